@@ -1,0 +1,65 @@
+#pragma once
+// Exceptions and the text and number helpers of the class library.
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+// The general exception class: every error of the library is one, with its message as given.
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message);
+  const char* what() const noexcept override;
+  const std::string& Message() const { return Message_; }
+
+ private:
+  std::string Message_;
+};
+
+class EListError : public Exception {
+  using Exception::Exception;
+};
+class EConvertError : public Exception {
+  using Exception::Exception;
+};
+class EInvalidOperation : public Exception {  // e.g. "Control 'X' has no parent window"
+  using Exception::Exception;
+};
+class EResNotFound : public Exception {
+  using Exception::Exception;
+};
+class EFCreateError : public Exception {
+  using Exception::Exception;
+};
+class EWriteError : public Exception {
+  using Exception::Exception;
+};
+class EInvalidGraphic : public Exception {
+  using Exception::Exception;
+};
+
+// printf-style formatting for the message formats the library uses ("%d", "%s", "%.2d").
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The decimal separator of the user's locale (LC_NUMERIC), '.' in the C locale.
+char DecimalSeparator();
+
+// Formats with a picture such as "0.##" (at least one integer digit, at most two decimals
+// rounded, trailing zeros and a bare separator dropped, no thousands separator, the locale's
+// decimal separator, a leading minus). Pictures of '0', '#' and one '.' are understood.
+std::string FormatFloat(std::string_view picture, double value);
+
+// Scientific form with `digits` significant digits: one digit, the decimal separator,
+// digits - 1 digits, "E", the exponent's sign and at least three exponent digits
+// (20 with 15 digits is "2.00000000000000E+001").
+std::string FloatToStrExponent(double value, int digits = 15);
+
+// Reads a number in the C form or with the locale's separator; raises EConvertError
+// ("'text' is not a valid floating point value") otherwise.
+double StrToFloat(std::string_view text);
+
+// Removes leading and trailing blanks and control characters (bytes <= 0x20).
+std::string Trim(std::string_view text);
+// ASCII upper case; other bytes are kept.
+std::string UpperCase(std::string_view text);
+std::string IntToStr(long long value);

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures and builds one configuration: tools/build.sh [default|sanitize]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+config=${1:-default}
+case "$config" in
+  default) dir=build; extra=() ;;
+  sanitize) dir=build-sanitize; extra=(-DPLUME_SANITIZE=ON -DPLUME_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+  *) echo "usage: tools/build.sh [default|sanitize]" >&2; exit 2 ;;
+esac
+cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
+cmake --build "$dir" --parallel "$(nproc)"

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test through ctest:
+#   tools/test.sh            the default configuration
+#   tools/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
+set -euo pipefail
+cd "$(dirname "$0")/.."
+config=${1:-default}
+tools/setup.sh
+tools/build.sh "$config"
+dir=build
+[ "$config" = sanitize ] && dir=build-sanitize
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300
