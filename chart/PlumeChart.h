@@ -1,0 +1,253 @@
+#pragma once
+// The business-chart control: title, legend, axes with ticks, labels and grid, line, smooth and
+// bar series, monochrome patterns, hit testing and metafile export.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Classes.h"
+#include "platform/Controls.h"
+#include "platform/Font.h"
+#include "platform/Metafile.h"
+#include "platform/Types.h"
+#include "spline/BSplines.h"
+
+enum TSeriesKind : std::uint8_t { skLine = 0, skSmooth = 1, skBar = 2 };
+
+// One value of a series.
+struct TXYInfo {
+  double X = 0.0;
+  double Y = 0.0;
+  std::int32_t Px = 0;  // pixel column, computed by the layout
+  std::int32_t Py = 0;  // pixel row, computed by the layout
+  TRect Bounds;         // marker box or bar rectangle, computed by the layout
+  std::string Name;     // the host's text for the value; never drawn
+};
+
+// One axis tick.
+struct TAxisInfo {
+  double Value = 0.0;
+  std::int32_t Px = 0;
+  std::int32_t Py = 0;
+  std::string Caption;
+};
+
+// Draws one point marker centred at (X, Y) with half extent Size, outlined with the canvas pen
+// and filled with its brush; changes no canvas setting.
+using TMarkerProc = void (*)(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size);
+
+void DrawSquareMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size);
+void DrawCircleMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size);
+void DrawTriangleUpMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size);
+void DrawTriangleDownMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size);
+void DrawDiamondMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size);
+
+// Series colours by position mod 14, marker shapes by position mod 5.
+extern const std::array<TColor, 14> SeriesColors;
+extern const std::array<TMarkerProc, 5> SeriesMarkers;
+
+// The power of ten of x's decimal exponent, x rounded to 15 significant digits (x >= 0).
+double PowerOfTen(double x);
+// The tick step and start for TickCount ticks over [Minimum, Maximum].
+void CalculateAxisStep(std::int32_t TickCount, double& Step, double& Start, double Minimum,
+                       double Maximum);
+// Sorts Values[Low..High] (inclusive) ascending; an empty range is left alone.
+void SortValues(std::vector<double>& Values, std::int32_t Low, std::int32_t High);
+// Draws Text in the canvas font turned by Angle degrees counter-clockwise about (X, Y), the
+// top-left corner of the unturned text.
+void DrawRotatedText(TCanvas& Canvas, std::int32_t X, std::int32_t Y, const std::string& Text,
+                     std::int32_t Angle);
+
+class TPlumeChart;
+
+class TPlumeSeries : public TObject {
+ public:
+  TPlumeSeries(TPlumeChart* AChart, TSeriesKind AKind);
+  ~TPlumeSeries() override;
+
+  // Appends a value and runs the chart's Changed; returns its 0-based position.
+  std::int32_t AddXY(double X, double Y, const std::string& Name = std::string());
+  // Removes every value; does not run Changed.
+  void Clear();
+  const std::string& Caption() const { return Caption_; }
+  void SetCaption(const std::string& caption);
+
+  double GetMinX() const;
+  double GetMaxX() const;
+  double GetMinY() const;
+  double GetMaxY() const;
+
+  std::int32_t LegendOffset() const { return LegendOffset_; }
+  const std::vector<TXYInfo>& Values() const { return Values_; }
+  TPlumeChart* Chart() const { return Chart_; }
+  TBSpline& Spline() { return *Spline_; }
+  const TBSpline& Spline() const { return *Spline_; }
+  TSeriesKind Kind() const { return Kind_; }
+
+ private:
+  friend class TPlumeChart;
+  std::int32_t LegendOffset_ = 0;
+  std::vector<TXYInfo> Values_;
+  TPlumeChart* Chart_ = nullptr;
+  std::string Caption_ = "Series";
+  std::unique_ptr<TBSpline> Spline_;
+  TSeriesKind Kind_ = skLine;
+};
+
+class TPlumeChart : public TCustomPanel {
+ public:
+  explicit TPlumeChart(TComponent* AOwner);
+  ~TPlumeChart() override;
+
+  // Configuration. Setters compare first and do nothing when the value is unchanged;
+  // otherwise they store it and run Changed (ShowXGrid and ShowYGrid: Redraw only).
+  bool ShowLegend() const { return ShowLegend_; }
+  void SetShowLegend(bool value);
+  bool ShowTitle() const { return ShowTitle_; }
+  void SetShowTitle(bool value);
+  bool ShowXGrid() const { return ShowXGrid_; }
+  void SetShowXGrid(bool value);
+  bool ShowYGrid() const { return ShowYGrid_; }
+  void SetShowYGrid(bool value);
+  const std::string& Title() const { return Title_; }
+  void SetTitle(const std::string& value);
+  // The chart keeps its own font object; any change of its attributes runs Changed.
+  TFont& TitleFont() { return *TitleFont_; }
+  const TFont& TitleFont() const { return *TitleFont_; }
+  void SetTitleFont(const TFont& value);
+  const std::string& AxisXTitle() const { return AxisXTitle_; }
+  void SetAxisXTitle(const std::string& value);
+  const std::string& AxisYTitle() const { return AxisYTitle_; }
+  void SetAxisYTitle(const std::string& value);
+  bool AxisXOnePerValue() const { return AxisXOnePerValue_; }
+  void SetAxisXOnePerValue(bool value);
+  // 0 is stored as 1.0.
+  float AxisXScale() const { return AxisXScale_; }
+  void SetAxisXScale(float value);
+  float AxisYScale() const { return AxisYScale_; }
+  void SetAxisYScale(float value);
+  bool Monochrome() const { return Monochrome_; }
+  void SetMonochrome(bool value);
+
+  // Update cycle.
+  void BeginUpdate();
+  void EndUpdate();
+  void Changed();
+  void Redraw();
+  void TitleFontChanged(TObject* Sender);
+
+  // Series.
+  TPlumeSeries* AddSeries(TSeriesKind Kind);
+  // Raises EListError "List index out of bounds (%d)" outside 0 .. count - 1.
+  TPlumeSeries* GetSeries(std::int32_t Index) const;
+  std::int32_t SeriesCount() const { return std::int32_t(SeriesList_.size()); }
+  const std::vector<std::unique_ptr<TPlumeSeries>>& SeriesList() const { return SeriesList_; }
+  void ClearSeries();
+
+  // Layout for a drawing surface of Width x Height pixels.
+  void Calculate(std::int32_t Width, std::int32_t Height);
+  // The values at a pixel of the plot; false (nothing written) outside it.
+  bool ClientToChart(std::int32_t X, std::int32_t Y, double& XValue, double& YValue) const;
+  // The chart drawn into a new enhanced metafile of the export size; owned by the caller.
+  std::unique_ptr<TMetafile> CreateMetafile();
+
+  // Axes.
+  void ClearAxes();
+  std::string FormatAxisValue(double Value) const;
+  void CalculateYAxis();
+  void PlaceYAxis();
+  void CalculateXAxis();
+
+  // Value geometry.
+  void ChartToClient(double X, double Y, std::int32_t& Column, std::int32_t& Row) const;
+  void CalculateSeries();
+
+  // Painting.
+  void ApplySeriesStyle(TCanvas& Canvas, std::int32_t Index, bool Filled);
+  void DrawChart(TCanvas& Canvas);
+  void DrawLegend(TCanvas& Canvas);
+  void DrawTitle(TCanvas& Canvas);
+  void DrawXAxis(TCanvas& Canvas);
+  void DrawYAxis(TCanvas& Canvas);
+  void DrawAllSeries(TCanvas& Canvas);
+  void DrawSeries(TCanvas& Canvas, std::int32_t Index);
+
+  // Computed state of the last layout.
+  const TBitmap* BrushBitmaps(std::int32_t Index) const {
+    return BrushBitmaps_.at(std::size_t(Index)).get();
+  }
+  std::int32_t MarkerSize() const { return MarkerSize_; }
+  TMarkerProc MarkerProc() const { return MarkerProc_; }
+  std::int32_t BarCount() const { return BarCount_; }
+  std::int32_t BarSlotWidth() const { return BarSlotWidth_; }
+  std::int32_t ChartWidth() const { return ChartWidth_; }
+  std::int32_t ChartHeight() const { return ChartHeight_; }
+  std::int32_t ZeroPos() const { return ZeroPos_; }
+  const std::vector<TAxisInfo>& XAxis() const { return XAxis_; }
+  const std::vector<TAxisInfo>& YAxis() const { return YAxis_; }
+  const TFont& AxisFont() const { return *AxisFont_; }
+  bool UpdateLocked() const { return UpdateLocked_; }
+  const TRect& PlotRect() const { return PlotRect_; }
+  const TRect& LegendRect() const { return LegendRect_; }
+  const TRect& TitleRect() const { return TitleRect_; }
+  double XMin() const { return XMin_; }
+  double XFactor() const { return XFactor_; }
+  std::int32_t XOffset() const { return XOffset_; }
+  double YMin() const { return YMin_; }
+  double YFactor() const { return YFactor_; }
+  std::int32_t YBase() const { return YBase_; }
+
+  // How many times Calculate and Redraw have run: lets hosts and tests observe the update
+  // cycle without timing it.
+  std::int64_t CalculateRuns() const { return CalculateRuns_; }
+  std::int64_t RedrawRuns() const { return RedrawRuns_; }
+
+ protected:
+  void Paint() override;
+  void WMSize(TWMSize& Message) override;
+  void WMEraseBkgnd(TWMEraseBkgnd& Message) override;
+
+ private:
+  std::array<std::unique_ptr<TBitmap>, 16> BrushBitmaps_;
+  std::unique_ptr<TStringList> CaptionLines_;
+  std::int32_t MarkerSize_ = 0;
+  TMarkerProc MarkerProc_ = nullptr;
+  std::int32_t BarCount_ = 0;
+  std::int32_t BarSlotWidth_ = 0;
+  std::int32_t ChartWidth_ = 0;
+  std::int32_t ChartHeight_ = 0;
+  std::int32_t ZeroPos_ = 0;
+  std::vector<std::unique_ptr<TPlumeSeries>> SeriesList_;
+  std::vector<TAxisInfo> XAxis_;
+  std::vector<TAxisInfo> YAxis_;
+  bool ShowLegend_ = false;
+  bool ShowTitle_ = false;
+  std::string Title_;
+  std::unique_ptr<TFont> TitleFont_;
+  std::unique_ptr<TFont> AxisFont_;
+  bool UpdateLocked_ = false;
+  TRect PlotRect_;
+  TRect LegendRect_;
+  TRect TitleRect_;
+  double XMin_ = 0.0;
+  double XFactor_ = 0.0;
+  std::int32_t XOffset_ = 0;
+  double YMin_ = 0.0;
+  double YFactor_ = 0.0;
+  std::int32_t YBase_ = 0;
+  bool AxisXOnePerValue_ = false;
+  std::string AxisYTitle_;
+  std::string AxisXTitle_;
+  bool ShowYGrid_ = false;
+  bool ShowXGrid_ = false;
+  float AxisYScale_ = 0.0f;
+  float AxisXScale_ = 0.0f;
+  bool Monochrome_ = false;
+  std::int64_t CalculateRuns_ = 0;
+  std::int64_t RedrawRuns_ = 0;
+};
