@@ -1,21 +1,263 @@
-// Placeholder until the painting routines land: draws nothing.
+// Painting of the whole chart from the layout of the last Calculate.
+#include <cstdint>
+#include <string>
+
+#include "chart/PaintInternal.h"
 #include "chart/PlumeChart.h"
+#include "platform/Gdi.h"
+#include "platform/SysUtils.h"
 
-const std::array<TColor, 14> SeriesColors = {};
-const std::array<TMarkerProc, 5> SeriesMarkers = {};
+using plume_paint::Clamp32;
+using plume_paint::Drawable;
 
-void DrawSquareMarker(TCanvas&, std::int32_t, std::int32_t, std::int32_t) {}
-void DrawCircleMarker(TCanvas&, std::int32_t, std::int32_t, std::int32_t) {}
-void DrawTriangleUpMarker(TCanvas&, std::int32_t, std::int32_t, std::int32_t) {}
-void DrawTriangleDownMarker(TCanvas&, std::int32_t, std::int32_t, std::int32_t) {}
-void DrawDiamondMarker(TCanvas&, std::int32_t, std::int32_t, std::int32_t) {}
-void DrawRotatedText(TCanvas&, std::int32_t, std::int32_t, const std::string&, std::int32_t) {}
+namespace {
 
-void TPlumeChart::ApplySeriesStyle(TCanvas&, std::int32_t, bool) {}
-void TPlumeChart::DrawChart(TCanvas&) {}
-void TPlumeChart::DrawLegend(TCanvas&) {}
-void TPlumeChart::DrawTitle(TCanvas&) {}
-void TPlumeChart::DrawXAxis(TCanvas&) {}
-void TPlumeChart::DrawYAxis(TCanvas&) {}
-void TPlumeChart::DrawAllSeries(TCanvas&) {}
-void TPlumeChart::DrawSeries(TCanvas&, std::int32_t) {}
+using i64 = std::int64_t;
+
+// Selects a temporary font into a device context and, however the drawing ends, selects the
+// previous font back and deletes the temporary one.
+class TTemporaryFont {
+ public:
+  TTemporaryFont(HDC dc, HFONT font) : Dc_(dc), Font_(font), Previous_(SelectObject(dc, font)) {}
+  ~TTemporaryFont() {
+    SelectObject(Dc_, Previous_);
+    DeleteObject(Font_);
+  }
+  TTemporaryFont(const TTemporaryFont&) = delete;
+  TTemporaryFont& operator=(const TTemporaryFont&) = delete;
+
+ private:
+  HDC Dc_;
+  HFONT Font_;
+  HGDIOBJ Previous_;
+};
+
+void Line(TCanvas& Canvas, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
+  Canvas.MoveTo(X1, Y1);
+  Canvas.LineTo(X2, Y2);
+}
+
+void SetPen(TCanvas& Canvas, TColor color, std::int32_t width, TPenStyle style) {
+  Canvas.Pen().SetColor(color);
+  Canvas.Pen().SetWidth(width);
+  Canvas.Pen().SetStyle(style);
+}
+
+// The canvas font becomes AxisFont in bold and no other style.
+void SelectBoldFont(TCanvas& Canvas, const TFont& font) {
+  Canvas.Font().Assign(font);
+  Canvas.Font().SetStyle(TFontStyles{fsBold});
+}
+
+}  // namespace
+
+void DrawRotatedText(TCanvas& Canvas, std::int32_t X, std::int32_t Y, const std::string& Text,
+                     std::int32_t Angle) {
+  if (Text.empty()) return;
+  HDC dc = Canvas.Handle();
+  SetBkMode(dc, TRANSPARENT);
+  const TFont& font = Canvas.Font();
+  const TFontStyles style = font.Style();
+  HFONT rotated = CreateFont(font.Height(), 0, Clamp32(i64(Angle) * 10), 0,
+                             style.Contains(fsBold) ? FW_BOLD : FW_NORMAL,
+                             style.Contains(fsItalic) ? 1 : 0, style.Contains(fsUnderline) ? 1 : 0,
+                             style.Contains(fsStrikeOut) ? 1 : 0, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                             CLIP_LH_ANGLES, ANTIALIASED_QUALITY, 4, font.Name());
+  TTemporaryFont selected(dc, rotated);
+  TextOut(dc, X, Y, Text);
+}
+
+void TPlumeChart::DrawChart(TCanvas& Canvas) {
+  Canvas.Pen().SetColor(clBlack);
+  Canvas.Pen().SetWidth(1);
+  // A plain brush: no fill pattern of an earlier drawing on this canvas may reach the ground.
+  Canvas.Brush().SetBitmap(nullptr);
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(Color());
+  Canvas.FillRect(TRect{0, 0, ChartWidth_, ChartHeight_});
+  if (ShowLegend_ && !SeriesList_.empty()) DrawLegend(Canvas);
+  if (ShowTitle_ && !Title_.empty()) DrawTitle(Canvas);
+  DrawXAxis(Canvas);
+  DrawYAxis(Canvas);
+  DrawAllSeries(Canvas);
+}
+
+void TPlumeChart::DrawLegend(TCanvas& Canvas) {
+  const i64 L = LegendRect_.Left, T = LegendRect_.Top, R = LegendRect_.Right,
+            B = LegendRect_.Bottom;
+  Canvas.Pen().SetWidth(1);
+  Canvas.Pen().SetStyle(psSolid);
+  Canvas.Font().Assign(*AxisFont_);
+  const i64 h = Canvas.TextHeight("Ag");
+  const i64 d = (20 - h) / 2;
+
+  // Shadow, 3 pixels wide, right of and below the frame, shifted 3 pixels down and right.
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(clBlack);
+  Canvas.FillRect(TRect{Clamp32(R), Clamp32(T + 3), Clamp32(R + 3), Clamp32(B + 3)});
+  Canvas.FillRect(TRect{Clamp32(L + 3), Clamp32(B), Clamp32(R + 3), Clamp32(B + 3)});
+
+  // Frame without fill; the captions too are drawn without background.
+  Canvas.Brush().SetStyle(bsClear);
+  Canvas.Rectangle(LegendRect_);
+
+  const std::int32_t x = Clamp32(L + 32);
+  for (const auto& series : SeriesList_) {
+    CaptionLines_->SetText(Trim(series->Caption()));
+    i64 y = T + series->LegendOffset();
+    for (std::int32_t i = 0; i < CaptionLines_->Count(); ++i) {
+      Canvas.TextOut(x, Clamp32(y + d), Trim(CaptionLines_->Strings(i)));
+      y += h;
+    }
+  }
+}
+
+void TPlumeChart::DrawTitle(TCanvas& Canvas) {
+  Canvas.Brush().SetStyle(bsClear);
+  Canvas.Font().Assign(*TitleFont_);
+  TRect r = TitleRect_;
+  DrawText(Canvas.Handle(), Title_, r, DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+}
+
+void TPlumeChart::DrawXAxis(TCanvas& Canvas) {
+  const i64 L = PlotRect_.Left, T = PlotRect_.Top, R = PlotRect_.Right, B = PlotRect_.Bottom;
+  SetPen(Canvas, clBlack, 3, psSolid);
+  Line(Canvas, PlotRect_.Left, PlotRect_.Bottom, PlotRect_.Right, PlotRect_.Bottom);
+
+  SelectBoldFont(Canvas, *AxisFont_);
+  const i64 tw = Canvas.TextWidth(AxisXTitle_);
+  const i64 hb = Canvas.TextHeight("Ag");
+  Canvas.TextOut(Clamp32(L + (R - L - tw) / 2), Clamp32(B + 14 + hb), AxisXTitle_);
+
+  Canvas.Font().Assign(*AxisFont_);
+  SetPen(Canvas, clBlack, 1, psSolid);
+  // A label is drawn only when its left edge lies strictly right of the end of the label drawn
+  // before it, so that no two labels touch; the first label must start right of column 0.
+  i64 last = 0;
+  const std::int32_t labelTop = Clamp32(B + 4);
+  for (const TAxisInfo& tick : XAxis_) {
+    // A label's left edge is never right of its tick, so a tick at or left of the end of the
+    // previous label needs no measuring: its label is skipped either way.
+    if (tick.Px > last) {
+      const i64 w = Canvas.TextWidth(tick.Caption);
+      const i64 lx = tick.Px - w / 2;
+      if (last < lx) {
+        Canvas.TextOut(Clamp32(lx), labelTop, tick.Caption);
+        last = lx + w;
+      }
+    }
+    Line(Canvas, tick.Px, tick.Py, tick.Px, Clamp32(i64(tick.Py) + 2));
+  }
+
+  if (ShowXGrid_) {
+    Canvas.Pen().SetStyle(psDot);
+    Canvas.Pen().SetColor(clGray);
+    // Inner ticks only: the first and the last lie on the frame.
+    for (std::size_t i = 1; i + 1 < XAxis_.size(); ++i) {
+      Line(Canvas, XAxis_[i].Px, XAxis_[i].Py, XAxis_[i].Px, Clamp32(T));
+    }
+    Canvas.Pen().SetColor(clBlack);
+  }
+}
+
+void TPlumeChart::DrawYAxis(TCanvas& Canvas) {
+  const i64 L = PlotRect_.Left, T = PlotRect_.Top, R = PlotRect_.Right, B = PlotRect_.Bottom;
+  SetPen(Canvas, clBlack, 3, psSolid);
+  Line(Canvas, PlotRect_.Left, PlotRect_.Top, PlotRect_.Left, PlotRect_.Bottom);
+
+  SelectBoldFont(Canvas, *AxisFont_);
+  const i64 tw = Canvas.TextWidth(AxisYTitle_);
+  DrawRotatedText(Canvas, 20, Clamp32(B - (B - T - tw) / 2), AxisYTitle_, 90);
+
+  Canvas.Font().Assign(*AxisFont_);
+  SetPen(Canvas, clBlack, 1, psSolid);
+  // Every label is drawn, right-aligned 4 pixels left of the axis and centred on its tick.
+  for (const TAxisInfo& tick : YAxis_) {
+    const i64 w = Canvas.TextWidth(tick.Caption);
+    const i64 th = Canvas.TextHeight(tick.Caption);
+    Canvas.TextOut(Clamp32(L - 4 - w), Clamp32(tick.Py - th / 2), tick.Caption);
+    Line(Canvas, Clamp32(i64(tick.Px) - 2), tick.Py, tick.Px, tick.Py);
+  }
+
+  if (ShowYGrid_) {
+    // Inner ticks only; the line at the value 0 is the solid black zero line.
+    for (std::size_t i = 1; i + 1 < YAxis_.size(); ++i) {
+      const TAxisInfo& tick = YAxis_[i];
+      if (tick.Value == 0.0) {
+        Canvas.Pen().SetStyle(psSolid);
+        Canvas.Pen().SetColor(clBlack);
+      } else {
+        Canvas.Pen().SetStyle(psDot);
+        Canvas.Pen().SetColor(clGray);
+      }
+      Line(Canvas, tick.Px, tick.Py, Clamp32(R), tick.Py);
+    }
+    Canvas.Pen().SetColor(clBlack);
+  }
+}
+
+void TPlumeChart::DrawAllSeries(TCanvas& Canvas) {
+  Canvas.Brush().SetStyle(bsClear);
+  Canvas.Pen().SetStyle(psSolid);
+  Canvas.Pen().SetWidth(1);
+  // The top and right edges of the frame; the left and bottom ones are the axes.
+  Canvas.MoveTo(PlotRect_.Left, PlotRect_.Top);
+  Canvas.LineTo(PlotRect_.Right, PlotRect_.Top);
+  Canvas.LineTo(PlotRect_.Right, PlotRect_.Bottom);
+
+  // Bars first, so that lines and curves always lie on top of them.
+  const auto count = std::int32_t(SeriesList_.size());
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (SeriesList_[std::size_t(i)]->Kind() == skBar) DrawSeries(Canvas, i);
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (SeriesList_[std::size_t(i)]->Kind() != skBar) DrawSeries(Canvas, i);
+  }
+}
+
+void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
+  TPlumeSeries& series = *GetSeries(Index);
+  const TSeriesKind kind = series.Kind();
+  ApplySeriesStyle(Canvas, Index, kind == skBar);
+  if (kind != skBar && kind != skLine && kind != skSmooth) return;  // nothing to draw
+  const std::vector<TXYInfo>& values = series.Values();
+
+  if (kind == skBar) {
+    for (const TXYInfo& value : values) {
+      if (Drawable(value)) Canvas.Rectangle(value.Bounds);
+    }
+  } else {
+    if (kind == skLine) {
+      // The line breaks at a value that cannot be drawn and starts again after it.
+      bool joined = false;
+      for (const TXYInfo& value : values) {
+        if (!Drawable(value)) {
+          joined = false;
+        } else if (joined) {
+          Canvas.LineTo(value.Px, value.Py);
+        } else {
+          Canvas.MoveTo(value.Px, value.Py);
+          joined = true;
+        }
+      }
+    } else {
+      series.Spline().Draw(Canvas);
+    }
+    // Markers on top of the line or curve, white inside.
+    for (const TXYInfo& value : values) {
+      if (Drawable(value)) MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
+    }
+  }
+
+  if (!ShowLegend_) return;
+  const i64 L = LegendRect_.Left;
+  const i64 e = i64(LegendRect_.Top) + series.LegendOffset();
+  if (kind == skBar) {
+    TRect box{Clamp32(L + 10), Clamp32(e), Clamp32(L + 30), Clamp32(e + 20)};
+    InflateRect(box, -2, -2);
+    Canvas.Rectangle(box);
+  } else {
+    Line(Canvas, Clamp32(L + 10), Clamp32(e + 10), Clamp32(L + 30), Clamp32(e + 10));
+    MarkerProc_(Canvas, Clamp32(L + 20), Clamp32(e + 10), MarkerSize_);
+  }
+}

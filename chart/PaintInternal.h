@@ -1,0 +1,32 @@
+#pragma once
+// Small helpers shared by the painting sources.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "chart/PlumeChart.h"
+
+namespace plume_paint {
+
+// Pixel sums and differences are formed in 64 bits and saturated to the 32-bit pixel range, so
+// that no layout, however extreme, overflows while it is drawn.
+constexpr std::int32_t Clamp32(std::int64_t value) {
+  return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                               std::numeric_limits<std::int32_t>::max()));
+}
+
+// Position mod Count for any position (negative positions wrap to the end of the table).
+constexpr std::size_t TableSlot(std::int32_t position, std::int32_t count) {
+  const std::int32_t r = position % count;
+  return std::size_t(r < 0 ? r + count : r);
+}
+
+// A value whose X or Y is not finite has no place on the chart: it gets no marker or bar and
+// a line breaks at it.
+inline bool Drawable(const TXYInfo& value) {
+  return std::isfinite(value.X) && std::isfinite(value.Y);
+}
+
+}  // namespace plume_paint

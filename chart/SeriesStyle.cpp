@@ -1,0 +1,88 @@
+// Series colours, point markers and the style a series is drawn in.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "chart/PaintInternal.h"
+#include "chart/PatternsInternal.h"
+#include "chart/PlumeChart.h"
+#include "platform/Bitmap.h"
+#include "platform/Resources.h"
+#include "platform/SysUtils.h"
+
+using plume_paint::Clamp32;
+using plume_paint::TableSlot;
+
+const std::array<TColor, 14> SeriesColors = {
+    clRed,   clBlue,   clGreen, clFuchsia, clNavy, clMaroon, clBlack,
+    clOlive, clPurple, clTeal,  clGray,    clLime, clYellow, clAqua,
+};
+
+const std::array<TMarkerProc, 5> SeriesMarkers = {
+    DrawSquareMarker,       DrawCircleMarker,  DrawTriangleUpMarker,
+    DrawTriangleDownMarker, DrawDiamondMarker,
+};
+
+namespace {
+
+// The corners of a marker box: centre minus and plus the half size, saturated.
+struct TMarkerBox {
+  std::int32_t Left, Top, Right, Bottom;
+};
+
+TMarkerBox MarkerBox(std::int32_t X, std::int32_t Y, std::int32_t Size) {
+  return {Clamp32(std::int64_t(X) - Size), Clamp32(std::int64_t(Y) - Size),
+          Clamp32(std::int64_t(X) + Size), Clamp32(std::int64_t(Y) + Size)};
+}
+
+}  // namespace
+
+void DrawSquareMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size) {
+  const TMarkerBox b = MarkerBox(X, Y, Size);
+  Canvas.Rectangle(b.Left, b.Top, b.Right, b.Bottom);
+}
+
+void DrawCircleMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size) {
+  const TMarkerBox b = MarkerBox(X, Y, Size);
+  Canvas.Ellipse(b.Left, b.Top, b.Right, b.Bottom);
+}
+
+void DrawTriangleUpMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size) {
+  const TMarkerBox b = MarkerBox(X, Y, Size);
+  const std::array<TPoint, 3> points = {{{X, b.Top}, {b.Right, b.Bottom}, {b.Left, b.Bottom}}};
+  Canvas.Polygon(points);
+}
+
+void DrawTriangleDownMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size) {
+  const TMarkerBox b = MarkerBox(X, Y, Size);
+  const std::array<TPoint, 3> points = {{{b.Right, b.Top}, {b.Left, b.Top}, {X, b.Bottom}}};
+  Canvas.Polygon(points);
+}
+
+void DrawDiamondMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size) {
+  const TMarkerBox b = MarkerBox(X, Y, Size);
+  const std::array<TPoint, 4> points = {{{X, b.Top}, {b.Right, Y}, {X, b.Bottom}, {b.Left, Y}}};
+  Canvas.Polygon(points);
+}
+
+void TPlumeChart::ApplySeriesStyle(TCanvas& Canvas, std::int32_t Index, bool Filled) {
+  const TColor color = Monochrome_ ? clBlack : SeriesColors[TableSlot(Index, 14)];
+  MarkerProc_ = SeriesMarkers[TableSlot(Index, 5)];
+  Canvas.Pen().SetColor(color);
+  // No pattern of a series drawn before may survive into this one.
+  Canvas.Brush().SetBitmap(nullptr);
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(Filled ? color : clWhite);
+  if (!Filled || !Monochrome_) return;
+
+  const std::size_t k = TableSlot(Index, 16);
+  if (!BrushBitmaps_[k]) {
+    // Loaded into a local first: a pattern that fails to load leaves its slot empty, so the
+    // next drawing tries again.
+    RegisterPatternResources();
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->LoadFromResourceName(HInstance, Format("brush%.2d", int(k) + 1));
+    BrushBitmaps_[k] = std::move(bitmap);
+  }
+  Canvas.Brush().SetBitmap(BrushBitmaps_[k].get());
+}
