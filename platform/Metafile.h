@@ -24,7 +24,8 @@ class TMetafile : public TObject {
   bool Enhanced() const { return true; }
   void SetEnhanced(bool) {}  // only the enhanced format is written
 
-  // The complete file: header, records, EOF. Empty until a canvas has completed it.
+  // The complete file: header, records, EOF. Empty until a canvas has completed it; saving a
+  // metafile that was never drawn on writes a valid empty picture of its size.
   const std::vector<std::uint8_t>& Data() const { return Data_; }
   void SetData(std::vector<std::uint8_t> data) { Data_ = std::move(data); }
 
@@ -32,6 +33,7 @@ class TMetafile : public TObject {
   // save leaves an earlier file untouched. Raises EFCreateError "Cannot create file "NAME". ..."
   // when the file cannot be created or written.
   void SaveToFile(const std::string& fileName) const;
+  // Raises EWriteError "Stream write error" when the stream fails.
   void SaveToStream(std::ostream& stream) const;
 
  private:
@@ -48,6 +50,9 @@ class TMetafileCanvas : public TCanvas {
   explicit TMetafileCanvas(TMetafile& metafile);
   // Completes the recording and stores it in the metafile.
   ~TMetafileCanvas() override;
+
+ protected:
+  TDeviceContext* CreateHandle() override;
 
  private:
   TMetafile& Metafile_;
