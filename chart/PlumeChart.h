@@ -19,7 +19,8 @@
 
 enum TSeriesKind : std::uint8_t { skLine = 0, skSmooth = 1, skBar = 2 };
 
-// One value of a series.
+// One value of a series. The chart stores any X and Y unchanged, but a value takes part in
+// ranges, ticks and geometry only when both are finite (see IsPlottedValue).
 struct TXYInfo {
   double X = 0.0;
   double Y = 0.0;
@@ -28,6 +29,10 @@ struct TXYInfo {
   TRect Bounds;         // marker box or bar rectangle, computed by the layout
   std::string Name;     // the host's text for the value; never drawn
 };
+
+// True when both X and Y of the value are finite numbers. Only such values are laid out and
+// drawn: a value with a NaN or infinite coordinate keeps Px = Py = 0 and an empty Bounds.
+bool IsPlottedValue(const TXYInfo& Value);
 
 // One axis tick.
 struct TAxisInfo {
@@ -53,10 +58,15 @@ extern const std::array<TMarkerProc, 5> SeriesMarkers;
 
 // The power of ten of x's decimal exponent, x rounded to 15 significant digits (x >= 0).
 double PowerOfTen(double x);
-// The tick step and start for TickCount ticks over [Minimum, Maximum].
+// The tick step and start for TickCount ticks over [Minimum, Maximum]. Step is a whole multiple
+// of half the power of ten of the least step that could do, Start a multiple of Step at or below
+// Minimum. When no finite tick series exists (a bound is not finite, or the ticks would leave
+// the range of a double) Step is 0 and Start is 0.
 void CalculateAxisStep(std::int32_t TickCount, double& Step, double& Start, double Minimum,
                        double Maximum);
-// Sorts Values[Low..High] (inclusive) ascending; an empty range is left alone.
+// Sorts Values[Low..High] (inclusive) ascending; an empty range (High < Low) is left alone.
+// NaN values are moved behind all others. Raises EListError "List index out of bounds (%d)"
+// when a non-empty range reaches outside Values.
 void SortValues(std::vector<double>& Values, std::int32_t Low, std::int32_t High);
 // Draws Text in the canvas font turned by Angle degrees counter-clockwise about (X, Y), the
 // top-left corner of the unturned text.
@@ -77,6 +87,8 @@ class TPlumeSeries : public TObject {
   const std::string& Caption() const { return Caption_; }
   void SetCaption(const std::string& caption);
 
+  // Smallest and largest X and Y over the plotted values; 1.7E308 (minimum) and -1.7E308
+  // (maximum) when there is none.
   double GetMinX() const;
   double GetMaxX() const;
   double GetMinY() const;
@@ -149,9 +161,10 @@ class TPlumeChart : public TCustomPanel {
   const std::vector<std::unique_ptr<TPlumeSeries>>& SeriesList() const { return SeriesList_; }
   void ClearSeries();
 
-  // Layout for a drawing surface of Width x Height pixels.
+  // Layout for a drawing surface of Width x Height pixels, measured on the control's canvas.
   void Calculate(std::int32_t Width, std::int32_t Height);
-  // The values at a pixel of the plot; false (nothing written) outside it.
+  // The values at a pixel of the plot; false (nothing written) outside it, and while no layout
+  // with data has given the axes a scale.
   bool ClientToChart(std::int32_t X, std::int32_t Y, double& XValue, double& YValue) const;
   // The chart drawn into a new enhanced metafile of the export size; owned by the caller.
   std::unique_ptr<TMetafile> CreateMetafile();
@@ -163,7 +176,8 @@ class TPlumeChart : public TCustomPanel {
   void PlaceYAxis();
   void CalculateXAxis();
 
-  // Value geometry.
+  // Value geometry. In one-per-value mode Column is the column of the X tick of exactly X and
+  // is left unchanged when there is none.
   void ChartToClient(double X, double Y, std::int32_t& Column, std::int32_t& Row) const;
   void CalculateSeries();
 

@@ -1,0 +1,271 @@
+// Axis scaling and tick generation: the step search, the label text, the Y axis and the two
+// modes of the X axis (scaled, or one evenly spaced tick per distinct X value).
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chart/EngineMath.h"
+#include "chart/PlumeChart.h"
+#include "platform/PixelMath.h"
+#include "platform/SysUtils.h"
+
+using plume::engine::kRangeSentinel;
+using plume::engine::SatAdd;
+using plume::engine::Saturate;
+
+namespace {
+
+// Pixels per tick interval: a plot of s pixels gets (s div 50) + 1 ticks.
+constexpr std::int64_t kPixelsPerTick = 50;
+
+// Upper bound on the increments of one step search. Finite, well-scaled inputs need fewer
+// than 60 (the step reaches the least step g within 20 increments and any step of 2 g fits);
+// the bound only stops searches whose increments no longer change the step.
+constexpr int kMaxStepIncrements = 1000;
+
+std::int32_t TickCountFor(std::int64_t pixels) {
+  return Saturate(pixels / kPixelsPerTick + 1);
+}
+
+// Whether every tick Start + j * Step for j = 0 .. LastIndex is a finite double.
+bool TicksRepresentable(double Step, double Start, std::int64_t LastIndex) {
+  const long double span = static_cast<long double>(Step) * static_cast<long double>(LastIndex);
+  const long double last = static_cast<long double>(Start) + span;
+  return std::fabs(span) <= DBL_MAX && std::fabs(last) <= DBL_MAX;
+}
+
+}  // namespace
+
+double PowerOfTen(double x) {
+  // The exponent is read from the 15-digit scientific form, so a value that rounds up to the
+  // next power (99.99999999999999 is written 1.00000000000000E+002) gets that power.
+  const std::string text = UpperCase(FloatToStrExponent(x, 15));
+  const std::size_t e = text.find('E');
+  if (e == std::string::npos) return x;  // "INF" or "NAN": no exponent to take
+  return StrToFloat("1E" + text.substr(e + 1));
+}
+
+bool plume::engine::TryCalculateAxisStep(std::int32_t TickCount, double& Step, double& Start,
+                                         double Minimum, double Maximum) {
+  if (!std::isfinite(Minimum) || !std::isfinite(Maximum)) return false;
+  const std::int64_t intervals = std::max<std::int64_t>(2, std::int64_t(TickCount) - 1);
+  const long double d = static_cast<long double>(intervals);
+  // Formed in extended precision so that a range from -1.7E308 to 1.7E308 does not overflow.
+  const double g = static_cast<double>(
+      std::fabs(static_cast<long double>(Maximum) - static_cast<long double>(Minimum)) / d);
+  const long double increment = 0.5L * static_cast<long double>(PowerOfTen(g));
+  int increments = 0;
+  const auto grow = [&](double& step) {
+    const double next = static_cast<double>(step + increment);
+    if (!(next > step) || ++increments > kMaxStepIncrements) return false;
+    step = next;
+    return true;
+  };
+
+  double step = 0.0;
+  while (step < g) {
+    if (!grow(step)) return false;  // the increment vanished below the smallest double
+  }
+  if (step == 0.0) {  // minimum = maximum (or a difference too small to show)
+    Step = 1.0;
+    Start = static_cast<double>(static_cast<long double>(Minimum) - (TickCount / 2));
+    return std::isfinite(Start);
+  }
+  double start = 0.0;
+  for (;;) {
+    if (!std::isfinite(step)) return false;
+    start = static_cast<double>(std::trunc(static_cast<long double>(Minimum) / step) * step);
+    if (start > Minimum) start = static_cast<double>(static_cast<long double>(start) - step);
+    if (!std::isfinite(start)) return false;
+    if (static_cast<long double>(start) + static_cast<long double>(step) * d >= Maximum) break;
+    if (!grow(step)) return false;
+  }
+  if (!TicksRepresentable(step, start, std::max<std::int64_t>(0, std::int64_t(TickCount) - 1))) {
+    return false;
+  }
+  Step = step;
+  Start = start;
+  return true;
+}
+
+void CalculateAxisStep(std::int32_t TickCount, double& Step, double& Start, double Minimum,
+                       double Maximum) {
+  if (!plume::engine::TryCalculateAxisStep(TickCount, Step, Start, Minimum, Maximum)) {
+    Step = 0.0;
+    Start = 0.0;
+  }
+}
+
+void SortValues(std::vector<double>& Values, std::int32_t Low, std::int32_t High) {
+  if (High < Low) return;
+  if (Low < 0) throw EListError(Format("List index out of bounds (%d)", Low));
+  if (std::size_t(High) >= Values.size()) {
+    throw EListError(Format("List index out of bounds (%d)", High));
+  }
+  const auto first = Values.begin() + Low;
+  const auto last = Values.begin() + High + 1;
+  // NaN orders against nothing; keeping it away from the comparator keeps the sort defined.
+  const auto numbersEnd = std::partition(first, last, [](double v) { return !std::isnan(v); });
+  std::sort(first, numbersEnd);
+}
+
+void TPlumeChart::ClearAxes() {
+  XAxis_.clear();
+  YAxis_.clear();
+}
+
+std::string TPlumeChart::FormatAxisValue(double Value) const {
+  if (Value == kRangeSentinel) return "~";
+  return FormatFloat("0.##", Value);
+}
+
+namespace {
+
+struct TRange {
+  double Minimum = kRangeSentinel;
+  double Maximum = -kRangeSentinel;
+  // Plotted values exist. Every plotted value is finite, so a range that saw one has
+  // Minimum <= Maximum; the sentinels alone have Minimum > Maximum.
+  bool HasValues() const { return Minimum <= Maximum; }
+};
+
+template <class MinOf, class MaxOf>
+TRange RangeOf(const std::vector<std::unique_ptr<TPlumeSeries>>& series, MinOf minOf, MaxOf maxOf) {
+  TRange r;
+  for (const auto& s : series) {
+    r.Minimum = std::min(r.Minimum, minOf(*s));
+    r.Maximum = std::max(r.Maximum, maxOf(*s));
+  }
+  return r;
+}
+
+}  // namespace
+
+void TPlumeChart::CalculateYAxis() {
+  if (SeriesList_.empty()) return;
+  const std::int64_t h = std::int64_t(PlotRect_.Bottom) - PlotRect_.Top;
+  const std::int32_t n = TickCountFor(h);
+  const TRange range = RangeOf(
+      SeriesList_, [](const TPlumeSeries& s) { return s.GetMinY(); },
+      [](const TPlumeSeries& s) { return s.GetMaxY(); });
+  double step = 0.0;
+  double start = 0.0;
+  if (!range.HasValues() ||
+      !plume::engine::TryCalculateAxisStep(n, step, start, range.Minimum, range.Maximum)) {
+    // Nothing to scale: no ticks, and a zero factor tells hit testing there is no scale.
+    YMin_ = 0.0;
+    YFactor_ = 0.0;
+    return;
+  }
+  const long double intervals = static_cast<long double>(std::max<std::int32_t>(1, n - 1));
+  YFactor_ = static_cast<double>(static_cast<long double>(h) / (intervals * step));
+  if (n > 0) YAxis_.reserve(std::size_t(n));
+  for (std::int32_t j = 0; j < n; ++j) {
+    const double v = static_cast<double>(static_cast<long double>(j) * step);
+    TAxisInfo tick;
+    tick.Value = static_cast<double>(static_cast<long double>(start) + v);
+    tick.Py = RoundToInt(static_cast<long double>(v) * YFactor_);
+    tick.Caption = FormatAxisValue(static_cast<double>((static_cast<long double>(start) + v) /
+                                                       static_cast<long double>(AxisYScale_)));
+    YAxis_.push_back(std::move(tick));
+  }
+  YMin_ = start;
+}
+
+void TPlumeChart::PlaceYAxis() {
+  ZeroPos_ = -1;
+  for (TAxisInfo& tick : YAxis_) {
+    tick.Px = PlotRect_.Left;
+    tick.Py = SatAdd(PlotRect_.Bottom, -std::int64_t(tick.Py));
+    if (tick.Value == 0.0) ZeroPos_ = tick.Py;
+  }
+  if (ZeroPos_ == -1) ZeroPos_ = PlotRect_.Bottom;
+  YBase_ = PlotRect_.Bottom;
+}
+
+void TPlumeChart::CalculateXAxis() {
+  if (SeriesList_.empty()) return;
+  BarCount_ = std::int32_t(std::count_if(SeriesList_.begin(), SeriesList_.end(),
+                                         [](const auto& s) { return s->Kind() == skBar; }));
+  // Bars need value slots: the mode is forced without a change notification.
+  if (BarCount_ > 0) AxisXOnePerValue_ = true;
+  const std::int64_t w = std::int64_t(PlotRect_.Right) - PlotRect_.Left;
+
+  if (AxisXOnePerValue_) {
+    std::vector<double> xs;
+    std::size_t total = 0;
+    for (const auto& s : SeriesList_) total += s->Values().size();
+    xs.reserve(total);
+    for (const auto& s : SeriesList_) {
+      for (const TXYInfo& v : s->Values()) {
+        if (IsPlottedValue(v)) xs.push_back(v.X);
+      }
+    }
+    if (!xs.empty()) SortValues(xs, 0, std::int32_t(xs.size() - 1));
+    // Distinct values of the sorted array. A "first" flag rather than the range sentinel as
+    // the initial previous value, so that an X of exactly 1.7E308 still gets its tick.
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      if (i == 0 || xs[i] != xs[i - 1]) xs[count++] = xs[i];
+    }
+    xs.resize(count);
+    if (count == 0) return;  // nothing to place (with bars the slot would be W / 0)
+
+    double slot = 0.0;
+    std::int32_t half = 0;
+    if (BarCount_ > 0) {
+      slot = static_cast<double>(static_cast<long double>(w) / static_cast<long double>(count));
+      half = RoundToInt(static_cast<long double>(slot) / 2.0L);
+      BarSlotWidth_ = RoundToInt(slot);
+    } else if (count == 1) {
+      // A single value has no spacing (W / 0): its tick sits in the middle of the plot.
+      half = RoundToInt(static_cast<long double>(w) / 2.0L);
+    } else {
+      slot = static_cast<double>(static_cast<long double>(w) / static_cast<long double>(count - 1));
+    }
+    XAxis_.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      TAxisInfo tick;
+      tick.Value = xs[k];
+      tick.Py = PlotRect_.Bottom;
+      tick.Px = SatAdd(std::int64_t(PlotRect_.Left) + half,
+                       RoundToInt(static_cast<long double>(k) * slot));
+      tick.Caption = FormatAxisValue(static_cast<double>(static_cast<long double>(xs[k]) /
+                                                         static_cast<long double>(AxisXScale_)));
+      XAxis_.push_back(std::move(tick));
+    }
+    return;
+  }
+
+  const std::int32_t n = TickCountFor(w);
+  const TRange range = RangeOf(
+      SeriesList_, [](const TPlumeSeries& s) { return s.GetMinX(); },
+      [](const TPlumeSeries& s) { return s.GetMaxX(); });
+  double step = 0.0;
+  double start = 0.0;
+  XOffset_ = PlotRect_.Left;
+  if (!range.HasValues() ||
+      !plume::engine::TryCalculateAxisStep(n, step, start, range.Minimum, range.Maximum)) {
+    XMin_ = 0.0;
+    XFactor_ = 0.0;
+    return;
+  }
+  const long double intervals = static_cast<long double>(std::max<std::int32_t>(1, n - 1));
+  XFactor_ = static_cast<double>(static_cast<long double>(w) / (intervals * step));
+  if (n > 0) XAxis_.reserve(std::size_t(n));
+  for (std::int32_t j = 0; j < n; ++j) {
+    const double v = static_cast<double>(static_cast<long double>(j) * step);
+    TAxisInfo tick;
+    tick.Value = static_cast<double>(static_cast<long double>(start) + v);
+    tick.Py = PlotRect_.Bottom;
+    tick.Px = SatAdd(RoundToInt(static_cast<long double>(v) * XFactor_), PlotRect_.Left);
+    tick.Caption = FormatAxisValue(static_cast<double>((static_cast<long double>(start) + v) /
+                                                       static_cast<long double>(AxisXScale_)));
+    XAxis_.push_back(std::move(tick));
+  }
+  XMin_ = start;
+}

@@ -1,0 +1,129 @@
+// Value geometry: values to pixels, the marker boxes and bars of every value, the splines of
+// smooth series, and pixels back to values (hit testing).
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <limits>
+
+#include "chart/EngineMath.h"
+#include "chart/PlumeChart.h"
+#include "platform/PixelMath.h"
+
+using plume::engine::SatAdd;
+using plume::engine::Saturate;
+
+namespace {
+
+constexpr std::int64_t kSplineLinesPerPoint = 20;
+constexpr long double kBarInset = 0.1L;  // of a bar's share of the slot
+constexpr long double kBarWidth = 0.8L;  // of a bar's share of the slot
+
+}  // namespace
+
+// Ticks are sorted ascending by value, so the tick of exactly X is found by binary search;
+// among equal tick values the first one counts, as a scan from the left would find it.
+void TPlumeChart::ChartToClient(double X, double Y, std::int32_t& Column, std::int32_t& Row) const {
+  if (AxisXOnePerValue_) {
+    const auto tick =
+        std::lower_bound(XAxis_.begin(), XAxis_.end(), X,
+                         [](const TAxisInfo& info, double value) { return info.Value < value; });
+    if (tick != XAxis_.end() && tick->Value == X) Column = tick->Px;
+  } else {
+    Column = SatAdd(RoundToInt((static_cast<long double>(X) - XMin_) * XFactor_), XOffset_);
+  }
+  Row = SatAdd(YBase_, -std::int64_t(RoundToInt((static_cast<long double>(Y) - YMin_) * YFactor_)));
+}
+
+void TPlumeChart::CalculateSeries() {
+  const std::int32_t share =
+      BarCount_ > 0 ? RoundToInt(static_cast<long double>(BarSlotWidth_) / (BarCount_ + 1.0L)) : 0;
+  std::int64_t barIndex = 0;
+  for (const auto& seriesPtr : SeriesList_) {
+    TPlumeSeries& series = *seriesPtr;
+    TBSpline& spline = series.Spline();
+    spline.Clear();
+    switch (series.Kind()) {
+      case skLine:
+      case skSmooth: {
+        const bool smooth = series.Kind() == skSmooth;
+        for (TXYInfo& v : series.Values_) {
+          if (!IsPlottedValue(v)) {
+            v.Px = v.Py = 0;
+            v.Bounds = TRect{};
+            continue;
+          }
+          ChartToClient(v.X, v.Y, v.Px, v.Py);
+          v.Bounds = TRect{SatAdd(v.Px, -std::int64_t(MarkerSize_)),
+                           SatAdd(v.Py, -std::int64_t(MarkerSize_)), SatAdd(v.Px, MarkerSize_),
+                           SatAdd(v.Py, MarkerSize_)};
+          if (smooth) spline.AddPoint(TVertex{float(v.Px), float(v.Py)});
+        }
+        if (smooth) {
+          spline.SetInterpolated(true);
+          spline.SetNumberOfLines(
+              Saturate(std::int64_t(spline.NumberOfPoints()) * kSplineLinesPerPoint));
+        }
+        break;
+      }
+      case skBar: {
+        // The bars of one X value stand side by side, one share each, centred on the tick.
+        const std::int32_t offset =
+            RoundToInt(share / 2.0L - BarSlotWidth_ / 2.0L +
+                       static_cast<long double>(barIndex * share) + share * kBarInset);
+        const std::int32_t width = RoundToInt(share * kBarWidth);
+        for (TXYInfo& v : series.Values_) {
+          if (!IsPlottedValue(v)) {
+            v.Px = v.Py = 0;
+            v.Bounds = TRect{};
+            continue;
+          }
+          ChartToClient(v.X, v.Y, v.Px, v.Py);
+          const std::int32_t left = SatAdd(v.Px, offset);
+          const std::int32_t right = SatAdd(left, width);
+          v.Bounds =
+              v.Y >= 0 ? TRect{left, v.Py, right, ZeroPos_} : TRect{left, ZeroPos_, right, v.Py};
+        }
+        ++barIndex;
+        break;
+      }
+    }
+  }
+}
+
+bool TPlumeChart::ClientToChart(std::int32_t X, std::int32_t Y, double& XValue,
+                                double& YValue) const {
+  if (!PtInRect(PlotRect_, TPoint{X, Y})) return false;
+  // Factors of 0: no layout with data has given the axes a scale yet.
+  if (YFactor_ == 0.0 || (!AxisXOnePerValue_ && XFactor_ == 0.0)) return false;
+  if (AxisXOnePerValue_) {
+    // Tick columns never decrease from left to right, so the nearest tick is next to the
+    // first tick at or right of X; of equally near ticks the first (leftmost) one wins.
+    const auto byColumn = [](const TAxisInfo& info, std::int64_t column) {
+      return info.Px < column;
+    };
+    const auto right = std::lower_bound(XAxis_.begin(), XAxis_.end(), std::int64_t(X), byColumn);
+    auto best = XAxis_.end();
+    std::int64_t bestDistance = std::numeric_limits<std::int32_t>::max();
+    if (right != XAxis_.begin()) {
+      // The first of the ticks that share the column of the nearest one on the left.
+      const auto left =
+          std::lower_bound(XAxis_.begin(), right, std::int64_t(std::prev(right)->Px), byColumn);
+      const std::int64_t distance = std::int64_t(X) - left->Px;
+      if (distance < bestDistance) {
+        best = left;
+        bestDistance = distance;
+      }
+    }
+    if (right != XAxis_.end()) {
+      const std::int64_t distance = std::int64_t(right->Px) - X;
+      if (distance < bestDistance) best = right;
+    }
+    if (best != XAxis_.end()) XValue = best->Value;
+  } else {
+    XValue = static_cast<double>((static_cast<long double>(X) - XOffset_) / XFactor_ + XMin_);
+  }
+  YValue = static_cast<double>((static_cast<long double>(YBase_) - Y) / YFactor_ + YMin_);
+  return true;
+}

@@ -1,0 +1,102 @@
+// The layout pass: title, plot area, the reserves for axis labels and titles, marker size,
+// legend box and entries, with the axis scaling and the value geometry in between.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "chart/EngineMath.h"
+#include "chart/PlumeChart.h"
+#include "platform/Gdi.h"
+#include "platform/PixelMath.h"
+#include "platform/SysUtils.h"
+
+using plume::engine::SatAdd;
+
+namespace {
+
+constexpr std::int32_t kOuterMargin = 20;
+// Half size of a marker per pixel of chart width; held as the nearest extended value, which
+// lies just below 0.004 (so a width of 875 gives 3, not 4).
+constexpr long double kMarkerFactor = 0.004L;
+constexpr std::int32_t kTitleGap = 10;
+constexpr std::int32_t kBottomReserveExtra = 14;  // under the plot: 2 text lines + 14
+constexpr std::int32_t kYTitleGap = 10;           // left of the plot: line + 10 + labels + 4
+constexpr std::int32_t kYLabelGap = 4;
+constexpr std::int32_t kLegendInnerMargin = 10;
+constexpr std::int32_t kLegendEntryMinHeight = 20;
+constexpr std::int32_t kLegendEntryGap = 2;
+constexpr std::int32_t kLegendExtraWidth = 42;
+constexpr std::int32_t kLegendGap = 20;
+
+}  // namespace
+
+void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
+  ++CalculateRuns_;
+  // Measuring needs the window. Getting the canvas first means a window created here has
+  // announced its size before any of the layout below is written.
+  TCanvas& canvas = Canvas();
+
+  ClearAxes();
+  ChartWidth_ = Width;
+  ChartHeight_ = Height;
+  PlotRect_ = TRect{0, 0, ChartWidth_, Height};
+  MarkerSize_ = std::max(1, RoundToInt(static_cast<long double>(ChartWidth_) * kMarkerFactor));
+  PlotRect_ = TRect{kOuterMargin, kOuterMargin, SatAdd(ChartWidth_, -kOuterMargin),
+                    SatAdd(Height, -kOuterMargin)};
+
+  const bool titleShown = ShowTitle_ && !Title_.empty();
+  if (titleShown) {
+    canvas.Font().Assign(*TitleFont_);
+    TitleRect_ = TRect{PlotRect_.Left, PlotRect_.Top, PlotRect_.Right, PlotRect_.Bottom};
+    DrawText(canvas.Handle(), Title_, TitleRect_,
+             DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+    PlotRect_.Top = SatAdd(TitleRect_.Bottom, kTitleGap);
+  } else {
+    TitleRect_ = TRect{};
+  }
+
+  canvas.Font().Assign(*AxisFont_);
+  const std::int32_t lineHeight = canvas.TextHeight("Ag");
+  PlotRect_.Bottom =
+      SatAdd(PlotRect_.Bottom, -(2 * std::int64_t(lineHeight) + kBottomReserveExtra));
+
+  CalculateYAxis();
+  std::int32_t widestLabel = 0;
+  for (const TAxisInfo& tick : YAxis_) {
+    widestLabel = std::max(widestLabel, canvas.TextWidth(tick.Caption));
+  }
+  PlotRect_.Left = SatAdd(PlotRect_.Left, std::int64_t(lineHeight) + kYTitleGap +
+                                              std::int64_t(widestLabel) + kYLabelGap);
+  TitleRect_.Left = PlotRect_.Left;
+  PlaceYAxis();
+
+  if (ShowLegend_ && !SeriesList_.empty()) {
+    canvas.Font().Assign(*AxisFont_);
+    const std::int64_t legendLine = canvas.TextHeight("Ag");
+    std::int64_t y = kLegendInnerMargin;
+    std::int64_t widest = 0;
+    for (std::size_t i = 0; i < SeriesList_.size(); ++i) {
+      TPlumeSeries& series = *SeriesList_[i];
+      series.LegendOffset_ = plume::engine::Saturate(y);
+      CaptionLines_->SetText(Trim(series.Caption()));
+      for (std::int32_t line = 0; line < CaptionLines_->Count(); ++line) {
+        widest =
+            std::max<std::int64_t>(widest, canvas.TextWidth(Trim(CaptionLines_->Strings(line))));
+      }
+      y += std::max<std::int64_t>(kLegendEntryMinHeight, CaptionLines_->Count() * legendLine);
+      if (i + 1 < SeriesList_.size()) y += kLegendEntryGap;
+    }
+    widest += kLegendExtraWidth;
+    y += kLegendInnerMargin;
+    LegendRect_ = TRect{SatAdd(PlotRect_.Right, -widest), PlotRect_.Top, PlotRect_.Right,
+                        SatAdd(PlotRect_.Top, y)};
+    PlotRect_.Right = SatAdd(LegendRect_.Left, -kLegendGap);
+  } else {
+    LegendRect_ = TRect{};
+  }
+
+  if (titleShown) TitleRect_.Right = PlotRect_.Right;
+  CalculateXAxis();
+  CalculateSeries();
+}

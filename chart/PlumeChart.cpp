@@ -1,0 +1,186 @@
+// The chart control: construction, properties, the update cycle, window messages and the
+// series list.
+
+#include "chart/PlumeChart.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/SysUtils.h"
+
+TPlumeChart::TPlumeChart(TComponent* AOwner) : TCustomPanel(AOwner) {
+  SetParentColor(false);
+  SetParentBackground(false);
+  SetParentFont(false);
+  CaptionLines_ = std::make_unique<TStringList>();
+  SetWidth(300);
+  SetHeight(200);
+  SetColor(clWhite);
+  SetBevelOuter(bvNone);
+  SetBevelInner(bvNone);
+  SetBorderStyle(bsSingle);
+  SetThemedBorder(true);
+  ShowLegend_ = true;
+  ShowTitle_ = true;
+  ShowXGrid_ = true;
+  ShowYGrid_ = true;
+  Monochrome_ = false;
+  Title_ = "Chart Title";
+  TitleFont_ = std::make_unique<TFont>();
+  TitleFont_->SetName("Arial");
+  TitleFont_->SetSize(14);
+  TitleFont_->SetStyle({});
+  TitleFont_->SetOnChange([this](TObject* Sender) { TitleFontChanged(Sender); });
+  AxisFont_ = std::make_unique<TFont>();
+  AxisFont_->SetName("Arial");
+  AxisXTitle_ = "X Axis";
+  AxisYTitle_ = "Y Axis";
+  AxisXScale_ = 1.0f;
+  AxisYScale_ = 1.0f;
+  UpdateLocked_ = false;
+}
+
+TPlumeChart::~TPlumeChart() {
+  for (auto& bitmap : BrushBitmaps_) bitmap.reset();
+  ClearSeries();
+  TitleFont_.reset();
+  AxisFont_.reset();
+  CaptionLines_.reset();
+}
+
+// --- Properties ----------------------------------------------------------------------------
+
+namespace {
+
+// The setter rule of the chart's properties: store and notify only when the value differs.
+template <class T>
+bool Store(T& field, const T& value) {
+  if (field == value) return false;
+  field = value;
+  return true;
+}
+
+}  // namespace
+
+void TPlumeChart::SetShowLegend(bool value) {
+  if (Store(ShowLegend_, value)) Changed();
+}
+
+void TPlumeChart::SetShowTitle(bool value) {
+  if (Store(ShowTitle_, value)) Changed();
+}
+
+// The grid switches change no layout: they only redraw, even while updates are suspended.
+void TPlumeChart::SetShowXGrid(bool value) {
+  if (Store(ShowXGrid_, value)) Redraw();
+}
+
+void TPlumeChart::SetShowYGrid(bool value) {
+  if (Store(ShowYGrid_, value)) Redraw();
+}
+
+void TPlumeChart::SetTitle(const std::string& value) {
+  if (Store(Title_, value)) Changed();
+}
+
+// The chart keeps its own font object; the font's change notification runs Changed when an
+// attribute really differs.
+void TPlumeChart::SetTitleFont(const TFont& value) {
+  TitleFont_->Assign(value);
+}
+
+void TPlumeChart::SetAxisXTitle(const std::string& value) {
+  if (Store(AxisXTitle_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisYTitle(const std::string& value) {
+  if (Store(AxisYTitle_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisXOnePerValue(bool value) {
+  if (Store(AxisXOnePerValue_, value)) Changed();
+}
+
+namespace {
+
+// A scale divides tick labels and so must not be 0: 0 is stored as 1.
+bool StoreScale(float& field, float value) {
+  if (value == field) return false;
+  field = value == 0.0f ? 1.0f : value;
+  return true;
+}
+
+}  // namespace
+
+void TPlumeChart::SetAxisXScale(float value) {
+  if (StoreScale(AxisXScale_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisYScale(float value) {
+  if (StoreScale(AxisYScale_, value)) Changed();
+}
+
+void TPlumeChart::SetMonochrome(bool value) {
+  if (Store(Monochrome_, value)) Changed();
+}
+
+// --- Update cycle --------------------------------------------------------------------------
+
+void TPlumeChart::BeginUpdate() {
+  UpdateLocked_ = true;
+}
+
+void TPlumeChart::EndUpdate() {
+  UpdateLocked_ = false;
+  Calculate(ClientWidth(), ClientHeight());
+  Redraw();
+}
+
+void TPlumeChart::Changed() {
+  if (UpdateLocked_) return;
+  Calculate(ClientWidth(), ClientHeight());
+  Redraw();
+}
+
+void TPlumeChart::Redraw() {
+  ++RedrawRuns_;
+  DrawChart(Canvas());
+}
+
+void TPlumeChart::TitleFontChanged(TObject* /*Sender*/) {
+  Changed();
+}
+
+void TPlumeChart::Paint() {
+  if (HandleAllocated()) Redraw();
+}
+
+void TPlumeChart::WMSize(TWMSize& Message) {
+  TCustomPanel::WMSize(Message);
+  Changed();
+}
+
+// DrawChart fills the whole background itself; erasing first would only make it flicker.
+void TPlumeChart::WMEraseBkgnd(TWMEraseBkgnd& Message) {
+  Message.Result = 1;
+}
+
+// --- Series --------------------------------------------------------------------------------
+
+TPlumeSeries* TPlumeChart::AddSeries(TSeriesKind Kind) {
+  SeriesList_.push_back(std::make_unique<TPlumeSeries>(this, Kind));
+  return SeriesList_.back().get();
+}
+
+TPlumeSeries* TPlumeChart::GetSeries(std::int32_t Index) const {
+  if (Index < 0 || Index >= SeriesCount()) {
+    throw EListError(Format("List index out of bounds (%d)", Index));
+  }
+  return SeriesList_[std::size_t(Index)].get();
+}
+
+void TPlumeChart::ClearSeries() {
+  for (auto& series : SeriesList_) series.reset();
+  ClearAxes();
+  SeriesList_.clear();
+}
