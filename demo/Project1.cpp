@@ -1,0 +1,32 @@
+// The demo program: one window with the chart, its two buttons and the value label.
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "demo/Unit1.h"
+#include "platform/Application.h"
+#include "platform/WindowBackend.h"
+#include "platform/gtk/GtkBackend.h"
+
+int main(int argc, char** argv) {
+  std::string problem;
+  std::unique_ptr<TGtkBackend> backend = TGtkBackend::Open(argc, argv, problem);
+  if (backend == nullptr) {
+    std::fprintf(stderr,
+                 "Project1: cannot open a display (%s); run it on a desktop or under xvfb-run\n",
+                 problem.c_str());
+    return 1;
+  }
+  InstallWindowBackend(std::move(backend));
+  try {
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->Run();
+  } catch (const std::exception& e) {
+    Application->ShowException(e);
+    Application->DestroyForms();
+    return 1;
+  }
+  return 0;
+}
