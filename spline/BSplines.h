@@ -136,11 +136,14 @@ class TBSpline : public TObject {
   // point with a small circle outlined in red (the pen stays red afterwards).
   void Draw(TCanvas& Canvas);
 
+  // Computes the phantom vertices 0 and NumberOfVertices + 1 from their neighbours
+  // (2 * V[1] - V[2] and 2 * V[n] - V[n - 1]), so that the curve starts at vertex 1 and ends at
+  // vertex n. Build calls it; after FSetVertex a caller may call it to follow the new ends.
+  void SetPhantomVertices();
+
  protected:
   // Discards the vertices: the next operation that needs them rebuilds.
   void Invalidate();
-  // Computes the phantom vertices 0 and NumberOfVertices + 1 from their neighbours.
-  void SetPhantomVertices();
 
  private:
   [[noreturn]] void RaiseIndexError(const char* Accessor, std::int32_t Index) const;
@@ -148,7 +151,8 @@ class TBSpline : public TObject {
   void StoreResult(long double E, float Value, TKnownResults& Results, float TVertex::*Axis,
                    const char* Message);
   template <class Weight>
-  TVertex Evaluate(long double s, Weight weight);
+  TVertex Evaluate(long double s, Weight weight) const;
+  bool MatrixReady() const;
 
   std::int32_t NumberOfPoints_ = 0;
   std::int32_t Capacity_ = 0;
