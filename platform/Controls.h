@@ -94,6 +94,8 @@ class TControl : public TComponent {
 
  private:
   friend class TWinControl;
+  // Stores the distances to the parent's right and bottom client edges.
+  void RecordAnchors();
   TWinControl* Parent_ = nullptr;
   std::int32_t Left_ = 0;
   std::int32_t Top_ = 0;
@@ -148,9 +150,14 @@ class TWinControl : public TControl {
   virtual void PaintWindow() {}
   virtual void WindowCreated() {}
   virtual void WindowDestroyed() {}
+  // After the client size changed: resizes the native window, places the aligned and
+  // anchored children again and sends WM_SIZE (when the window exists).
+  void ClientSizeChanged();
 
  private:
   friend class TControl;
+  // Places the children by their Align and Anchors within the client area.
+  void AlignControls();
   void DestroyWindow();
   std::vector<TControl*> Controls_;
   std::unique_ptr<TNativeWindow> Window_;
