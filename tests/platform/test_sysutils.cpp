@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -119,22 +120,34 @@ TEST(StrToFloat, ReadsNumbersAndRejectsJunkWithItsMessage) {
   }
 }
 
-// Switches LC_NUMERIC for the test's lifetime when a locale with a comma separator exists.
+// Switches LC_NUMERIC to a locale with a comma separator for the test's lifetime. When none is
+// installed, one is compiled from the system's locale sources into the test output folder.
 class CommaLocale : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = std::setlocale(LC_NUMERIC, nullptr);
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
-      if (std::setlocale(LC_NUMERIC, name) != nullptr &&
-          std::string(std::localeconv()->decimal_point) == ",") {
-        return;
-      }
+    if (TrySet()) return;
+    const std::string dir = std::string(PLUME_TEST_OUTPUT_DIR) + "/locale";
+    const std::string command = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir +
+                                "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == 0) {
+      setenv("LOCPATH", dir.c_str(), 1);
+      if (TrySet()) return;
     }
-    GTEST_SKIP() << "no locale with a comma separator installed";
+    GTEST_SKIP() << "no locale with a comma separator available";
   }
   void TearDown() override { std::setlocale(LC_NUMERIC, saved_.c_str()); }
 
  private:
+  static bool TrySet() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
+      if (std::setlocale(LC_NUMERIC, name) != nullptr &&
+          std::string(std::localeconv()->decimal_point) == ",") {
+        return true;
+      }
+    }
+    return false;
+  }
   std::string saved_;
 };
 
