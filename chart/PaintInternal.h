@@ -2,7 +2,6 @@
 // Small helpers shared by the painting sources.
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -21,12 +20,6 @@ constexpr std::int32_t Clamp32(std::int64_t value) {
 constexpr std::size_t TableSlot(std::int32_t position, std::int32_t count) {
   const std::int32_t r = position % count;
   return std::size_t(r < 0 ? r + count : r);
-}
-
-// A value whose X or Y is not finite has no place on the chart: it gets no marker or bar and
-// a line breaks at it.
-inline bool Drawable(const TXYInfo& value) {
-  return std::isfinite(value.X) && std::isfinite(value.Y);
 }
 
 }  // namespace plume_paint

@@ -1,14 +1,16 @@
 // Painting of the whole chart from the layout of the last Calculate.
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "chart/PaintInternal.h"
 #include "chart/PlumeChart.h"
 #include "platform/Gdi.h"
+#include "platform/PixelMath.h"
 #include "platform/SysUtils.h"
 
 using plume_paint::Clamp32;
-using plume_paint::Drawable;
 
 namespace {
 
@@ -47,6 +49,101 @@ void SetPen(TCanvas& Canvas, TColor color, std::int32_t width, TPenStyle style) 
 void SelectBoldFont(TCanvas& Canvas, const TFont& font) {
   Canvas.Font().Assign(font);
   Canvas.Font().SetStyle(TFontStyles{fsBold});
+}
+
+// Walks the plotted values of a series in step with the points of its spline (the spline holds
+// one point per plotted value, in order) and tells whether values that are not plotted lie
+// between point K and point K + 1. K may only grow from call to call.
+class TGapCursor {
+ public:
+  explicit TGapCursor(const std::vector<TXYInfo>& values) : Values_(values) {}
+
+  bool GapAfter(std::int32_t K) {
+    while (Point_ < K) Advance();
+    return GapAfter_;
+  }
+
+ private:
+  void Advance() {
+    while (Next_ < Values_.size() && !IsPlottedValue(Values_[Next_])) ++Next_;
+    if (Next_ < Values_.size()) ++Next_;  // past the value of the next point
+    ++Point_;
+    std::size_t ahead = Next_;
+    while (ahead < Values_.size() && !IsPlottedValue(Values_[ahead])) ++ahead;
+    // A gap only between two points: values after the last point break nothing.
+    GapAfter_ = ahead > Next_ && ahead < Values_.size();
+  }
+
+  const std::vector<TXYInfo>& Values_;
+  std::size_t Next_ = 0;
+  std::int32_t Point_ = -1;
+  bool GapAfter_ = false;
+};
+
+TPoint SplinePointPixel(const TBSpline& spline, std::int32_t K) {
+  const TVertex v = spline.FGetPoint(K + 1);
+  return TPoint{RoundToInt(v.X), RoundToInt(v.Y)};
+}
+
+// Draws a smooth series' curve sampled as TBSpline::Draw samples it, but broken where the
+// series holds values that are not plotted: the curve runs up to the point before such values
+// and starts again at the point after them.
+void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const std::vector<TXYInfo>& values) {
+  const std::int32_t n = spline.NumberOfPoints();
+  const std::int32_t lines = spline.NumberOfLines();
+  const std::int32_t lastSegment = n - 2;
+  TGapCursor gaps(values);
+  // The segment of the curve between point k and point k + 1 that holds parameter T.
+  const auto segmentOf = [&](float T) {
+    const long double s = (long double)T * (n - 1);
+    return std::clamp<std::int32_t>(TruncToInt(s), 0, lastSegment);
+  };
+  bool down = false;
+  std::int32_t previousSegment = 0;
+  for (std::int32_t i = 0; i <= lines; ++i) {
+    const auto T = float((long double)i / lines);
+    const TVertex v = spline.CurvePoint(T);
+    const TPoint p{RoundToInt(v.X), RoundToInt(v.Y)};
+    const std::int32_t segment = segmentOf(T);
+    // The first and last broken segment the piece from the previous sample to this one meets.
+    std::int32_t firstGap = -1, lastGap = -1;
+    for (std::int32_t k = previousSegment; k <= segment; ++k) {
+      if (!gaps.GapAfter(k)) continue;
+      if (firstGap < 0) firstGap = k;
+      lastGap = k;
+    }
+    previousSegment = segment;
+    if (i == 0) {
+      if (firstGap < 0) Canvas.MoveTo(p.X, p.Y);
+      down = firstGap < 0;
+    } else if (firstGap < 0) {
+      if (down) {
+        Canvas.LineTo(p.X, p.Y);
+      } else {
+        Canvas.MoveTo(p.X, p.Y);
+        down = true;
+      }
+    } else {
+      if (down) {
+        const TPoint end = SplinePointPixel(spline, firstGap);
+        Canvas.LineTo(end.X, end.Y);
+      }
+      down = false;
+      if (segment > lastGap) {  // this sample lies beyond the gap
+        const TPoint start = SplinePointPixel(spline, lastGap + 1);
+        Canvas.MoveTo(start.X, start.Y);
+        Canvas.LineTo(p.X, p.Y);
+        down = true;
+      }
+    }
+  }
+}
+
+bool HasUnplottedValues(const std::vector<TXYInfo>& values) {
+  for (const TXYInfo& value : values) {
+    if (!IsPlottedValue(value)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -224,14 +321,14 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
 
   if (kind == skBar) {
     for (const TXYInfo& value : values) {
-      if (Drawable(value)) Canvas.Rectangle(value.Bounds);
+      if (IsPlottedValue(value)) Canvas.Rectangle(value.Bounds);
     }
   } else {
     if (kind == skLine) {
       // The line breaks at a value that cannot be drawn and starts again after it.
       bool joined = false;
       for (const TXYInfo& value : values) {
-        if (!Drawable(value)) {
+        if (!IsPlottedValue(value)) {
           joined = false;
         } else if (joined) {
           Canvas.LineTo(value.Px, value.Py);
@@ -240,12 +337,15 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
           joined = true;
         }
       }
+    } else if (series.Spline().NumberOfPoints() >= 2 && series.Spline().NumberOfLines() > 0 &&
+               HasUnplottedValues(values)) {
+      DrawSplineWithGaps(Canvas, series.Spline(), values);
     } else {
       series.Spline().Draw(Canvas);
     }
     // Markers on top of the line or curve, white inside.
     for (const TXYInfo& value : values) {
-      if (Drawable(value)) MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
+      if (IsPlottedValue(value)) MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
     }
   }
 

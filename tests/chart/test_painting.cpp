@@ -1,0 +1,811 @@
+// Painting of whole charts, checked on real pixels of the headless raster canvas (probed away
+// from text, so that the checks hold with any font) and, where pixels cannot tell (lines on
+// top of lines, text positions), on the calls the surface receives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "chart/PatternsInternal.h"
+#include "chart/PlumeChart.h"
+#include "platform/Canvas.h"
+#include "platform/Forms.h"
+#include "platform/RasterSurface.h"
+#include "platform/Resources.h"
+#include "platform/SysUtils.h"
+#include "platform/WindowBackend.h"
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+// A raster surface that also keeps the lines and texts it was asked to draw.
+class TRecordingSurface : public TRasterSurface {
+ public:
+  using TRasterSurface::TRasterSurface;
+  struct TTextCall {
+    std::int32_t X, Y;
+    std::string Text;
+    TLogFont Font;
+  };
+  struct TLineCall {
+    TPoint From, To;
+    TLogPen Pen;
+  };
+  std::vector<TTextCall> Texts;
+  std::vector<TLineCall> Lines;
+
+  bool DrewText(std::string_view text, std::int32_t x, std::int32_t y) const {
+    for (const TTextCall& t : Texts) {
+      if (t.Text == text && t.X == x && t.Y == y) return true;
+    }
+    return false;
+  }
+
+ protected:
+  void DoTextOut(std::int32_t x, std::int32_t y, std::string_view text) override {
+    Texts.push_back({x, y, std::string(text), Font()});
+    TRasterSurface::DoTextOut(x, y, text);
+  }
+  void DoLine(TPoint from, TPoint to) override {
+    Lines.push_back({from, to, Pen()});
+    TRasterSurface::DoLine(from, to);
+  }
+};
+
+// A headless form holding a chart whose updates stay suspended, so that nothing but the test's
+// own Render lays the chart out or draws it.
+struct TChartFixture {
+  TChartFixture() {
+    Form = std::make_unique<TForm>(nullptr);
+    Chart = TComponent::Create<TPlumeChart>(Form.get());
+    Chart->SetParent(Form.get());
+    Chart->SetBounds(0, 0, 300, 200);
+    Chart->BeginUpdate();
+    Chart->SetShowXGrid(false);
+    Chart->SetShowYGrid(false);
+  }
+
+  TPlumeSeries* Add(TSeriesKind kind, std::initializer_list<std::pair<double, double>> values,
+                    const std::string& caption = "Series") {
+    TPlumeSeries* series = Chart->AddSeries(kind);
+    series->SetCaption(caption);
+    for (const auto& [x, y] : values) series->AddXY(x, y);
+    return series;
+  }
+
+  // Lays the chart out for Width x Height and draws it onto a fresh surface.
+  std::unique_ptr<TRecordingSurface> Render(std::int32_t width, std::int32_t height) {
+    auto surface = std::make_unique<TRecordingSurface>(width, height);
+    TCanvas canvas(surface.get());
+    Chart->Calculate(width, height);
+    Chart->DrawChart(canvas);
+    return surface;
+  }
+
+  // The line height of AxisFont, as the layout measured it.
+  std::int32_t AxisLineHeight() {
+    TCanvas& canvas = Chart->Canvas();
+    canvas.Font().Assign(Chart->AxisFont());
+    return canvas.TextHeight("Ag");
+  }
+  std::int32_t AxisTextWidth(const std::string& text) {
+    TCanvas& canvas = Chart->Canvas();
+    canvas.Font().Assign(Chart->AxisFont());
+    return canvas.TextWidth(text);
+  }
+
+  std::unique_ptr<TForm> Form;
+  TPlumeChart* Chart = nullptr;
+};
+
+// Pixels of a rectangle that differ from a colour.
+std::int32_t CountOther(const TRasterSurface& s, const TRect& r, TColor color) {
+  std::int32_t n = 0;
+  for (std::int32_t y = r.Top; y < r.Bottom; ++y) {
+    for (std::int32_t x = r.Left; x < r.Right; ++x) n += s.Pixel(x, y) != color;
+  }
+  return n;
+}
+
+std::int32_t CountColor(const TRasterSurface& s, const TRect& r, TColor color) {
+  std::int32_t n = 0;
+  for (std::int32_t y = r.Top; y < r.Bottom; ++y) {
+    for (std::int32_t x = r.Left; x < r.Right; ++x) n += s.Pixel(x, y) == color;
+  }
+  return n;
+}
+
+TColor PatternPixel(std::int32_t k, std::int32_t x, std::int32_t y) {
+  // The pattern as its bitmap resource holds it: rows bottom first, 4 bytes per row.
+  const std::span<const std::byte> dib = PatternDib(k);
+  const std::int32_t size = k == 10 ? 6 : 8;
+  const std::int32_t fromBottom = size - 1 - y % size;
+  const auto row = std::uint8_t(dib[48 + std::size_t(fromBottom) * 4]);
+  return (row >> (7 - x % size)) & 1 ? clWhite : clBlack;
+}
+
+TRect Interior(const TRect& bar) {
+  return TRect{bar.Left + 1, bar.Top + 1, bar.Right - 1, bar.Bottom - 1};
+}
+
+TPoint Middle(const TRect& r) {
+  return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+}  // namespace
+
+TEST(ChartPainting, ChartWithoutSeriesDrawsBackgroundAxesTitlesAndFrame) {
+  TChartFixture f;
+  f.Chart->SetColor(RGB(250, 240, 200));
+  f.Chart->SetShowXGrid(true);
+  f.Chart->SetShowYGrid(true);
+  auto s = f.Render(500, 400);
+  const TRect p = f.Chart->PlotRect();
+  const TColor ground = RGB(250, 240, 200);
+  const std::int32_t midX = (p.Left + p.Right) / 2, midY = (p.Top + p.Bottom) / 2;
+
+  struct TProbe {
+    const char* Label;
+    std::int32_t X, Y;
+    TColor Expected;
+  };
+  const TProbe probes[] = {
+      {"top left margin", 2, 2, ground},
+      {"bottom right margin", 497, 397, ground},
+      {"inside the plot", midX, midY, ground},
+      {"right of the plot, where no legend is", p.Right + 10, p.Top + 10, ground},
+      {"X axis, 3 pixels wide", midX, p.Bottom, clBlack},
+      {"X axis row above", midX, p.Bottom - 1, clBlack},
+      {"X axis row below", midX, p.Bottom + 1, clBlack},
+      {"Y axis", p.Left, midY, clBlack},
+      {"frame top", midX, p.Top, clBlack},
+      {"frame right", p.Right, midY, clBlack},
+      {"outside the frame", p.Right + 2, midY, ground},
+  };
+  for (const TProbe& probe : probes) {
+    SCOPED_TRACE(probe.Label);
+    EXPECT_EQ(s->Pixel(probe.X, probe.Y), probe.Expected);
+  }
+  EXPECT_EQ(f.Chart->LegendRect(), TRect{});
+  EXPECT_GT(CountOther(*s, f.Chart->TitleRect(), ground), 0) << "the title is drawn";
+  const std::int32_t h = f.AxisLineHeight();
+  EXPECT_GT(
+      CountOther(*s, TRect{p.Left, p.Bottom + 14 + h, p.Right, p.Bottom + 14 + 2 * h}, ground), 0)
+      << "the X axis title is drawn";
+  EXPECT_GT(CountOther(*s, TRect{20, p.Top, 20 + h + 2, p.Bottom}, ground), 0)
+      << "the Y axis title is drawn";
+}
+
+TEST(ChartPainting, AxisTitlesAreBoldAndTheYTitleIsTurnedUpwardsAtColumn20) {
+  TChartFixture f;
+  f.Chart->SetAxisXTitle("Years");
+  f.Chart->SetAxisYTitle("Money");
+  f.Add(skLine, {{0, 0}, {1, 10}});
+  auto s = f.Render(500, 400);
+  const TRect p = f.Chart->PlotRect();
+  const TRecordingSurface::TTextCall* x = nullptr;
+  const TRecordingSurface::TTextCall* y = nullptr;
+  for (const auto& t : s->Texts) {
+    if (t.Text == "Years") x = &t;
+    if (t.Text == "Money") y = &t;
+  }
+  ASSERT_NE(x, nullptr);
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(x->Font.Weight, FW_BOLD);
+  EXPECT_EQ(x->Font.Escapement, 0);
+  EXPECT_GT(x->Y, p.Bottom + 14);
+  EXPECT_EQ(y->Font.Weight, FW_BOLD);
+  EXPECT_EQ(y->Font.Escapement, 900);
+  EXPECT_EQ(y->X, 20);
+  EXPECT_GT(y->Y, p.Top);
+  EXPECT_LE(y->Y, p.Bottom);
+  // The turned font was temporary: the tick labels after it stand upright again.
+  for (const auto& t : s->Texts) {
+    if (&t != y) {
+      EXPECT_EQ(t.Font.Escapement, 0) << t.Text;
+    }
+  }
+}
+
+TEST(ChartPainting, LegendHasShadowFrameSymbolsAndTrimmedCaptions) {
+  TChartFixture f;
+  f.Add(skLine, {{1, 5}, {2, 7}}, "  Alpha \t");
+  f.Add(skBar, {{1, 3}, {2, 4}}, "Beta\r\n  Gamma  ");
+  auto s = f.Render(600, 400);
+  const TRect g = f.Chart->LegendRect();
+  const auto [L, T, R, B] = g;
+  const TColor ground = clWhite;
+  struct TProbe {
+    const char* Label;
+    std::int32_t X, Y;
+    TColor Expected;
+  };
+  const std::int32_t e0 = T + f.Chart->GetSeries(0)->LegendOffset();
+  const std::int32_t e1 = T + f.Chart->GetSeries(1)->LegendOffset();
+  const TProbe probes[] = {
+      {"shadow right, first row", R, T + 3, clBlack},
+      {"shadow right, far column", R + 2, (T + B) / 2, clBlack},
+      {"shadow below", L + 3, B, clBlack},
+      {"shadow corner", R + 2, B + 2, clBlack},
+      {"no shadow above its start", R, T + 2, ground},
+      {"no shadow left of its start", L + 2, B + 1, ground},
+      {"no shadow beyond 3 pixels", R + 3, (T + B) / 2, ground},
+      {"frame left", L, (T + B) / 2, clBlack},
+      {"frame top", L + 5, T, clBlack},
+      {"frame right", R - 1, (T + B) / 2, clBlack},
+      {"frame bottom", L + 5, B - 1, clBlack},
+      {"inside shows the background", L + 5, (T + B) / 2, ground},
+      {"line symbol", L + 12, e0 + 10, clRed},
+      {"line symbol's marker is white inside", L + 20, e0 + 10, clWhite},
+      {"bar symbol", L + 20, e1 + 10, clBlue},
+      {"bar symbol's top left corner", L + 12, e1 + 2, clBlue},
+      {"bar symbol shrunk by 2", L + 11, e1 + 10, ground},
+      {"bar symbol's right edge excluded", L + 28, e1 + 10, ground},
+  };
+  for (const TProbe& probe : probes) {
+    SCOPED_TRACE(probe.Label);
+    EXPECT_EQ(s->Pixel(probe.X, probe.Y), probe.Expected);
+  }
+
+  const std::int32_t h = f.AxisLineHeight();
+  const std::int32_t d = (20 - h) / 2;
+  EXPECT_TRUE(s->DrewText("Alpha", L + 32, e0 + d));
+  EXPECT_TRUE(s->DrewText("Beta", L + 32, e1 + d));
+  EXPECT_TRUE(s->DrewText("Gamma", L + 32, e1 + d + h)) << "second line, h pixels below";
+}
+
+TEST(ChartPainting, BarsAreFilledInTheirBoundsAndOutlined) {
+  struct TCase {
+    const char* Label;
+    bool Monochrome;
+  };
+  for (const TCase c : {TCase{"colour", false}, TCase{"monochrome", true}}) {
+    SCOPED_TRACE(c.Label);
+    TChartFixture f;
+    f.Chart->SetMonochrome(c.Monochrome);
+    f.Chart->SetShowLegend(false);
+    f.Add(skLine, {});  // position 0, so that the bars take position 1
+    TPlumeSeries* bars = f.Add(skBar, {{1, 40}, {2, -25}, {3, 60}});
+    auto s = f.Render(700, 500);
+    for (const TXYInfo& v : bars->Values()) {
+      SCOPED_TRACE(v.X);
+      const TRect r = NormalizedRect(v.Bounds);
+      ASSERT_GT(r.Right - r.Left, 4);
+      ASSERT_GT(r.Bottom - r.Top, 4);
+      const TColor outline = c.Monochrome ? clBlack : clBlue;
+      const std::int32_t my = (r.Top + r.Bottom) / 2;
+      EXPECT_EQ(s->Pixel(r.Left, my), outline);
+      EXPECT_EQ(s->Pixel(r.Right - 1, my), outline);
+      EXPECT_EQ(s->Pixel((r.Left + r.Right) / 2, r.Top), outline);
+      EXPECT_EQ(s->Pixel(r.Left - 1, my), clWhite) << "left of the bar";
+      EXPECT_EQ(s->Pixel(r.Right, my), clWhite) << "the right column is outside";
+      const TRect in = Interior(r);
+      for (std::int32_t y = in.Top + 2; y < in.Bottom - 2; ++y) {
+        for (std::int32_t x = in.Left; x < in.Right; ++x) {
+          const TColor fill = c.Monochrome ? PatternPixel(1, x, y) : clBlue;
+          ASSERT_EQ(s->Pixel(x, y), fill) << "pixel " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(ChartPainting, SeriesPositionChoosesBarFillInBothModes) {
+  struct TCase {
+    const char* Label;
+    bool Monochrome;
+    std::int32_t Position;
+    TColor Fill;
+    TColor Outline;
+  };
+  const TCase cases[] = {
+      {"colour position 0 red", false, 0, clRed, clRed},
+      {"colour position 6 black", false, 6, clBlack, clBlack},
+      {"colour position 13 aqua", false, 13, clAqua, clAqua},
+      {"colour position 14 red again", false, 14, clRed, clRed},
+      {"colour position 15 blue again", false, 15, clBlue, clBlue},
+      {"monochrome position 14 solid black", true, 14, clBlack, clBlack},
+      {"monochrome position 15 solid white", true, 15, clWhite, clBlack},
+  };
+  for (const bool monochrome : {false, true}) {
+    TChartFixture f;
+    f.Chart->SetMonochrome(monochrome);
+    f.Chart->SetShowLegend(false);
+    for (std::int32_t i = 0; i < 16; ++i) f.Add(skBar, {{1, 10}});
+    auto s = f.Render(1800, 400);
+    for (const TCase& c : cases) {
+      if (c.Monochrome != monochrome) continue;
+      SCOPED_TRACE(c.Label);
+      const TRect r = f.Chart->GetSeries(c.Position)->Values()[0].Bounds;
+      ASSERT_GT(r.Right - r.Left, 4);
+      EXPECT_EQ(CountOther(*s, Interior(r), c.Fill), 0);
+      EXPECT_EQ(s->Pixel(r.Left, Middle(r).Y), c.Outline);
+    }
+  }
+}
+
+TEST(ChartPainting, MonochromePatternIsContinuousAcrossTheBarsOfOneSeries) {
+  TChartFixture f;
+  f.Chart->SetMonochrome(true);
+  f.Chart->SetShowLegend(false);
+  f.Add(skBar, {{1, 10}, {2, 10}});                       // BRUSH01
+  TPlumeSeries* second = f.Add(skBar, {{1, 7}, {2, 9}});  // BRUSH02
+  auto s = f.Render(417, 311);
+  for (const TXYInfo& v : second->Values()) {
+    SCOPED_TRACE(v.X);
+    const TRect in = Interior(v.Bounds);
+    ASSERT_GT(in.Right - in.Left, 2);
+    for (std::int32_t y = in.Top; y < in.Bottom - 2; ++y) {
+      for (std::int32_t x = in.Left; x < in.Right; ++x) {
+        ASSERT_EQ(s->Pixel(x, y), PatternPixel(1, x, y)) << "pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(ChartPainting, MarkersAreWhiteInsideWithAnOutlineInTheSeriesPen) {
+  struct TCase {
+    const char* Label;
+    bool Monochrome;
+    std::int32_t Position;  // a square marker: position mod 5 is 0
+    TColor Outline;
+  };
+  const TCase cases[] = {
+      {"colour position 0", false, 0, clRed},
+      {"colour position 5", false, 5, clMaroon},
+      {"colour position 10", false, 10, clGray},
+      {"monochrome position 5", true, 5, clBlack},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TChartFixture f;
+    f.Chart->SetMonochrome(c.Monochrome);
+    f.Chart->SetShowLegend(false);
+    for (std::int32_t i = 0; i < c.Position; ++i) f.Add(skLine, {});
+    TPlumeSeries* line = f.Add(skLine, {{0, 0}, {1, 30}, {2, 10}, {3, 20}});
+    auto s = f.Render(1000, 500);
+    const std::int32_t S = f.Chart->MarkerSize();
+    ASSERT_GE(S, 3);
+    for (const TXYInfo& v : line->Values()) {
+      SCOPED_TRACE(v.X);
+      if (v.X == 0 || v.X == 3) continue;  // on the axis and the frame
+      EXPECT_EQ(
+          CountOther(*s, TRect{v.Px - S + 1, v.Py - S + 1, v.Px + S - 1, v.Py + S - 1}, clWhite), 0)
+          << "white inside, though the line runs through the centre";
+      EXPECT_EQ(s->Pixel(v.Px - S, v.Py - S), c.Outline);
+      EXPECT_EQ(s->Pixel(v.Px + S - 1, v.Py + S - 1), c.Outline);
+      EXPECT_EQ(s->Pixel(v.Px + S, v.Py + S), clWhite) << "outside the box";
+    }
+  }
+}
+
+TEST(ChartPainting, BarsLieUnderLinesWhateverTheSeriesOrder) {
+  struct TCase {
+    const char* Label;
+    bool LineFirst;
+  };
+  for (const TCase c : {TCase{"line listed first", true}, TCase{"bar listed first", false}}) {
+    SCOPED_TRACE(c.Label);
+    TChartFixture f;
+    f.Chart->SetShowLegend(false);
+    TPlumeSeries* line = nullptr;
+    TPlumeSeries* bar = nullptr;
+    if (c.LineFirst) line = f.Add(skLine, {{1, 50}, {2, 50}, {3, 50}});
+    bar = f.Add(skBar, {{1, 100}, {2, 100}, {3, 100}});
+    if (!c.LineFirst) line = f.Add(skLine, {{1, 50}, {2, 50}, {3, 50}});
+    auto s = f.Render(700, 500);
+    const TColor lineColor = c.LineFirst ? clRed : clBlue;
+    const TColor barColor = c.LineFirst ? clBlue : clRed;
+    const TXYInfo& v = line->Values()[1];
+    const TRect r = bar->Values()[1].Bounds;
+    const std::int32_t x = v.Px + f.Chart->MarkerSize() + 3;
+    ASSERT_LT(x, r.Right - 1);
+    EXPECT_EQ(s->Pixel(x, v.Py), lineColor) << "the line on top of the bar";
+    EXPECT_EQ(s->Pixel(x, v.Py + 5), barColor) << "the bar around it";
+  }
+}
+
+TEST(ChartPainting, XLabelWhoseLeftEdgeEqualsTheEndOfThePreviousOneIsSkipped) {
+  // Two ticks at the plot's edges with labels "0" and "1": the plot width decides the gap
+  // between the end of the first label and the left edge of the second.
+  struct TCase {
+    const char* Label;
+    std::int32_t Gap;
+    bool Drawn;
+  };
+  const TCase cases[] = {
+      {"overlapping by one pixel", -1, false},
+      {"touching: left edge equals the previous end", 0, false},
+      {"one pixel further", 1, true},
+      {"well apart", 20, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TChartFixture f;
+    f.Chart->SetShowLegend(false);
+    f.Chart->SetShowTitle(false);
+    f.Chart->SetAxisXOnePerValue(true);
+    f.Add(skLine, {{0, 0}, {1, 1}});
+    bool found = false;
+    for (std::int32_t width = 40; width < 600 && !found; ++width) {
+      f.Chart->Calculate(width, 300);
+      const auto& ticks = f.Chart->XAxis();
+      ASSERT_EQ(ticks.size(), 2u);
+      const std::int32_t w0 = f.AxisTextWidth(ticks[0].Caption);
+      const std::int32_t w1 = f.AxisTextWidth(ticks[1].Caption);
+      const std::int32_t lx0 = ticks[0].Px - w0 / 2;
+      const std::int32_t lx1 = ticks[1].Px - w1 / 2;
+      if (lx1 - (lx0 + w0) != c.Gap) continue;
+      found = true;
+      ASSERT_GT(lx0, 0);
+      auto s = f.Render(width, 300);
+      const std::int32_t row = f.Chart->PlotRect().Bottom + 4;
+      EXPECT_TRUE(s->DrewText(ticks[0].Caption, lx0, row)) << "the first label";
+      EXPECT_EQ(s->DrewText(ticks[1].Caption, lx1, row), c.Drawn);
+      // The tick mark is drawn whether or not its label is.
+      std::int32_t marks = 0;
+      for (const auto& line : s->Lines) {
+        marks += line.From.Y == f.Chart->PlotRect().Bottom && line.To.Y == line.From.Y + 2;
+      }
+      EXPECT_EQ(marks, 2);
+    }
+    EXPECT_TRUE(found) << "no chart width gives this gap";
+  }
+}
+
+TEST(ChartPainting, XGridLinesOnlyAtInnerTicks) {
+  struct TCase {
+    const char* Label;
+    std::vector<double> Xs;
+    std::vector<std::size_t> Gridded;  // tick indexes
+  };
+  const TCase cases[] = {
+      {"two ticks: none", {0, 1}, {}},
+      {"three ticks: the middle one", {0, 1, 2}, {1}},
+      {"five ticks: all but the ends", {0, 1, 2, 3, 4}, {1, 2, 3}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TChartFixture f;
+    f.Chart->SetShowLegend(false);
+    f.Chart->SetAxisXOnePerValue(true);
+    f.Chart->SetShowXGrid(true);
+    // Single-value series draw only a marker, at the bottom edge, away from the grid's middle.
+    for (double x : c.Xs) f.Add(skLine, {{x, 0}});
+    f.Add(skLine, {{0, 100}});
+    auto s = f.Render(600, 400);
+    const TRect p = f.Chart->PlotRect();
+    const auto& ticks = f.Chart->XAxis();
+    ASSERT_EQ(ticks.size(), c.Xs.size());
+    std::vector<std::int32_t> dotted;
+    for (const auto& line : s->Lines) {
+      if (line.Pen.Style == psDot) {
+        EXPECT_EQ(line.Pen.Color, clGray);
+        EXPECT_EQ(line.From.X, line.To.X);
+        EXPECT_EQ(line.From.Y, p.Bottom);
+        EXPECT_EQ(line.To.Y, p.Top);
+        dotted.push_back(line.From.X);
+      }
+    }
+    std::vector<std::int32_t> expected;
+    for (std::size_t i : c.Gridded) expected.push_back(ticks[i].Px);
+    EXPECT_EQ(dotted, expected);
+    for (std::size_t i : c.Gridded) {
+      EXPECT_GT(
+          CountColor(*s, TRect{ticks[i].Px, p.Top + 20, ticks[i].Px + 1, p.Bottom - 20}, clGray), 0)
+          << "grey dots at tick " << i;
+    }
+    const TRect inner{p.Left + 20, p.Top + 20, p.Right - 20, p.Bottom - 20};
+    if (c.Gridded.empty()) {
+      EXPECT_EQ(CountColor(*s, inner, clGray), 0);
+    }
+  }
+}
+
+TEST(ChartPainting, YGridHasASolidBlackZeroLineAndNoneForTheFirstOrLastTick) {
+  struct TCase {
+    const char* Label;
+    double Low, High;
+    std::vector<double> Ticks;
+    double DottedAt;  // an inner tick with a grey line
+    bool ZeroInner;
+  };
+  const TCase cases[] = {
+      {"ticks -10, 0, 10, 20", -10, 20, {-10, 0, 10, 20}, 10, true},
+      {"ticks 0, 10, 20: 0 is the first", 0, 20, {0, 10, 20}, 10, false},
+      {"ticks -20, -10, 0: 0 is the last", -20, 0, {-20, -10, 0}, -10, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TChartFixture f;
+    f.Chart->SetShowLegend(false);
+    f.Chart->SetShowTitle(false);
+    f.Chart->SetShowYGrid(true);
+    // One marker in each of two corners: no line crosses the grid.
+    f.Add(skLine, {{0, c.Low}});
+    f.Add(skLine, {{1, c.High}});
+    std::unique_ptr<TRecordingSurface> s;
+    for (std::int32_t height = 120; height < 500; ++height) {
+      f.Chart->Calculate(600, height);
+      std::vector<double> values;
+      for (const auto& t : f.Chart->YAxis()) values.push_back(t.Value);
+      if (values == c.Ticks) {
+        s = f.Render(600, height);
+        break;
+      }
+    }
+    ASSERT_NE(s, nullptr) << "no chart height gives these ticks";
+    const TRect p = f.Chart->PlotRect();
+    const auto& ticks = f.Chart->YAxis();
+    std::vector<double> gridded;
+    for (std::size_t i = 0; i < s->Lines.size(); ++i) {
+      const auto& line = s->Lines[i];
+      if (line.Pen.Width != 1 || line.From.Y != line.To.Y || line.From.X != p.Left ||
+          line.To.X != p.Right) {
+        continue;
+      }
+      // The frame's top edge, followed by its right edge, lies where a last tick would.
+      const bool frame = i + 1 < s->Lines.size() &&
+                         s->Lines[i + 1].From == TPoint{p.Right, p.Top} &&
+                         s->Lines[i + 1].To == TPoint{p.Right, p.Bottom};
+      if (frame) continue;
+      for (const auto& t : ticks) {
+        if (t.Py != line.From.Y) continue;
+        gridded.push_back(t.Value);
+        if (t.Value == 0.0) {
+          EXPECT_EQ(line.Pen.Style, psSolid);
+          EXPECT_EQ(line.Pen.Color, clBlack);
+        } else {
+          EXPECT_EQ(line.Pen.Style, psDot);
+          EXPECT_EQ(line.Pen.Color, clGray);
+        }
+      }
+    }
+    std::vector<double> expected(c.Ticks.begin() + 1, c.Ticks.end() - 1);
+    EXPECT_EQ(gridded, expected);
+    for (const auto& t : ticks) {
+      const TRect row{p.Left + 20, t.Py, p.Right - 20, t.Py + 1};
+      if (t.Value == 0.0 && c.ZeroInner) {
+        EXPECT_EQ(CountOther(*s, row, clBlack), 0) << "solid black zero line";
+      } else if (t.Value == c.DottedAt) {
+        EXPECT_GT(CountColor(*s, row, clGray), 0) << "dotted grey line";
+        EXPECT_EQ(CountColor(*s, row, clBlack), 0) << "dotted grey line";
+      }
+    }
+  }
+}
+
+TEST(ChartPainting, PatternsLoadOnlyForMonochromeBarsAndOnce) {
+  struct TCase {
+    const char* Label;
+    bool Monochrome;
+    TSeriesKind Kind;
+    bool Loads;
+  };
+  const TCase cases[] = {
+      {"colour bars", false, skBar, false},
+      {"monochrome lines", true, skLine, false},
+      {"monochrome smooth", true, skSmooth, false},
+      {"monochrome bars", true, skBar, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TChartFixture f;
+    f.Chart->SetMonochrome(c.Monochrome);
+    f.Add(c.Kind, {{1, 5}, {2, 6}, {3, 4}});
+    f.Add(c.Kind, {{1, 2}, {2, 3}, {3, 1}});
+    f.Render(400, 300);
+    const TBitmap* first = f.Chart->BrushBitmaps(0);
+    const TBitmap* second = f.Chart->BrushBitmaps(1);
+    EXPECT_EQ(first != nullptr, c.Loads);
+    EXPECT_EQ(second != nullptr, c.Loads);
+    for (std::int32_t k = 2; k < 16; ++k) EXPECT_EQ(f.Chart->BrushBitmaps(k), nullptr);
+    f.Render(400, 300);
+    EXPECT_EQ(f.Chart->BrushBitmaps(0), first) << "kept, not loaded again";
+    EXPECT_EQ(f.Chart->BrushBitmaps(1), second) << "kept, not loaded again";
+  }
+}
+
+TEST(ChartPainting, PatternThatFailsToLoadLeavesItsSlotEmptyAndTheNextDrawingRetries) {
+  RegisterPatternResources();
+  struct TRestore {
+    ~TRestore() { RegisterResource(TResourceType::Bitmap, "BRUSH02", PatternDib(1)); }
+  } restore;
+  static const std::array<std::byte, 3> broken = {};
+  RegisterResource(TResourceType::Bitmap, "BRUSH02", broken);
+
+  TChartFixture f;
+  f.Chart->SetMonochrome(true);
+  f.Add(skBar, {{1, 5}});
+  f.Add(skBar, {{1, 3}});
+  TRasterSurface surface(400, 300);
+  TCanvas canvas(&surface);
+  f.Chart->Calculate(400, 300);
+  EXPECT_THROW(f.Chart->DrawChart(canvas), Exception);
+  EXPECT_NE(f.Chart->BrushBitmaps(0), nullptr) << "drawn before the failure";
+  EXPECT_EQ(f.Chart->BrushBitmaps(1), nullptr);
+  EXPECT_THROW(f.Chart->DrawChart(canvas), Exception) << "tried again";
+
+  RegisterResource(TResourceType::Bitmap, "BRUSH02", PatternDib(1));
+  EXPECT_NO_THROW(f.Chart->DrawChart(canvas));
+  EXPECT_NE(f.Chart->BrushBitmaps(1), nullptr);
+}
+
+TEST(ChartPainting, BarChartDrawnMonochromeTwiceShowsAPlainBackgroundBothTimes) {
+  TChartFixture f;
+  f.Chart->SetMonochrome(true);
+  f.Add(skBar, {{1, 5}, {2, 6}});
+  f.Add(skBar, {{1, 3}, {2, 2}});
+  TRasterSurface surface(400, 300);
+  TCanvas canvas(&surface);
+  f.Chart->Calculate(400, 300);
+  for (const char* pass : {"first drawing", "second drawing"}) {
+    SCOPED_TRACE(pass);
+    f.Chart->DrawChart(canvas);
+    EXPECT_EQ(CountOther(surface, TRect{0, 0, 400, 18}, clWhite), 0) << "top margin";
+    EXPECT_EQ(CountOther(surface, TRect{0, 0, 18, 300}, clWhite), 0) << "left margin";
+    const TRect p = f.Chart->PlotRect();
+    const TRect above = f.Chart->GetSeries(1)->Values()[1].Bounds;
+    EXPECT_EQ(
+        CountOther(surface, TRect{above.Left, p.Top + 3, above.Right, above.Top - 3}, clWhite), 0)
+        << "inside the plot, above a bar";
+  }
+}
+
+TEST(ChartPainting, NonFiniteValuesGetNoMarkerOrBarAndBreakTheLine) {
+  TChartFixture f;
+  f.Chart->SetShowLegend(false);
+  TPlumeSeries* line = f.Add(skLine, {{0, 1}, {1, 2}, {2, NaN}, {3, 2}, {4, 3}});
+  f.Add(skLine, {{2, Inf}, {2.5, -Inf}, {NaN, 1}});
+  auto s = f.Render(600, 400);
+  const TRect p = f.Chart->PlotRect();
+  const TXYInfo& before = line->Values()[1];
+  const TXYInfo& after = line->Values()[3];
+  ASSERT_EQ(before.Py, after.Py);
+  const std::int32_t S = f.Chart->MarkerSize();
+  EXPECT_EQ(
+      CountOther(*s, TRect{before.Px + S + 1, p.Top + 1, after.Px - S, p.Bottom - 2}, clWhite), 0)
+      << "no line across the gap, no marker in it";
+  EXPECT_EQ(CountOther(*s, TRect{0, 0, p.Left - 2, 18}, clWhite), 0);
+
+  TChartFixture b;
+  b.Chart->SetShowLegend(false);
+  TPlumeSeries* bars = b.Add(skBar, {{1, 5}, {2, NaN}, {3, Inf}, {4, 5}});
+  auto t = b.Render(600, 400);
+  const TRect q = b.Chart->PlotRect();
+  const TRect first = bars->Values()[0].Bounds;
+  const TRect last = bars->Values()[3].Bounds;
+  EXPECT_EQ(t->Pixel(Middle(first).X, Middle(first).Y), clRed);
+  EXPECT_EQ(t->Pixel(Middle(last).X, Middle(last).Y), clRed);
+  EXPECT_EQ(CountOther(*t, TRect{first.Right + 1, q.Top + 1, last.Left - 1, q.Bottom - 2}, clWhite),
+            0)
+      << "no bar for the values that are not finite";
+}
+
+TEST(ChartPainting, HostileLayoutsDrawWithoutCrashing) {
+  const std::string longText(20000, 'W');
+  std::string manyLines;
+  for (int i = 0; i < 500; ++i) manyLines += "line\r\n";
+  struct TCase {
+    const char* Label;
+    std::int32_t Width, Height;
+    std::vector<std::pair<double, double>> Values;
+    std::string Text;
+  };
+  const TCase cases[] = {
+      {"no size", 0, 0, {{1, 1}, {2, 2}}, "t"},
+      {"one pixel", 1, 1, {{1, 1}}, "t"},
+      {"smaller than the margins", 30, 25, {{1, 1}, {2, 5}}, "t"},
+      {"negative size", -50, -80, {{1, 1}, {2, 5}}, "t"},
+      {"huge size", 2147483647, 2147483647, {{1, 1}, {2, 5}}, "t"},
+      {"extreme values", 400, 300, {{-1.7e308, 1.7e308}, {1.7e308, -1.7e308}}, "t"},
+      {"tiny range", 400, 300, {{1, 1e-300}, {1 + 1e-15, 2e-300}}, "t"},
+      {"very long texts", 400, 300, {{1, 1}, {2, 2}}, longText},
+      {"many caption lines", 400, 300, {{1, 1}, {2, 2}}, manyLines},
+      {"only non-finite values", 400, 300, {{NaN, NaN}, {Inf, -Inf}}, "t"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    for (const bool monochrome : {false, true}) {
+      TChartFixture f;
+      f.Chart->SetMonochrome(monochrome);
+      f.Chart->SetShowXGrid(true);
+      f.Chart->SetShowYGrid(true);
+      f.Chart->SetTitle(c.Text);
+      f.Chart->SetAxisXTitle(c.Text);
+      f.Chart->SetAxisYTitle(c.Text);
+      for (TSeriesKind kind : {skBar, skLine, skSmooth}) {
+        TPlumeSeries* series = f.Chart->AddSeries(kind);
+        series->SetCaption(c.Text);
+        for (const auto& [x, y] : c.Values) series->AddXY(x, y);
+      }
+      f.Chart->AddSeries(skSmooth);  // without values
+      TRasterSurface surface(300, 200);
+      TCanvas canvas(&surface);
+      EXPECT_NO_THROW({
+        f.Chart->Calculate(c.Width, c.Height);
+        f.Chart->DrawChart(canvas);
+      });
+    }
+  }
+}
+
+TEST(ChartPainting, DrawSeriesOutsideTheListRaisesAListError) {
+  TChartFixture f;
+  f.Add(skLine, {{1, 1}});
+  TRasterSurface surface(100, 100);
+  TCanvas canvas(&surface);
+  f.Chart->Calculate(100, 100);
+  EXPECT_THROW(f.Chart->DrawSeries(canvas, 1), EListError);
+  EXPECT_THROW(f.Chart->DrawSeries(canvas, -1), EListError);
+}
+
+TEST(ChartPainting, DemoDataSetRendersAndIsWrittenAsPng) {
+  struct TRow {
+    double X, Revenue, CashFlow, Cumulative;
+  };
+  const TRow rows[] = {
+      {0, 0, -9435276, -9435276},
+      {2000, 4904620, -12884809.79, -22320085.79},
+      {2001, 15086420, 11849628.6, -10470457.19},
+      {2002, 14696560, 8676685.24, -1793771.95},
+      {2003, 14263160, 3856984.44, 2063212.49},
+      {2004, 13711080, 3811447.44, 5874659.93},
+      {2005, 13018880, 686684.1, 6561344.03},
+      {2006, 11901080, 377060.42, 6938404.46},
+      {2007, 10592340, 831488.06, 7769892.52},
+      {2008, 9750620, 1517731.99, 9287624.51},
+      {2009, 9007960, 1431460.27, 10719084.78},
+      {2010, 7980940, 1158463.54, 11877548.32},
+      {2011, 6164060, 737914.59, 12615462.91},
+      {2012, 4182760, 386103.52, 13001566.43},
+      {2013, 3026420, 249675.86, 13251242.29},
+      {2014, 1907200, 119973, 13371215.29},
+  };
+  for (const bool monochrome : {false, true}) {
+    SCOPED_TRACE(monochrome ? "monochrome" : "colour");
+    TChartFixture f;
+    f.Chart->SetTitle("Look at me!\rI'm a PlumeChart!");
+    f.Chart->SetAxisXOnePerValue(true);
+    f.Chart->SetAxisYScale(1000);
+    f.Chart->SetShowYGrid(true);
+    f.Chart->SetMonochrome(monochrome);
+    TPlumeSeries* revenue = f.Chart->AddSeries(skBar);
+    revenue->SetCaption("Revenue");
+    TPlumeSeries* cash = f.Chart->AddSeries(skBar);
+    cash->SetCaption("Cash Flow");
+    TPlumeSeries* cumulative = f.Chart->AddSeries(skSmooth);
+    cumulative->SetCaption("Cum. Cash Flow");
+    for (const TRow& r : rows) {
+      revenue->AddXY(r.X, r.Revenue);
+      cash->AddXY(r.X, r.CashFlow);
+      cumulative->AddXY(r.X, r.Cumulative);
+    }
+    auto s = f.Render(800, 600);
+    s->SavePng(std::string(PLUME_TEST_OUTPUT_DIR) +
+               (monochrome ? "/demo_chart_monochrome.png" : "/demo_chart.png"));
+
+    const TRect big = revenue->Values()[2].Bounds;                    // 2001, the highest revenue
+    const TRect negative = NormalizedRect(cash->Values()[1].Bounds);  // 2000, below zero
+    if (!monochrome) {
+      EXPECT_EQ(s->Pixel(Middle(big).X, Middle(big).Y), clRed);
+      EXPECT_EQ(s->Pixel(Middle(negative).X, Middle(negative).Y), clBlue);
+    } else {
+      EXPECT_EQ(s->Pixel(big.Left, Middle(big).Y), clBlack);
+    }
+    EXPECT_EQ(s->Pixel(5, 5), clWhite);
+    // The curve's markers sit on the values, white inside.
+    for (const TXYInfo& v : cumulative->Values()) {
+      if (v.X == 0) continue;
+      EXPECT_EQ(s->Pixel(v.Px, v.Py), clWhite) << v.X;
+    }
+  }
+}
