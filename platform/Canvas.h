@@ -59,6 +59,7 @@ class TCanvas : public TObject {
   TBrush Brush_;
   TFont Font_;
   TDeviceContext* DC_ = nullptr;
+  std::uint64_t DCSerial_ = 0;  // tells a destroyed context from a new one at its address
   HGDIOBJ OwnPen_ = nullptr;
   HGDIOBJ OwnBrush_ = nullptr;
   HGDIOBJ OwnFont_ = nullptr;

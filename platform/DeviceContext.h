@@ -77,6 +77,16 @@ class TDeviceContext {
   // forget it. Deleting a selected object is refused by DeleteObject before this is reached.
   virtual void ObjectDeleted(const TGdiObject& object);
 
+  // A number unique among all contexts ever created in this process.
+  std::uint64_t Serial() const { return Serial_; }
+  // Whether the context with this address and serial still exists (a stale pointer is safely
+  // reported as false; the serial tells a new context at a reused address apart).
+  static bool IsLive(const TDeviceContext* dc, std::uint64_t serial);
+  // Whether any live context has the object selected.
+  static bool IsSelectedAnywhere(HGDIOBJ object);
+  // Calls ObjectDeleted on every live context.
+  static void NotifyObjectDeleted(const TGdiObject& object);
+
  protected:
   // The primitives a surface implements. Rectangles are normalised; the state above (pen,
   // brush, font, colours, background mode) is read through the accessors.
@@ -101,6 +111,7 @@ class TDeviceContext {
   TColor BkColor_ = clWhite;
   TColor TextColor_ = clBlack;
   TPoint Position_;
+  std::uint64_t Serial_ = 0;
 };
 
 using HDC = TDeviceContext*;

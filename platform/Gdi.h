@@ -34,6 +34,9 @@ enum class TStockObject : std::uint8_t {
 };
 HGDIOBJ GetStockObject(TStockObject which);
 bool IsStockObject(HGDIOBJ object);
+// True for a stock object and for an object created and not yet deleted. Never dereferences
+// the handle, so a stale handle is safely reported as false.
+bool IsGdiObject(HGDIOBJ object);
 
 // Returns the previously selected object of the same kind, nullptr for a null argument.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);

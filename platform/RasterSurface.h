@@ -2,15 +2,22 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/DeviceContext.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
 
-// A device context on a Cairo ARGB32 image surface, opaque white when created. Lines and
-// outlines are drawn without anti-aliasing so that pixels are exact; text is drawn by Pango
-// with the shared text layout (TextLayout.h).
+// A device context on a Cairo ARGB32 image surface, opaque white when created. Lines, shapes
+// and fills are drawn pixel-exact without anti-aliasing: a width-1 line is the Bresenham line
+// without its end point, a wider pen covers a square of its width centred on each pixel of
+// that line, psDot draws every other pixel and psDash 18 on and 6 off; an outline runs along
+// the outermost pixels of the shape's box (inside Left..Right-1, Top..Bottom-1) and the fill
+// covers what the outline encloses (the whole box without outline). Polygons fill by the
+// alternate (even-odd) rule. Gaps of styled pens are left untouched. Text is drawn by Pango
+// with the shared text layout (TextLayout.h), anti-aliased. Sizes are limited to 32767 pixels
+// a side (Cairo's limit); a surface that cannot be allocated is 0 x 0.
 class TRasterSurface : public TDeviceContext {
  public:
   TRasterSurface(std::int32_t width, std::int32_t height);
@@ -42,4 +49,6 @@ class TRasterSurface : public TDeviceContext {
   std::int32_t Height_ = 0;
   cairo_surface_t* Surface_ = nullptr;
   cairo_t* Cr_ = nullptr;
+  std::vector<TRect> Clips_;  // each entry already intersected with the one below
+  TRect Clip() const;         // the current clip within the surface
 };

@@ -11,6 +11,8 @@
 #include "platform/GdiObject.h"
 #include "platform/Types.h"
 
+typedef struct _cairo cairo_t;
+
 struct TTextMetrics {
   std::int32_t Ascent = 0;
   std::int32_t Descent = 0;
@@ -26,6 +28,13 @@ TSize MeasureText(const TLogFont& font, std::string_view utf8);
 std::vector<std::int32_t> TextAdvances(const TLogFont& font, std::string_view utf8,
                                        std::u16string& utf16);
 
-// Valid UTF-8: every invalid sequence replaced by U+FFFD.
+// Draws the text, unturned, with the top-left corner of its cell (MeasureText's extent, the
+// baseline GetTextMetrics' Ascent below the top) at the origin of cr's user space, in cr's
+// current source. The caller sets up position, turning and clipping; the layout is the one
+// MeasureText uses, so drawn and measured text always agree.
+void ShowText(cairo_t* cr, const TLogFont& font, std::string_view utf8);
+
+// Valid UTF-8: every invalid sequence replaced by U+FFFD (one for each maximal invalid
+// subsequence, as the Unicode standard recommends).
 std::string SanitizeUtf8(std::string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
