@@ -206,11 +206,11 @@ class TValueParser {
                             ? d - '0'
                             : std::toupper(static_cast<unsigned char>(d)) - 'A' + 10;
       magnitude = magnitude * base + digit;
-      if (magnitude > kLimit) return "the number " + std::string(Text_) + " is too large";
+      if (magnitude > kLimit) return "the number " + Trim(Text_) + " is too large";
       ++Pos_;
     }
-    if (Pos_ == start) return "a number is expected: " + std::string(Text_);
-    if (!AtEnd() && IsIdentChar(Text_[Pos_])) return "not a number: " + std::string(Text_);
+    if (Pos_ == start) return "a number is expected: " + Trim(Text_);
+    if (!AtEnd() && IsIdentChar(Text_[Pos_])) return "not a number: " + Trim(Text_);
     result = negative ? -magnitude : magnitude;
     return {};
   }
@@ -314,11 +314,11 @@ class TFormReader {
       Statement(Trim(text.substr(pos, end - pos)));
       pos = end + 1;
     }
-    if (!RootSeen_) Fail("the description holds no object");
-    if (!Open_.empty()) Fail("'end' is missing for object " + Open_.back().Name);
+    if (!RootSeen_) FailAtEnd("the description holds no object");
+    if (!Open_.empty()) FailAtEnd("'end' is missing for object " + Open_.back().Name);
     for (const auto& field : Bindings_.Fields_) {
       if (!field.Bound) {
-        Fail("the description has no component " + field.Name + " for the form's field");
+        FailAtEnd("the description has no component " + field.Name + " for the form's field");
       }
     }
   }
@@ -331,6 +331,9 @@ class TFormReader {
 
   [[noreturn]] void Fail(const std::string& what) const {
     throw EReadError(std::string(Source_) + ", line " + IntToStr(Line_) + ": " + what);
+  }
+  [[noreturn]] void FailAtEnd(const std::string& what) const {
+    throw EReadError(std::string(Source_) + ", at the end: " + what);
   }
 
   void Statement(const std::string& line) {

@@ -116,6 +116,7 @@ class TGtkWindow : public TNativeWindow {
   // windowed children that have none yet (when this window is visible), and the labels.
   void SyncChildren();
   void SyncOwnState();
+  void SyncLayout();
   void SyncLabel(const TControl& label, std::map<const TControl*, GtkWidget*>& kept);
   TGtkWindow* FormWindow();
 
@@ -128,6 +129,7 @@ class TGtkWindow : public TNativeWindow {
   bool Destroyed_ = false;
   bool NeedsPaint_ = true;  // the surface has not been painted since creation or resize
   bool InDraw_ = false;
+  bool Syncing_ = false;
   bool Applying_ = false;  // applying a size that the window system gave
   bool Shown_ = false;
   bool Pressed_ = false;
@@ -255,8 +257,11 @@ void TGtkWindow::SetVisible(bool visible) {
 }
 
 void TGtkWindow::Invalidate() {
-  if (Destroyed_ || InDraw_) return;
-  gtk_widget_queue_draw(Layout_ != nullptr ? Layout_ : Widget_);
+  if (Destroyed_) return;
+  // Labels are widgets of their parent's window: a caption, place or visibility change of a
+  // label arrives here.
+  SyncChildren();
+  if (!InDraw_) gtk_widget_queue_draw(Layout_ != nullptr ? Layout_ : Widget_);
 }
 
 template <class F>
@@ -317,8 +322,19 @@ void TGtkWindow::SyncLabel(const TControl& label, std::map<const TControl*, GtkW
 }
 
 void TGtkWindow::SyncChildren() {
-  if (Destroyed_) return;
+  if (Destroyed_ || Syncing_) return;
+  struct TSyncing {
+    bool& Flag;
+    explicit TSyncing(bool& flag) : Flag(flag) { Flag = true; }
+    ~TSyncing() { Flag = false; }
+    TSyncing(const TSyncing&) = delete;
+    TSyncing& operator=(const TSyncing&) = delete;
+  } syncing(Syncing_);
   SyncOwnState();
+  if (Layout_ != nullptr) SyncLayout();
+}
+
+void TGtkWindow::SyncLayout() {
   if (Layout_ == nullptr) return;
   std::map<const TControl*, GtkWidget*> kept;
   for (std::int32_t i = 0; i < Control_.ControlCount(); ++i) {
