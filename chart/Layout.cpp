@@ -33,8 +33,7 @@ constexpr std::int32_t kLegendGap = 20;
 
 void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   ++CalculateRuns_;
-  // Measuring needs the window. Getting the canvas first means a window created here has
-  // announced its size before any of the layout below is written.
+  // Text is measured on the control's own canvas, which needs the control's window.
   TCanvas& canvas = Canvas();
 
   ClearAxes();

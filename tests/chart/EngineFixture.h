@@ -1,0 +1,69 @@
+#pragma once
+// Helpers shared by the chart engine's tests: a chart on a headless form, and layouts that give
+// the plot an exact size whatever font the machine measures with.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "chart/PlumeChart.h"
+#include "platform/Forms.h"
+
+namespace engine_test {
+
+// A chart whose parent is a headless form, so that it can measure and draw.
+class ChartOnForm {
+ public:
+  ChartOnForm() : Form_(std::make_unique<TForm>(nullptr)) {
+    Form_->SetBounds(0, 0, 1200, 900);
+    Chart_ = TComponent::Create<TPlumeChart>(Form_.get());
+    Chart_->SetParent(Form_.get());
+  }
+  TPlumeChart& Chart() { return *Chart_; }
+  TForm& Form() { return *Form_; }
+
+ private:
+  std::unique_ptr<TForm> Form_;
+  TPlumeChart* Chart_ = nullptr;
+};
+
+// The line height the layout uses: "Ag" in the axis font on the chart's canvas.
+inline std::int32_t AxisLineHeight(TPlumeChart& chart) {
+  chart.Canvas().Font().Assign(chart.AxisFont());
+  return chart.Canvas().TextHeight("Ag");
+}
+
+inline std::int32_t TitleLineHeight(TPlumeChart& chart) {
+  chart.Canvas().Font().Assign(chart.TitleFont());
+  return chart.Canvas().TextHeight("Ag");
+}
+
+// The chart height that leaves a plot of plotHeight pixels when no title is shown.
+inline std::int32_t HeightForPlot(TPlumeChart& chart, std::int32_t plotHeight) {
+  return plotHeight + 20 + 20 + 2 * AxisLineHeight(chart) + 14;
+}
+
+// Lays the chart out (title and legend off) so that its plot is plotWidth x plotHeight pixels.
+// The Y labels, and with them the left edge of the plot, depend only on the height, so a
+// first pass finds the left edge and a second one sets the width.
+inline void LayoutPlot(TPlumeChart& chart, std::int32_t plotWidth, std::int32_t plotHeight) {
+  chart.BeginUpdate();
+  chart.SetShowTitle(false);
+  chart.SetShowLegend(false);
+  const std::int32_t height = HeightForPlot(chart, plotHeight);
+  chart.Calculate(2000, height);
+  chart.Calculate(chart.PlotRect().Left + plotWidth + 20, height);
+}
+
+// Adds a series of the given kind with the values (x[i], y[i]) while updates are suspended.
+inline TPlumeSeries* AddValues(TPlumeChart& chart, TSeriesKind kind, const std::vector<double>& x,
+                               const std::vector<double>& y) {
+  const bool wasLocked = chart.UpdateLocked();
+  chart.BeginUpdate();
+  TPlumeSeries* series = chart.AddSeries(kind);
+  for (std::size_t i = 0; i < x.size(); ++i) series->AddXY(x[i], y[i]);
+  if (!wasLocked) chart.EndUpdate();
+  return series;
+}
+
+}  // namespace engine_test
