@@ -109,9 +109,12 @@ class TGtkWindow : public TNativeWindow {
   static void OnDestroyed(GtkWidget* widget, gpointer data);
 
   // Runs control code for an event. Afterwards the form's labels and buttons are brought up
-  // to date unless the handler destroyed this window.
+  // to date and its surfaces shown again, unless the handler destroyed this window.
   template <class F>
   void HandleEvent(F&& action);
+  // Shows the surfaces of this window and of the windows inside it again: an event handler
+  // may have drawn on any of them (the chart redraws on its own canvas when it changes).
+  void ShowSurfaces();
   // Brings the widgets of the controls inside this window up to date: creates the windows of
   // windowed children that have none yet (when this window is visible), and the labels.
   void SyncChildren();
@@ -269,7 +272,22 @@ void TGtkWindow::HandleEvent(F&& action) {
   const std::weak_ptr<bool> alive = Alive_;
   Application->Execute(std::forward<F>(action));
   if (alive.expired() || !*alive.lock()) return;
-  if (TGtkWindow* form = FormWindow()) form->SyncChildren();
+  if (TGtkWindow* form = FormWindow()) {
+    form->SyncChildren();
+    form->ShowSurfaces();
+  }
+}
+
+void TGtkWindow::ShowSurfaces() {
+  if (Destroyed_) return;
+  if (Layout_ != nullptr) gtk_widget_queue_draw(Layout_);
+  for (std::int32_t i = 0; i < Control_.ControlCount(); ++i) {
+    auto* windowed = dynamic_cast<TWinControl*>(Control_.Controls(i));
+    if (windowed == nullptr) continue;
+    if (auto* window = dynamic_cast<TGtkWindow*>(windowed->WindowIfAllocated())) {
+      window->ShowSurfaces();
+    }
+  }
 }
 
 TGtkWindow* TGtkWindow::FormWindow() {
