@@ -151,6 +151,13 @@ TPoint Offset(std::int32_t x, std::int32_t y, TDirection d, long double along, l
 
 TEmfRecorder::TEmfRecorder(std::int32_t width, std::int32_t height)
     : Width_(std::max(width, 1)), Height_(std::max(height, 1)), Slots_(1, true) {
+  // The platform's stock pens and brushes have exact stock counterparts in the player. Its
+  // default font (8-point Arial) has none and is recorded like any other font.
+  Stock_ = {{{GetStockObject(TStockObject::BlackPen), STOCK_BLACK_PEN},
+             {GetStockObject(TStockObject::NullPen), STOCK_NULL_PEN},
+             {GetStockObject(TStockObject::WhiteBrush), STOCK_WHITE_BRUSH},
+             {GetStockObject(TStockObject::BlackBrush), STOCK_BLACK_BRUSH},
+             {GetStockObject(TStockObject::NullBrush), STOCK_NULL_BRUSH}}};
   Buffer_.reserve(64 * 1024);
   WriteHeader();
   WriteSimple(EMR_SETMAPMODE, 1);  // MM_TEXT: logical units are reference pixels
@@ -280,19 +287,8 @@ void TEmfRecorder::FreeSlot(std::uint32_t index) {
 }
 
 std::uint32_t TEmfRecorder::SelectorFor(const TGdiObject& object) {
-  // The platform's stock pens and brushes have exact stock counterparts in the player. Its
-  // default font (8-point Arial) has none and is recorded like any other font.
-  struct TStockPair {
-    TStockObject Which;
-    std::uint32_t Selector;
-  };
-  static constexpr TStockPair StockPairs[] = {{TStockObject::BlackPen, STOCK_BLACK_PEN},
-                                              {TStockObject::NullPen, STOCK_NULL_PEN},
-                                              {TStockObject::WhiteBrush, STOCK_WHITE_BRUSH},
-                                              {TStockObject::BlackBrush, STOCK_BLACK_BRUSH},
-                                              {TStockObject::NullBrush, STOCK_NULL_BRUSH}};
-  for (const auto& pair : StockPairs) {
-    if (GetStockObject(pair.Which) == &object) return pair.Selector;
+  for (const TStockSelector& stock : Stock_) {
+    if (stock.Object == &object) return stock.Selector;
   }
   if (auto it = Live_.find(object.Id()); it != Live_.end()) return it->second;
   const std::uint32_t index = AllocateSlot();

@@ -23,6 +23,7 @@
 // of every character from the shared text measurement (TextLayout.h), so that a reader using
 // another font keeps the layout.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -121,6 +122,12 @@ class TEmfRecorder : public TDeviceContext {
   std::uint32_t MaxSlot_ = 0;
   std::unordered_map<std::uint64_t, std::uint32_t> Live_;  // object id -> slot
   std::vector<std::uint32_t> PendingDeletes_;
+
+  struct TStockSelector {
+    const TGdiObject* Object = nullptr;
+    std::uint32_t Selector = 0;
+  };
+  std::array<TStockSelector, 5> Stock_;
 
   TPlayerState Player_;
   std::vector<TPlayerState> Saved_;
