@@ -25,6 +25,7 @@ constexpr long double kReferenceEm = 1024.0L;
 constexpr std::size_t kMaxCachedFonts = 64;
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr std::size_t kMaxLayoutBytes = std::size_t(1) << 28;
 
 // Decodes one scalar value at text[i]; returns its length in bytes, 0 for an invalid sequence
 // (then `bad` is the length of the maximal invalid subsequence to replace, at least 1).
@@ -208,20 +209,34 @@ class TTextEngine {
  private:
   static void SetText(PangoLayout* layout, std::string_view validUtf8) {
     // Pango stops at an embedded NUL; it is shown as a replacement character instead.
-    if (validUtf8.find('\0') == std::string_view::npos) {
-      pango_layout_set_text(layout, validUtf8.data(), int(validUtf8.size()));
+    std::string copy;
+    std::string_view text = validUtf8;
+    if (validUtf8.find('\0') != std::string_view::npos) {
+      copy.reserve(validUtf8.size() + 8);
+      for (char c : validUtf8) {
+        if (c == '\0') {
+          copy += "\xEF\xBF\xBD";
+        } else {
+          copy += c;
+        }
+      }
+      text = copy;
+    }
+    // Pango takes the length as an int: longer texts are laid out up to a character boundary
+    // within this limit.
+    if (text.size() > kMaxLayoutBytes) {
+      std::size_t cut = kMaxLayoutBytes;
+      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      text = text.substr(0, cut);
+    }
+    // Measuring a text and then drawing it (or measuring it again) is the common pattern:
+    // the layout keeps its shaped text while the text is the same.
+    const char* current = pango_layout_get_text(layout);
+    if (std::strlen(current) == text.size() &&
+        std::memcmp(current, text.data(), text.size()) == 0) {
       return;
     }
-    std::string copy;
-    copy.reserve(validUtf8.size() + 8);
-    for (char c : validUtf8) {
-      if (c == '\0') {
-        copy += "\xEF\xBF\xBD";
-      } else {
-        copy += c;
-      }
-    }
-    pango_layout_set_text(layout, copy.data(), int(copy.size()));
+    pango_layout_set_text(layout, text.data(), int(text.size()));
   }
 
   PangoFontDescription* NewDescription(const TLogFont& font, long double em) const {
