@@ -28,14 +28,16 @@ constexpr std::int32_t MaxRefinementSteps = 80;
 constexpr float OneSixth = float(1.0L / 6.0L);
 constexpr float TwoThirds = float(2.0L / 3.0L);
 
-// Keeps rows 1 .. n of Matrix for the duration of one solve and frees them on every exit.
+// Provides rows 1 .. n of Matrix, all 0, for the duration of one solve and empties them on
+// every exit. The rows keep their memory for the next solve on this thread: giving it back
+// each time costs more than the solve itself (fresh pages for every build).
 class TMatrixRowsScope {
  public:
   explicit TMatrixRowsScope(std::int32_t n) : n_(n) {
     for (std::int32_t r = 1; r <= n_; ++r) Matrix[r].assign(std::size_t(n_) + 1, 0.0f);
   }
   ~TMatrixRowsScope() {
-    for (std::int32_t r = 1; r <= n_; ++r) Matrix[r] = TMatrixRow();
+    for (std::int32_t r = 1; r <= n_; ++r) Matrix[r].clear();
   }
   TMatrixRowsScope(const TMatrixRowsScope&) = delete;
   TMatrixRowsScope& operator=(const TMatrixRowsScope&) = delete;
