@@ -256,11 +256,11 @@ void TEmfRecorder::WriteHeader() {
 // ---- objects -----------------------------------------------------------------------------
 
 std::uint32_t TEmfRecorder::AllocateSlot() {
-  for (std::uint32_t i = 1; i < Slots_.size(); ++i) {
-    if (!Slots_[i]) {
-      Slots_[i] = true;
-      return i;
-    }
+  if (!FreeSlots_.empty()) {
+    const std::uint32_t index = *FreeSlots_.begin();
+    FreeSlots_.erase(FreeSlots_.begin());
+    Slots_[index] = true;
+    return index;
   }
   if (Slots_.size() <= MaxSlots) {
     Slots_.push_back(true);
@@ -275,6 +275,7 @@ std::uint32_t TEmfRecorder::AllocateSlot() {
     if (!Referenced(index, true)) {
       Live_.erase(it);
       WriteDelete(index);
+      FreeSlots_.erase(index);
       Slots_[index] = true;
       return index;
     }
@@ -283,7 +284,10 @@ std::uint32_t TEmfRecorder::AllocateSlot() {
 }
 
 void TEmfRecorder::FreeSlot(std::uint32_t index) {
-  if (index < Slots_.size()) Slots_[index] = false;
+  if (index < Slots_.size() && Slots_[index]) {
+    Slots_[index] = false;
+    FreeSlots_.insert(index);
+  }
 }
 
 std::uint32_t TEmfRecorder::SelectorFor(const TGdiObject& object) {
@@ -793,6 +797,7 @@ std::vector<std::uint8_t> TEmfRecorder::Finish() {
   }
   Live_.clear();
   PendingDeletes_.clear();
+  FreeSlots_.clear();
 
   const std::size_t eof = BeginRecord(EMR_EOF);
   Put32(0);   // no palette entries

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -117,8 +118,10 @@ class TEmfRecorder : public TDeviceContext {
   std::vector<std::uint8_t> Buffer_;
   std::uint32_t Records_ = 0;
 
-  // Object table: slot i (1-based) is used when Slots_[i] is true.
+  // Object table: slot i (1-based) is used when Slots_[i] is true; FreeSlots_ holds the
+  // released ones, lowest first.
   std::vector<bool> Slots_;
+  std::set<std::uint32_t> FreeSlots_;
   std::uint32_t MaxSlot_ = 0;
   std::unordered_map<std::uint64_t, std::uint32_t> Live_;  // object id -> slot
   std::vector<std::uint32_t> PendingDeletes_;

@@ -171,6 +171,36 @@ TEST(MetafileStructure, ObjectsTakeTheLowestFreeSlot) {
   EXPECT_EQ(f.HeaderHandles(), 3u);
 }
 
+TEST(MetafileStructure, FullObjectTableReleasesObjectsNotInUse) {
+  // More objects alive at once than the format's 16-bit handle count allows: the recorder
+  // releases recorded objects that are not selected and records them again when needed.
+  constexpr int Count = 70000;
+  std::vector<HPEN> pens;
+  for (int i = 0; i < Count; ++i) pens.push_back(CreatePen(psSolid, 1, TColor(i)));
+  std::vector<std::uint8_t> bytes;
+  {
+    TEmfRecorder dc(100, 100);
+    for (int i = 0; i < Count; ++i) {
+      SelectObject(&dc, pens[std::size_t(i)]);
+      dc.LineTo(i % 100, 1);
+    }
+    SelectObject(&dc, pens[0]);
+    dc.LineTo(5, 5);
+    bytes = dc.Finish();
+    SelectObject(&dc, GetStockObject(TStockObject::BlackPen));
+  }
+  for (HPEN p : pens) DeleteObject(p);
+  const emf::File f(std::move(bytes));
+  EXPECT_TRUE(f.Problems().empty()) << f.ProblemText().substr(0, 2000);
+  EXPECT_LE(f.HeaderHandles(), 0xFFFFu);
+  const auto lines = f.ShapesOfType(emf::EMR_LINETO);
+  ASSERT_EQ(lines.size(), std::size_t(Count) + 1);
+  for (int i = 0; i < Count; i += 997) {
+    ASSERT_EQ(lines[std::size_t(i)].Pen.Color, TColor(i)) << "line " << i;
+  }
+  EXPECT_EQ(lines.back().Pen.Color, TColor(0)) << "a released pen is recorded again";
+}
+
 TEST(MetafileObjects, PensAsRecorded) {
   struct Row {
     const char* Label;
