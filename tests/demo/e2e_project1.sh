@@ -111,6 +111,16 @@ if [ -n "$dialog" ]; then
 fi
 check "test.emf is an enhanced metafile" "$tool" emf test.emf
 
+# A larger window: the anchored chart grows with it and is laid out for its new width, so
+# bars (monochrome patterns are black and white; Button1 first switches back to colour) reach
+# into the band right of the old window.
+xdotool mousemove $((wx + 60)) $((wy + 21)) click 1
+xdotool windowsize "$window" 1000 700
+chart_grown() {
+  shot grown.png && [ "$("$tool" saturated grown.png $((wx + 770)) $((wy + 40)) 220 650)" -gt 200 ]
+}
+check "the chart follows a resize of the window" wait_for 10 chart_grown
+
 # Closing the window ends the program cleanly.
 "$tool" close "$window"
 exited() { ! kill -0 "$pid" 2>/dev/null; }
