@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,11 @@ bool plume::engine::TryCalculateAxisStep(std::int32_t TickCount, double& Step, d
   // Formed in extended precision so that a range from -1.7E308 to 1.7E308 does not overflow.
   const double g = static_cast<double>(
       std::fabs(static_cast<long double>(Maximum) - static_cast<long double>(Minimum)) / d);
-  const long double increment = 0.5L * static_cast<long double>(PowerOfTen(g));
+  // The power of ten of a denormal g may lie below the smallest double and read back as 0;
+  // the step then grows by the smallest double instead.
+  const long double increment =
+      std::max(0.5L * static_cast<long double>(PowerOfTen(g)),
+               static_cast<long double>(std::numeric_limits<double>::denorm_min()));
   int increments = 0;
   const auto grow = [&](double& step) {
     const double next = static_cast<double>(step + increment);
@@ -143,6 +148,19 @@ TRange RangeOf(const std::vector<std::unique_ptr<TPlumeSeries>>& series, MinOf m
   return r;
 }
 
+// The step, start and pixels per unit of a linear axis of n ticks over a plot of the given
+// size; false when the range has no finite ticks or its scale exceeds a double (a range of
+// denormal width).
+bool ScaleAxis(std::int32_t n, std::int64_t pixels, const TRange& range, double& step,
+               double& start, double& factor) {
+  if (!plume::engine::TryCalculateAxisStep(n, step, start, range.Minimum, range.Maximum)) {
+    return false;
+  }
+  const long double intervals = static_cast<long double>(std::max<std::int32_t>(1, n - 1));
+  factor = static_cast<double>(static_cast<long double>(pixels) / (intervals * step));
+  return std::isfinite(factor);
+}
+
 }  // namespace
 
 void TPlumeChart::CalculateYAxis() {
@@ -154,15 +172,14 @@ void TPlumeChart::CalculateYAxis() {
       [](const TPlumeSeries& s) { return s.GetMaxY(); });
   double step = 0.0;
   double start = 0.0;
-  if (!range.HasValues() ||
-      !plume::engine::TryCalculateAxisStep(n, step, start, range.Minimum, range.Maximum)) {
+  double factor = 0.0;
+  if (!range.HasValues() || !ScaleAxis(n, h, range, step, start, factor)) {
     // Nothing to scale: no ticks, and a zero factor tells hit testing there is no scale.
     YMin_ = 0.0;
     YFactor_ = 0.0;
     return;
   }
-  const long double intervals = static_cast<long double>(std::max<std::int32_t>(1, n - 1));
-  YFactor_ = static_cast<double>(static_cast<long double>(h) / (intervals * step));
+  YFactor_ = factor;
   if (n > 0) YAxis_.reserve(std::size_t(n));
   for (std::int32_t j = 0; j < n; ++j) {
     const double v = static_cast<double>(static_cast<long double>(j) * step);
@@ -247,15 +264,14 @@ void TPlumeChart::CalculateXAxis() {
       [](const TPlumeSeries& s) { return s.GetMaxX(); });
   double step = 0.0;
   double start = 0.0;
+  double factor = 0.0;
   XOffset_ = PlotRect_.Left;
-  if (!range.HasValues() ||
-      !plume::engine::TryCalculateAxisStep(n, step, start, range.Minimum, range.Maximum)) {
+  if (!range.HasValues() || !ScaleAxis(n, w, range, step, start, factor)) {
     XMin_ = 0.0;
     XFactor_ = 0.0;
     return;
   }
-  const long double intervals = static_cast<long double>(std::max<std::int32_t>(1, n - 1));
-  XFactor_ = static_cast<double>(static_cast<long double>(w) / (intervals * step));
+  XFactor_ = factor;
   if (n > 0) XAxis_.reserve(std::size_t(n));
   for (std::int32_t j = 0; j < n; ++j) {
     const double v = static_cast<double>(static_cast<long double>(j) * step);
