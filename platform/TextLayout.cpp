@@ -357,6 +357,14 @@ class TValidText {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig 2.14 loses a few hundred bytes while it parses its configuration, once per
+// process; the leak checker of sanitizer builds is told so that it keeps watching the rest.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
+
 std::string SanitizeUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
