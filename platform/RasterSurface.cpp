@@ -58,10 +58,15 @@ class TBrushFill {
   bool None() const { return None_; }
   bool Patterned() const { return PatternW_ > 0; }
   std::uint32_t Solid() const { return Solid_; }
-  std::uint32_t At(i64 x, i64 y) const {
-    const i64 px = ((x % PatternW_) + PatternW_) % PatternW_;
+  // Pixels x0..x1 of row y, from the pattern row that falls on y.
+  void FillRow(std::uint32_t* row, i64 y, i64 x0, i64 x1) const {
     const i64 py = ((y % PatternH_) + PatternH_) % PatternH_;
-    return Pattern_[std::size_t(py * PatternW_ + px)];
+    const std::uint32_t* source = Pattern_.data() + py * PatternW_;
+    i64 px = ((x0 % PatternW_) + PatternW_) % PatternW_;
+    for (i64 x = x0; x <= x1; ++x) {
+      row[x] = source[px];
+      if (++px == PatternW_) px = 0;
+    }
   }
 
  private:
@@ -116,8 +121,7 @@ class TPixels {
       return;
     }
     if (!ClipRow(y, x0, x1)) return;
-    std::uint32_t* p = RowPointer(y);
-    for (i64 x = x0; x <= x1; ++x) p[x] = brush.At(x, y);
+    brush.FillRow(RowPointer(y), y, x0, x1);
   }
 
  private:

@@ -165,7 +165,13 @@ struct TFontEntry {
   std::unique_ptr<PangoFontDescription, TDescriptionDeleter> Description;
   std::unique_ptr<PangoLayout, TGObjectDeleter> Layout;
   TTextMetrics Metrics;
+  // Widths of short texts measured before: labels are measured again at every layout.
+  std::unordered_map<std::string, std::int32_t> Widths;
 };
+
+// Texts up to this many bytes have their widths cached, up to this many per font.
+constexpr std::size_t kMaxCachedText = 64;
+constexpr std::size_t kMaxCachedWidths = 1024;
 
 // Pango's objects are not shared between threads: every thread that measures or draws text
 // gets its own font map, context and font cache.
@@ -189,7 +195,7 @@ class TTextEngine {
     pango_context_set_language(context, pango_language_from_string("en-us"));
   }
 
-  const TFontEntry& Font(const TLogFont& font) {
+  TFontEntry& Font(const TLogFont& font) {
     TFontKey key{font.Height,    font.Weight,    font.Italic,
                  font.Underline, font.StrikeOut, font.FaceName};
     auto it = Fonts_.find(key);
@@ -201,7 +207,10 @@ class TTextEngine {
   // The entry's layout holding the text: single paragraph, so that line breaks and other
   // control characters stay on the one line, as text output does.
   PangoLayout* Layout(const TLogFont& font, std::string_view validUtf8) {
-    PangoLayout* layout = Font(font).Layout.get();
+    return Layout(Font(font), validUtf8);
+  }
+  PangoLayout* Layout(TFontEntry& entry, std::string_view validUtf8) {
+    PangoLayout* layout = entry.Layout.get();
     SetText(layout, validUtf8);
     return layout;
   }
@@ -393,11 +402,21 @@ TTextMetrics GetTextMetrics(const TLogFont& font) {
 
 TSize MeasureText(const TLogFont& font, std::string_view utf8) {
   TTextEngine& engine = Engine();
-  const std::int32_t height = engine.Font(font).Metrics.Height;
+  TFontEntry& entry = engine.Font(font);
+  const std::int32_t height = entry.Metrics.Height;
   if (utf8.empty()) return TSize{0, height};
+  const bool cacheable = utf8.size() <= kMaxCachedText;
+  if (cacheable) {
+    auto it = entry.Widths.find(std::string(utf8));
+    if (it != entry.Widths.end()) return TSize{it->second, height};
+  }
   const TValidText valid(utf8);
-  PangoLayout* layout = engine.Layout(font, valid.View());
-  return TSize{ToPixels(LogicalWidth(layout)), height};
+  const std::int32_t width = ToPixels(LogicalWidth(engine.Layout(entry, valid.View())));
+  if (cacheable) {
+    if (entry.Widths.size() >= kMaxCachedWidths) entry.Widths.clear();
+    entry.Widths.emplace(std::string(utf8), width);
+  }
+  return TSize{width, height};
 }
 
 std::vector<std::int32_t> TextAdvances(const TLogFont& font, std::string_view utf8,
