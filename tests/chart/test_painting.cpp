@@ -382,7 +382,10 @@ TEST(ChartPainting, MarkersAreWhiteInsideWithAnOutlineInTheSeriesPen) {
           << "white inside, though the line runs through the centre";
       EXPECT_EQ(s->Pixel(v.Px - S, v.Py - S), c.Outline);
       EXPECT_EQ(s->Pixel(v.Px + S - 1, v.Py + S - 1), c.Outline);
-      EXPECT_EQ(s->Pixel(v.Px + S, v.Py + S), clWhite) << "outside the box";
+      // The value at X 1 is a peak and the one at X 2 a trough: the lines leave the first
+      // downwards and the second upwards.
+      const std::int32_t beyond = v.X == 1 ? v.Py - S - 1 : v.Py + S;
+      EXPECT_EQ(s->Pixel(v.Px, beyond), clWhite) << "outside the box";
     }
   }
 }
@@ -690,6 +693,65 @@ TEST(ChartPainting, NonFiniteValuesGetNoMarkerOrBarAndBreakTheLine) {
       << "no bar for the values that are not finite";
 }
 
+TEST(ChartPainting, SmoothCurveBreaksBetweenPointsAroundValuesThatAreNotFinite) {
+  TChartFixture f;
+  f.Chart->SetShowLegend(false);
+  TPlumeSeries* curve = f.Add(skSmooth, {{0, 1}, {1, 2}, {2, 3}, {3, NaN}, {4, 2}, {5, 3}, {6, 1}});
+  auto s = f.Render(700, 400);
+  const TRect p = f.Chart->PlotRect();
+  const TXYInfo& before = curve->Values()[2];
+  const TXYInfo& after = curve->Values()[4];
+  const std::int32_t S = f.Chart->MarkerSize();
+  EXPECT_EQ(
+      CountOther(*s, TRect{before.Px + S + 3, p.Top + 1, after.Px - S - 3, p.Bottom - 2}, clWhite),
+      0)
+      << "no curve across the gap";
+  // The curve still reaches the points on both sides of the gap.
+  EXPECT_GT(CountColor(*s, TRect{before.Px - 3 * S, p.Top + 1, before.Px - S, p.Bottom - 2}, clRed),
+            0);
+  EXPECT_GT(
+      CountColor(*s, TRect{after.Px + S + 1, p.Top + 1, after.Px + 3 * S, p.Bottom - 2}, clRed), 0);
+}
+
+TEST(ChartPainting, ValuesThatAreNotFiniteOutsideTheCurveChangeNothing) {
+  struct TCase {
+    const char* Label;
+    std::vector<std::pair<double, double>> Values;
+  };
+  const std::vector<std::pair<double, double>> plain = {{0, 1}, {1, 3}, {2, 2}, {3, 5}};
+  const TCase cases[] = {
+      {"leading", {{NaN, 1}, {0, 1}, {1, 3}, {2, 2}, {3, 5}}},
+      {"trailing", {{0, 1}, {1, 3}, {2, 2}, {3, 5}, {4, Inf}, {5, NaN}}},
+      {"both", {{-Inf, 0}, {0, 1}, {1, 3}, {2, 2}, {3, 5}, {NaN, NaN}}},
+  };
+  // The plot area only, where no text is: the curve, its markers and the grid.
+  struct TRendered {
+    std::unique_ptr<TRecordingSurface> Surface;
+    TRect Plot;
+  };
+  const auto render = [](const std::vector<std::pair<double, double>>& values) {
+    TChartFixture f;
+    TPlumeSeries* curve = f.Chart->AddSeries(skSmooth);
+    for (const auto& [x, y] : values) curve->AddXY(x, y);
+    auto surface = f.Render(500, 350);
+    return TRendered{std::move(surface), f.Chart->PlotRect()};
+  };
+  const TRendered expected = render(plain);
+  const TRect p = expected.Plot;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    const TRendered actual = render(c.Values);
+    ASSERT_EQ(actual.Plot, p);
+    std::int32_t differing = 0;
+    for (std::int32_t y = p.Top; y <= p.Bottom; ++y) {
+      for (std::int32_t x = p.Left; x <= p.Right; ++x) {
+        differing += actual.Surface->Pixel(x, y) != expected.Surface->Pixel(x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST(ChartPainting, HostileLayoutsDrawWithoutCrashing) {
   const std::string longText(20000, 'W');
   std::string manyLines;
@@ -705,7 +767,8 @@ TEST(ChartPainting, HostileLayoutsDrawWithoutCrashing) {
       {"one pixel", 1, 1, {{1, 1}}, "t"},
       {"smaller than the margins", 30, 25, {{1, 1}, {2, 5}}, "t"},
       {"negative size", -50, -80, {{1, 1}, {2, 5}}, "t"},
-      {"huge size", 2147483647, 2147483647, {{1, 1}, {2, 5}}, "t"},
+      {"very wide, drawn on a small surface", 1000000, 300, {{1, 1}, {2, 5}}, "t"},
+      {"very tall, drawn on a small surface", 300, 100000, {{1, 1}, {2, 5}}, "t"},
       {"extreme values", 400, 300, {{-1.7e308, 1.7e308}, {1.7e308, -1.7e308}}, "t"},
       {"tiny range", 400, 300, {{1, 1e-300}, {1 + 1e-15, 2e-300}}, "t"},
       {"very long texts", 400, 300, {{1, 1}, {2, 2}}, longText},

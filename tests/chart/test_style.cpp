@@ -204,11 +204,12 @@ TEST(SeriesStyle, PenBrushAndMarkerFollowPositionFilledAndMode) {
     } else {
       ASSERT_NE(canvas.Brush().Bitmap(), nullptr);
       EXPECT_EQ(canvas.Brush().Bitmap(), chart->BrushBitmaps(c.Pattern));
-      // The brush paints the pattern, outlined in the pen: probe a filled square.
+      // The brush paints the pattern, outlined in the pen (3 pixels wide here): probe a
+      // filled square.
       canvas.Rectangle(0, 0, 20, 20);
       const TPatternCase& p = Patterns[std::size_t(c.Pattern)];
-      for (std::int32_t y = 1; y < 19; ++y) {
-        for (std::int32_t x = 1; x < 19; ++x) {
+      for (std::int32_t y = 2; y < 18; ++y) {
+        for (std::int32_t x = 2; x < 18; ++x) {
           ASSERT_EQ(picture.At(x, y), PatternPixel(p, x, y)) << "pixel " << x << "," << y;
         }
       }
