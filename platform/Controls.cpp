@@ -109,6 +109,27 @@ void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width
   }
 }
 
+// The border is measured at a size large enough for any frame, because a clamped client
+// size of 0 says nothing about it. Only the stored size changes for the measurement, and
+// ClientWidth / ClientHeight are plain getters, so nothing else notices.
+void TControl::SetClientWidth(std::int32_t w) {
+  constexpr std::int32_t kProbe = 1 << 20;
+  const std::int32_t saved = Width_;
+  Width_ = kProbe;
+  const std::int64_t border = std::int64_t(kProbe) - ClientWidth();
+  Width_ = saved;
+  SetWidth(Clamp32(std::int64_t(std::max(w, 0)) + border));
+}
+
+void TControl::SetClientHeight(std::int32_t h) {
+  constexpr std::int32_t kProbe = 1 << 20;
+  const std::int32_t saved = Height_;
+  Height_ = kProbe;
+  const std::int64_t border = std::int64_t(kProbe) - ClientHeight();
+  Height_ = saved;
+  SetHeight(Clamp32(std::int64_t(std::max(h, 0)) + border));
+}
+
 void TControl::RecordAnchors() {
   if (Parent_ == nullptr) return;
   AnchorRight_ = Clamp32(std::int64_t(Parent_->ClientWidth()) - Left_ - Width_);

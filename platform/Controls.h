@@ -58,8 +58,10 @@ class TControl : public TComponent {
   // panels; the frame and caption bar for forms). Never negative.
   virtual std::int32_t ClientWidth() const { return Width_; }
   virtual std::int32_t ClientHeight() const { return Height_; }
-  void SetClientWidth(std::int32_t w) { SetWidth(Width_ + w - ClientWidth()); }
-  void SetClientHeight(std::int32_t h) { SetHeight(Height_ + h - ClientHeight()); }
+  // Sets the outer size that gives this client size (also from a size too small for the
+  // border, where the client size reads 0).
+  void SetClientWidth(std::int32_t w);
+  void SetClientHeight(std::int32_t h);
 
   TAnchors Anchors() const { return Anchors_; }
   void SetAnchors(TAnchors anchors);
