@@ -31,7 +31,8 @@ struct TXYInfo {
 };
 
 // True when both X and Y of the value are finite numbers. Only such values are laid out and
-// drawn: a value with a NaN or infinite coordinate keeps Px = Py = 0 and an empty Bounds.
+// drawn: the layout gives a value with a NaN or infinite coordinate Px = Py = 0 and an empty
+// Bounds.
 bool IsPlottedValue(const TXYInfo& Value);
 
 // One axis tick.
@@ -136,6 +137,8 @@ class TPlumeChart : public TCustomPanel {
   void SetAxisXTitle(const std::string& value);
   const std::string& AxisYTitle() const { return AxisYTitle_; }
   void SetAxisYTitle(const std::string& value);
+  // One evenly spaced X tick per distinct X value instead of a scaled X axis. Every layout of a
+  // chart with a bar series switches it on again, without a change notification.
   bool AxisXOnePerValue() const { return AxisXOnePerValue_; }
   void SetAxisXOnePerValue(bool value);
   // 0 is stored as 1.0.
