@@ -43,6 +43,10 @@ std::string TObject::ClassName() const {
   return UnqualifiedName(demangled.get());
 }
 
+void TComponent::ThrowNoOwner() {
+  throw EInvalidOperation("TComponent::Create needs an owner to hand the new component to");
+}
+
 TComponent::TComponent(TComponent* AOwner) : Owner_(AOwner) {}
 
 TComponent::~TComponent() {

@@ -29,8 +29,10 @@ class TComponent : public TObject {
   TComponent& operator=(const TComponent&) = delete;
 
   // Creates a T with `owner` as its owner and hands it to the owner; returns the new object.
+  // Without an owner nobody would free the object: use std::make_unique<T>(nullptr, ...) then.
   template <class T, class... Args>
   static T* Create(TComponent* owner, Args&&... args) {
+    if (owner == nullptr) ThrowNoOwner();
     auto object = std::make_unique<T>(owner, std::forward<Args>(args)...);
     T* raw = object.get();
     owner->InsertComponent(std::move(object));
@@ -52,6 +54,7 @@ class TComponent : public TObject {
   TComponent* FindComponent(std::string_view name) const;
 
  private:
+  [[noreturn]] static void ThrowNoOwner();
   TComponent* Owner_ = nullptr;
   std::string Name_;
   std::intptr_t Tag_ = 0;

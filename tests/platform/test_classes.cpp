@@ -87,6 +87,12 @@ TEST(TComponent, DestructorMayFreeASiblingDuringTeardown) {
   EXPECT_EQ(log, std::vector<std::string>{"target"});
 }
 
+TEST(TComponent, CreateWithoutOwnerRaisesInsteadOfLeaking) {
+  std::vector<std::string> log;
+  EXPECT_THROW(TComponent::Create<TProbe>(nullptr, &log, "orphan"), EInvalidOperation);
+  EXPECT_TRUE(log.empty());
+}
+
 TEST(TComponent, ComponentsIndexOutOfBoundsRaisesListError) {
   TComponent owner(nullptr);
   for (int index : {-1, 0, 3}) {
