@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config clang-format
   libcairo2-dev libpango1.0-dev libgtk-3-dev fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-apps imagemagick emf2svg
+  xvfb xauth xdotool x11-utils x11-apps imagemagick emf2svg locales
 )
 
 missing=()
