@@ -19,6 +19,10 @@ namespace {
 std::atomic<std::int64_t> Allocations{0};
 }  // namespace
 
+// The replaced global allocation functions pair malloc with free, which the compiler cannot
+// see through where it inlines them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   Allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;

@@ -215,6 +215,56 @@ TEST(ChartPainting, AxisTitlesAreBoldAndTheYTitleIsTurnedUpwardsAtColumn20) {
   }
 }
 
+TEST(RotatedText, TurnsATemporaryCopyOfTheCanvasFontAndDrawsWithoutBackground) {
+  struct TCase {
+    const char* Label;
+    TFontStyles Style;
+    std::int32_t Angle;
+  };
+  const TCase cases[] = {
+      {"bold, turned upwards", TFontStyles{fsBold}, 90},
+      {"regular, turned downwards", TFontStyles{}, -90},
+      {"italic, underlined and struck out", TFontStyles{fsItalic, fsUnderline, fsStrikeOut}, 45},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TRecordingSurface surface(200, 200);
+    TCanvas canvas(&surface);
+    canvas.Brush().SetColor(clSilver);
+    canvas.FillRect(TRect{0, 0, 200, 200});
+    canvas.Brush().SetColor(clRed);  // solid: an opaque text would show red behind it
+    canvas.Font().SetName("Courier New");
+    canvas.Font().SetHeight(-17);
+    canvas.Font().SetStyle(c.Style);
+    canvas.Font().SetColor(clBlue);
+
+    DrawRotatedText(canvas, 100, 120, "WWWW", c.Angle);
+    canvas.TextOut(5, 5, "after");
+
+    ASSERT_EQ(surface.Texts.size(), 2u);
+    const TLogFont& turned = surface.Texts[0].Font;
+    EXPECT_EQ(surface.Texts[0].X, 100);
+    EXPECT_EQ(surface.Texts[0].Y, 120);
+    EXPECT_EQ(turned.Escapement, c.Angle * 10);
+    EXPECT_EQ(turned.Orientation, 0);
+    EXPECT_EQ(turned.Height, -17);
+    EXPECT_EQ(turned.Width, 0);
+    EXPECT_EQ(turned.Weight, c.Style.Contains(fsBold) ? FW_BOLD : FW_NORMAL);
+    EXPECT_EQ(turned.Italic, c.Style.Contains(fsItalic));
+    EXPECT_EQ(turned.Underline, c.Style.Contains(fsUnderline));
+    EXPECT_EQ(turned.StrikeOut, c.Style.Contains(fsStrikeOut));
+    EXPECT_EQ(turned.FaceName, "Courier New");
+    EXPECT_EQ(surface.Texts[1].Font.Escapement, 0) << "the canvas font is back";
+    EXPECT_EQ(canvas.Font().Name(), "Courier New");
+    EXPECT_GT(CountColor(surface, TRect{40, 40, 200, 200}, clBlue), 0) << "in the font colour";
+    EXPECT_EQ(CountColor(surface, TRect{40, 40, 200, 200}, clRed), 0) << "no background";
+  }
+  TRecordingSurface surface(50, 50);
+  TCanvas canvas(&surface);
+  DrawRotatedText(canvas, 10, 10, "", 90);
+  EXPECT_TRUE(surface.Texts.empty()) << "an empty text draws nothing";
+}
+
 TEST(ChartPainting, LegendHasShadowFrameSymbolsAndTrimmedCaptions) {
   TChartFixture f;
   f.Add(skLine, {{1, 5}, {2, 7}}, "  Alpha \t");
