@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/SysUtils.h"
+#include "platform/WindowBackend.h"
 
 TPlumeChart::TPlumeChart(TComponent* AOwner) : TCustomPanel(AOwner) {
   SetParentColor(false);
@@ -142,9 +143,12 @@ void TPlumeChart::Changed() {
   Redraw();
 }
 
+// Draws straight onto the window's surface and asks the window system to show it again, so a
+// change made outside a repaint request reaches the screen at once.
 void TPlumeChart::Redraw() {
   ++RedrawRuns_;
   DrawChart(Canvas());
+  Window().Invalidate();
 }
 
 void TPlumeChart::TitleFontChanged(TObject* /*Sender*/) {
