@@ -265,6 +265,28 @@ TEST(RotatedText, TurnsATemporaryCopyOfTheCanvasFontAndDrawsWithoutBackground) {
   EXPECT_TRUE(surface.Texts.empty()) << "an empty text draws nothing";
 }
 
+TEST(ChartPainting, TitleIsWrappedToThePlotWidthAndClippedToItsMeasuredHeight) {
+  // Measured at the full width between the margins, drawn at the plot's narrower width (the
+  // legend takes the rest): the lines that no longer fit are cut off at the title's bottom.
+  TChartFixture f;
+  std::string title;
+  for (int i = 0; i < 60; ++i) title += "word" + std::to_string(i) + " ";
+  f.Chart->SetTitle(title);
+  f.Add(skLine, {{0, 1}, {1, 2}}, "A rather long legend caption");
+  auto s = f.Render(600, 700);
+  const TRect t = f.Chart->TitleRect();
+  const TRect p = f.Chart->PlotRect();
+  ASSERT_EQ(t.Right, p.Right);
+  ASSERT_EQ(p.Top, t.Bottom + 10);
+  EXPECT_GT(CountOther(*s, TRect{t.Left, t.Bottom - 12, t.Right, t.Bottom}, clWhite), 0)
+      << "the title fills its rectangle to the bottom";
+  // Left of the plot the top Y label reaches up into the gap; the frame lies on p.Top.
+  EXPECT_EQ(CountOther(*s, TRect{p.Left + 3, t.Bottom, p.Right, p.Top - 1}, clWhite), 0)
+      << "nothing below the title's rectangle";
+  EXPECT_EQ(CountOther(*s, TRect{t.Right + 1, 0, 600, p.Top - 1}, clWhite), 0)
+      << "nothing right of it";
+}
+
 TEST(ChartPainting, LegendHasShadowFrameSymbolsAndTrimmedCaptions) {
   TChartFixture f;
   f.Add(skLine, {{1, 5}, {2, 7}}, "  Alpha \t");
