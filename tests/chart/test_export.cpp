@@ -189,10 +189,14 @@ TEST(CreateMetafile, ExportSizeFollowsLegendAndPlot) {
     TPlumeChart& chart = on.Chart();
     row.Build(chart);
     if (HasFatalFailure()) continue;
+    const std::int64_t layouts = chart.CalculateRuns();
     std::int32_t w = 0, h = 0;
     const emf::File f = Export(chart, &w, &h);
     EXPECT_EQ(w, row.Width);
     EXPECT_EQ(h, row.Height);
+    // 800 x 600, a second export layout only for another size, then the window's.
+    const bool resized = row.Width != 800 || row.Height != 600;
+    EXPECT_EQ(chart.CalculateRuns() - layouts, resized ? 3 : 2);
     EXPECT_TRUE(f.Problems().empty()) << f.ProblemText();
     EXPECT_EQ(f.Bounds(), (emf::Rect{0, 0, row.Width - 1, row.Height - 1}))
         << "the background fills the picture";
