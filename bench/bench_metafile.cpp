@@ -8,6 +8,7 @@
 #include <string>
 
 #include "chart/PlumeChart.h"
+#include "demo/DemoData.h"
 #include "platform/Canvas.h"
 #include "platform/EmfRecorder.h"
 #include "platform/Forms.h"
@@ -22,33 +23,8 @@ struct TDemoChart {
     Chart = TComponent::Create<TPlumeChart>(Form.get());
     Chart->SetParent(Form.get());
     Chart->SetBounds(8, 40, 754, 510);
-    Chart->SetTitle("Look at me!\rI'm a PlumeChart!");
-    Chart->SetAxisXOnePerValue(true);
-    Chart->SetShowXGrid(false);
-    Chart->SetAxisYScale(1000);
-    Chart->BeginUpdate();
-    const double x[] = {0,    2000, 2001, 2002, 2003, 2004, 2005, 2006,
-                        2007, 2008, 2009, 2010, 2011, 2012, 2013, 2014};
-    const double revenue[] = {0,        4904620,  15086420, 14696560, 14263160, 13711080,
-                              13018880, 11901080, 10592340, 9750620,  9007960,  7980940,
-                              6164060,  4182760,  3026420,  1907200};
-    const double cash[] = {-9435276,  -12884809.79, 11849628.6, 8676685.24, 3856984.44, 3811447.44,
-                           686684.1,  377060.42,    831488.06,  1517731.99, 1431460.27, 1158463.54,
-                           737914.59, 386103.52,    249675.86,  119973};
-    TPlumeSeries* a = Chart->AddSeries(skBar);
-    a->SetCaption("Revenue");
-    TPlumeSeries* b = Chart->AddSeries(skBar);
-    b->SetCaption("Cash Flow");
-    TPlumeSeries* c = Chart->AddSeries(skSmooth);
-    c->SetCaption("Cum. Cash Flow");
-    double cumulated = 0;
-    for (int i = 0; i < 16; ++i) {
-      a->AddXY(x[i], revenue[i]);
-      b->AddXY(x[i], cash[i]);
-      cumulated += cash[i];
-      c->AddXY(x[i], cumulated);
-    }
-    Chart->EndUpdate();
+    ApplyDemoSettings(*Chart);
+    AddDemoSeries(*Chart);
   }
   std::unique_ptr<TForm> Form;
   TPlumeChart* Chart = nullptr;

@@ -1,44 +1,13 @@
 #include "demo/Unit1.h"
 
-#include <array>
 #include <memory>
 
+#include "demo/DemoData.h"
 #include "platform/Application.h"
 #include "platform/FormLoader.h"
 #include "platform/SysUtils.h"
 
 TForm1* Form1 = nullptr;
-
-namespace {
-
-struct TDemoRow {
-  double X;
-  double Revenue;
-  double CashFlow;
-  double CumCashFlow;
-};
-
-// The demo's data set, top to bottom.
-constexpr std::array<TDemoRow, 16> kDataSet = {{
-    {0, 0, -9435276, -9435276},
-    {2000, 4904620, -12884809.79, -22320085.79},
-    {2001, 15086420, 11849628.6, -10470457.19},
-    {2002, 14696560, 8676685.24, -1793771.95},
-    {2003, 14263160, 3856984.44, 2063212.49},
-    {2004, 13711080, 3811447.44, 5874659.93},
-    {2005, 13018880, 686684.1, 6561344.03},
-    {2006, 11901080, 377060.42, 6938404.46},
-    {2007, 10592340, 831488.06, 7769892.52},
-    {2008, 9750620, 1517731.99, 9287624.51},
-    {2009, 9007960, 1431460.27, 10719084.78},
-    {2010, 7980940, 1158463.54, 11877548.32},
-    {2011, 6164060, 737914.59, 12615462.91},
-    {2012, 4182760, 386103.52, 13001566.43},
-    {2013, 3026420, 249675.86, 13251242.29},
-    {2014, 1907200, 119973, 13371215.29},
-}};
-
-}  // namespace
 
 std::string ChartValueCaption(double X, double Y) {
   const double thousands = static_cast<double>(static_cast<long double>(Y) / 1000.0L);
@@ -70,24 +39,11 @@ void TForm1::FormCreate(TObject*) {
   Chart_->SetWidth(ClientWidth() - 16);
   Chart_->SetHeight(ClientHeight() - 48);
   Chart_->SetAnchors({akLeft, akTop, akRight, akBottom});
-  Chart_->SetTitle("Look at me!\rI'm a PlumeChart!");
-  Chart_->SetAxisXOnePerValue(true);
-  Chart_->SetShowXGrid(false);
-  Chart_->SetAxisYScale(1000.0f);
+  ApplyDemoSettings(*Chart_);
   Chart_->SetOnMouseMove([this](TObject* Sender, TShiftState Shift, std::int32_t X,
                                 std::int32_t Y) { ChartMouseMove(Sender, Shift, X, Y); });
 
-  Chart_->BeginUpdate();
-  TPlumeSeries* revenue = Chart_->AddSeries(skBar);
-  revenue->SetCaption("Revenue");
-  for (const TDemoRow& row : kDataSet) revenue->AddXY(row.X, row.Revenue, "");
-  TPlumeSeries* cashFlow = Chart_->AddSeries(skBar);
-  cashFlow->SetCaption("Cash Flow");
-  for (const TDemoRow& row : kDataSet) cashFlow->AddXY(row.X, row.CashFlow, "");
-  TPlumeSeries* cumulated = Chart_->AddSeries(skSmooth);
-  cumulated->SetCaption("Cum. Cash Flow");
-  for (const TDemoRow& row : kDataSet) cumulated->AddXY(row.X, row.CumCashFlow, "");
-  Chart_->EndUpdate();
+  AddDemoSeries(*Chart_);
 }
 
 void TForm1::FormDestroy(TObject*) {

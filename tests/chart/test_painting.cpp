@@ -14,6 +14,7 @@
 
 #include "chart/PatternsInternal.h"
 #include "chart/PlumeChart.h"
+#include "demo/DemoData.h"
 #include "platform/Canvas.h"
 #include "platform/Forms.h"
 #include "platform/RasterSurface.h"
@@ -884,46 +885,15 @@ TEST(ChartPainting, DrawSeriesOutsideTheListRaisesAListError) {
 }
 
 TEST(ChartPainting, DemoDataSetRendersAndIsWrittenAsPng) {
-  struct TRow {
-    double X, Revenue, CashFlow, Cumulative;
-  };
-  const TRow rows[] = {
-      {0, 0, -9435276, -9435276},
-      {2000, 4904620, -12884809.79, -22320085.79},
-      {2001, 15086420, 11849628.6, -10470457.19},
-      {2002, 14696560, 8676685.24, -1793771.95},
-      {2003, 14263160, 3856984.44, 2063212.49},
-      {2004, 13711080, 3811447.44, 5874659.93},
-      {2005, 13018880, 686684.1, 6561344.03},
-      {2006, 11901080, 377060.42, 6938404.46},
-      {2007, 10592340, 831488.06, 7769892.52},
-      {2008, 9750620, 1517731.99, 9287624.51},
-      {2009, 9007960, 1431460.27, 10719084.78},
-      {2010, 7980940, 1158463.54, 11877548.32},
-      {2011, 6164060, 737914.59, 12615462.91},
-      {2012, 4182760, 386103.52, 13001566.43},
-      {2013, 3026420, 249675.86, 13251242.29},
-      {2014, 1907200, 119973, 13371215.29},
-  };
   for (const bool monochrome : {false, true}) {
     SCOPED_TRACE(monochrome ? "monochrome" : "colour");
     TChartFixture f;
-    f.Chart->SetTitle("Look at me!\rI'm a PlumeChart!");
-    f.Chart->SetAxisXOnePerValue(true);
-    f.Chart->SetAxisYScale(1000);
-    f.Chart->SetShowYGrid(true);
+    ApplyDemoSettings(*f.Chart);
     f.Chart->SetMonochrome(monochrome);
-    TPlumeSeries* revenue = f.Chart->AddSeries(skBar);
-    revenue->SetCaption("Revenue");
-    TPlumeSeries* cash = f.Chart->AddSeries(skBar);
-    cash->SetCaption("Cash Flow");
-    TPlumeSeries* cumulative = f.Chart->AddSeries(skSmooth);
-    cumulative->SetCaption("Cum. Cash Flow");
-    for (const TRow& r : rows) {
-      revenue->AddXY(r.X, r.Revenue);
-      cash->AddXY(r.X, r.CashFlow);
-      cumulative->AddXY(r.X, r.Cumulative);
-    }
+    AddDemoSeries(*f.Chart);
+    const TPlumeSeries* revenue = f.Chart->GetSeries(0);
+    const TPlumeSeries* cash = f.Chart->GetSeries(1);
+    const TPlumeSeries* cumulative = f.Chart->GetSeries(2);
     auto s = f.Render(800, 600);
     s->SavePng(std::string(PLUME_TEST_OUTPUT_DIR) +
                (monochrome ? "/demo_chart_monochrome.png" : "/demo_chart.png"));
