@@ -20,12 +20,6 @@
 #include "platform/SysUtils.h"
 #include "platform/WindowBackend.h"
 
-// Fontconfig keeps the configuration it parsed for the whole process and never frees it;
-// the leak checker of sanitizer builds is told so.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 namespace fs = std::filesystem;
