@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
@@ -63,14 +64,22 @@ TDecimal ToDecimal(double magnitude, int significant) {
     d.Digits = std::string(std::size_t(significant), '0');
     return d;
   }
-  // "%.*e" is locale-dependent only in its separator, which is skipped below.
+  // to_chars rounds exactly like printf's "%.*e" but is independent of the locale and several
+  // times faster; axis labels are formatted once per tick on every layout.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, magnitude);
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                          std::chars_format::scientific, significant - 1);
+  if (error != std::errc()) return d;
   const char* p = buffer;
-  for (; *p != '\0' && *p != 'e'; ++p) {
+  d.Digits.reserve(std::size_t(significant));
+  for (; p != end && *p != 'e'; ++p) {
     if (*p >= '0' && *p <= '9') d.Digits.push_back(*p);
   }
-  if (*p == 'e') d.Exponent = std::atoi(p + 1);
+  if (p != end) {
+    const char* exponent = p + 1;
+    if (exponent != end && *exponent == '+') ++exponent;
+    std::from_chars(exponent, end, d.Exponent);
+  }
   return d;
 }
 
