@@ -183,7 +183,12 @@ void DrawLine(TPixels& px, i64 x0, i64 y0, i64 x1, i64 y1, i64 width, TDash dash
   const i64 su = (xMajor ? dx : dy) < 0 ? -1 : 1;
   const i64 sv = (xMajor ? dy : dx) < 0 ? -1 : 1;
   const i64 minorLength = xMajor ? std::abs(dy) : std::abs(dx);
+  // The rounded minor coordinate of step i. Lines shorter than 2^30 steps (all but those
+  // between far-off saturated coordinates) fit 64-bit arithmetic, which is several times
+  // faster than the 128-bit division that the longest ones need.
+  const bool narrow = n < (i64(1) << 30);
   const auto minorAt = [&](i64 i) {
+    if (narrow) return v0 + sv * ((2 * i * minorLength + n) / (2 * n));
     return v0 + sv * i64((i128(2) * i * minorLength + n) / (i128(2) * n));
   };
   const i64 lo = (width - 1) / 2;
