@@ -47,7 +47,10 @@ void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   const bool titleShown = ShowTitle_ && !Title_.empty();
   if (titleShown) {
     canvas.Font().Assign(*TitleFont_);
-    TitleRect_ = TRect{PlotRect_.Left, PlotRect_.Top, PlotRect_.Right, PlotRect_.Bottom};
+    // Only the top and the width count for the measurement. The bottom starts on the top, so
+    // that a chart lower than its margins (a plot bottom above its top) cannot turn the
+    // rectangle over and move the title's top away from the top margin.
+    TitleRect_ = TRect{PlotRect_.Left, PlotRect_.Top, PlotRect_.Right, PlotRect_.Top};
     DrawText(canvas.Handle(), Title_, TitleRect_,
              DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
     PlotRect_.Top = SatAdd(TitleRect_.Bottom, kTitleGap);

@@ -103,6 +103,33 @@ TEST(Layout, TitleMovesThePlotDownByItsLinesAndTheGap) {
   }
 }
 
+TEST(Layout, TitleStartsAtTheTopMarginHoweverLowTheChart) {
+  // A chart lower than its two margins has a plot whose bottom lies above its top; the title
+  // is still measured from the top margin down, and the plot still starts below it.
+  struct Row {
+    const char* label;
+    std::int32_t height;
+  };
+  const Row rows[] = {
+      {"as low as the two margins", 40},
+      {"lower than the two margins", 30},
+      {"no height at all", 0},
+      {"negative height", -50},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    ChartOnForm host;
+    TPlumeChart& chart = host.Chart();
+    chart.SetTitle("Sales");
+    chart.SetShowLegend(false);
+    chart.Calculate(600, row.height);
+    const std::int32_t titleLine = TitleLineHeight(chart);
+    EXPECT_EQ(chart.TitleRect().Top, 20);
+    EXPECT_EQ(chart.TitleRect().Bottom, 20 + titleLine);
+    EXPECT_EQ(chart.PlotRect().Top, 20 + titleLine + 10);
+  }
+}
+
 TEST(Layout, LongTitleWrapsIntoSeveralLines) {
   ChartOnForm host;
   TPlumeChart& chart = host.Chart();
