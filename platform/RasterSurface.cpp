@@ -464,9 +464,11 @@ void TRasterSurface::DoPolygon(std::span<const TPoint> points) {
   const TRect& c = px.Clip();
   const TBrushFill brush(Brush());
   if (!brush.None()) {
-    // Alternate fill: a pixel is inside when a ray from its centre crosses the outline an odd
-    // number of times. Centres lie half-way between whole coordinates, so no ray meets a
-    // vertex.
+    // Alternate fill: a pixel is inside when a ray from its point (x, y) crosses the outline
+    // an odd number of times. The pixel is sampled at the whole coordinate its outline pixels
+    // are placed by, so that the fill meets the outline without leaking past it or leaving a
+    // gap before it. An edge counts for the rows Top <= y < Bottom (a horizontal one for none)
+    // and a crossing at x fills from x on, so rays through vertices count their edges right.
     struct TEdge {
       long double Top, Bottom, X, Slope;  // Top < Bottom; X at Top; dx per unit of y
     };
@@ -487,9 +489,9 @@ void TRasterSurface::DoPolygon(std::span<const TPoint> points) {
     std::vector<long double> xs;
     std::size_t next = 0;
     for (i64 y = c.Top; y < c.Bottom; ++y) {
-      const long double yc = (long double)y + 0.5L;
-      while (next < edges.size() && edges[next].Top < yc) active.push_back(&edges[next++]);
-      std::erase_if(active, [yc](const TEdge* e) { return e->Bottom < yc; });
+      const auto yc = (long double)y;
+      while (next < edges.size() && edges[next].Top <= yc) active.push_back(&edges[next++]);
+      std::erase_if(active, [yc](const TEdge* e) { return e->Bottom <= yc; });
       if (active.empty()) {
         if (next == edges.size()) break;
         continue;
@@ -500,8 +502,8 @@ void TRasterSurface::DoPolygon(std::span<const TPoint> points) {
       const long double minX = (long double)c.Left - 1;
       const long double maxX = (long double)c.Right + 1;
       for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
-        const long double from = std::clamp(std::ceil(xs[k] - 0.5L), minX, maxX);
-        const long double to = std::clamp(std::ceil(xs[k + 1] - 0.5L) - 1, minX, maxX);
+        const long double from = std::clamp(std::ceil(xs[k]), minX, maxX);
+        const long double to = std::clamp(std::ceil(xs[k + 1]) - 1, minX, maxX);
         px.BrushRow(y, ToI64(from), ToI64(to), brush);
       }
     }

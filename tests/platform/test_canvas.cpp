@@ -244,6 +244,49 @@ TEST_F(CanvasTest, SmallestTriangleMarkerCoversItsCorners) {
   for (const TPoint& p : up) EXPECT_EQ(Surface.Pixel(p.X, p.Y), clBlack);
 }
 
+TEST(PolygonFill, StaysWithinItsOutlineAndLeavesNoGapInside) {
+  // Convex shapes with slanted edges of every steepness: in each row the fill lies between the
+  // leftmost and the rightmost outline pixel and covers everything between them.
+  struct Row {
+    const char* Label;
+    std::vector<TPoint> Points;
+  };
+  const Row rows[] = {
+      {"triangle up", {{15, 10}, {20, 18}, {10, 18}}},
+      {"triangle down", {{10, 10}, {20, 10}, {15, 18}}},
+      {"diamond", {{15, 10}, {20, 15}, {15, 20}, {10, 15}}},
+      {"steep wedge", {{14, 2}, {18, 27}, {11, 27}}},
+      {"shallow wedge", {{2, 12}, {37, 15}, {2, 19}}},
+      {"slanted quad", {{6, 4}, {30, 9}, {26, 24}, {3, 17}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Label);
+    TRasterSurface surface(40, 30);
+    TCanvas canvas(&surface);
+    canvas.Brush().SetColor(clRed);
+    canvas.Polygon(row.Points);
+    for (std::int32_t y = 0; y < surface.Height(); ++y) {
+      std::int32_t first = -1, last = -1;
+      for (std::int32_t x = 0; x < surface.Width(); ++x) {
+        if (surface.Pixel(x, y) != clBlack) continue;
+        if (first < 0) first = x;
+        last = x;
+      }
+      for (std::int32_t x = 0; x < surface.Width(); ++x) {
+        const TColor c = surface.Pixel(x, y);
+        const bool inside = first >= 0 && first < x && x < last;
+        if (c == clRed) {
+          EXPECT_TRUE(inside) << "fill outside the outline at (" << x << ", " << y << ")\n"
+                              << Picture(surface);
+        } else if (c == clWhite && inside) {
+          ADD_FAILURE() << "gap inside the outline at (" << x << ", " << y << ")\n"
+                        << Picture(surface);
+        }
+      }
+    }
+  }
+}
+
 // A pattern of distinct colours, so that every pixel tells where in the pattern it came from.
 TBitmap MakePatternBitmap(std::int32_t w, std::int32_t h) {
   TBitmap bitmap;
