@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/Gdi.h"
+#include "platform/Menus.h"
 #include "platform/SysUtils.h"
 #include "platform/WindowBackend.h"
 
@@ -56,6 +57,10 @@ class TControlCanvas : public TCanvas {
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TControl::~TControl() {
+  if (PopupMenu_ != nullptr) {
+    PopupMenu_->DetachControl(this);
+    PopupMenu_ = nullptr;
+  }
   if (Parent_ != nullptr) {
     auto& siblings = Parent_->Controls_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -172,6 +177,42 @@ void TControl::SetCaption(const std::string& caption) {
   CaptionChanged();
 }
 
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+  if (menu == PopupMenu_) return;
+  if (PopupMenu_ != nullptr) PopupMenu_->DetachControl(this);
+  PopupMenu_ = menu;
+  if (PopupMenu_ != nullptr) PopupMenu_->AttachControl(this);
+}
+
+void TControl::SetCursor(TCursor cursor) {
+  if (cursor == Cursor_) return;
+  Cursor_ = cursor;
+  HintOrCursorChanged();
+}
+
+void TControl::SetHint(const std::string& hint) {
+  if (hint == Hint_) return;
+  Hint_ = hint;
+  HintOrCursorChanged();
+}
+
+void TControl::SetShowHint(bool show) {
+  if (show == ShowHint_) return;
+  ShowHint_ = show;
+  HintOrCursorChanged();
+}
+
+void TControl::HintOrCursorChanged() {
+  if (auto* windowed = dynamic_cast<TWinControl*>(this); windowed != nullptr) {
+    if (windowed->HandleAllocated()) {
+      windowed->Window_->SetHint(ShowHint_ ? Hint_ : std::string());
+      windowed->Window_->SetCursor(Cursor_);
+    }
+  } else if (Parent_ != nullptr && Parent_->HandleAllocated()) {
+    Parent_->Window_->Invalidate();
+  }
+}
+
 void TControl::MouseMove(TShiftState shift, std::int32_t X, std::int32_t Y) {
   if (OnMouseMove_) OnMouseMove_(this, shift, X, Y);
 }
@@ -182,6 +223,8 @@ void TControl::MouseDown(TMouseButton button, TShiftState shift, std::int32_t X,
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, std::int32_t X, std::int32_t Y) {
   if (OnMouseUp_) OnMouseUp_(this, button, shift, X, Y);
+  // Read after the handler, which may have changed or removed the menu.
+  if (button == mbRight && PopupMenu_ != nullptr) PopupMenu_->PopupFor(*this, X, Y);
 }
 
 void TControl::Click() {

@@ -17,6 +17,18 @@
 
 class TWinControl;
 class TNativeWindow;
+class TPopupMenu;
+
+// A mouse pointer shape. crDefault lets the window system choose (the parent's pointer).
+using TCursor = std::int16_t;
+inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crArrow = -2;
+inline constexpr TCursor crCross = -3;
+inline constexpr TCursor crHandPoint = -21;
+
+// How a control names its help topic: by HelpKeyword or by the number HelpContext.
+enum THelpType : std::uint8_t { htKeyword, htContext };
+using THelpContext = std::int32_t;
 
 enum TAnchorKind : std::uint8_t { akLeft = 0, akTop = 1, akRight = 2, akBottom = 3 };
 using TAnchors = TSet<TAnchorKind>;
@@ -75,6 +87,24 @@ class TControl : public TComponent {
   void SetCaption(const std::string& caption);
   TFont& Font() { return Font_; }
 
+  // The menu shown when the right mouse button is released over the control; not owned. The
+  // menu tells the control when it is destroyed, so this never points to a freed menu.
+  TPopupMenu* PopupMenu() const { return PopupMenu_; }
+  void SetPopupMenu(TPopupMenu* menu);
+  TCursor Cursor() const { return Cursor_; }
+  void SetCursor(TCursor cursor);
+  // The tooltip text; the window system shows it only while ShowHint is true.
+  const std::string& Hint() const { return Hint_; }
+  void SetHint(const std::string& hint);
+  bool ShowHint() const { return ShowHint_; }
+  void SetShowHint(bool show);
+  THelpType HelpType() const { return HelpType_; }
+  void SetHelpType(THelpType type) { HelpType_ = type; }
+  const std::string& HelpKeyword() const { return HelpKeyword_; }
+  void SetHelpKeyword(std::string keyword) { HelpKeyword_ = std::move(keyword); }
+  THelpContext HelpContext() const { return HelpContext_; }
+  void SetHelpContext(THelpContext context) { HelpContext_ = context; }
+
   const TMouseMoveEvent& OnMouseMove() const { return OnMouseMove_; }
   void SetOnMouseMove(TMouseMoveEvent handler) { OnMouseMove_ = std::move(handler); }
   const TMouseEvent& OnMouseDown() const { return OnMouseDown_; }
@@ -87,6 +117,8 @@ class TControl : public TComponent {
   // Input, in client coordinates; called by the window backend (and by tests).
   virtual void MouseMove(TShiftState shift, std::int32_t X, std::int32_t Y);
   virtual void MouseDown(TMouseButton button, TShiftState shift, std::int32_t X, std::int32_t Y);
+  // Runs OnMouseUp; after a right-button release, then shows the PopupMenu (if the control
+  // still has one) at the pointer.
   virtual void MouseUp(TMouseButton button, TShiftState shift, std::int32_t X, std::int32_t Y);
   virtual void Click();
 
@@ -96,8 +128,12 @@ class TControl : public TComponent {
 
  private:
   friend class TWinControl;
+  friend class TPopupMenu;
   // Stores the distances to the parent's right and bottom client edges.
   void RecordAnchors();
+  // Tells the native window (or, for a control without one, the parent's) about Hint,
+  // ShowHint and Cursor.
+  void HintOrCursorChanged();
   TWinControl* Parent_ = nullptr;
   std::int32_t Left_ = 0;
   std::int32_t Top_ = 0;
@@ -109,6 +145,13 @@ class TControl : public TComponent {
   bool Visible_ = true;
   std::string Caption_;
   TFont Font_;
+  TPopupMenu* PopupMenu_ = nullptr;
+  TCursor Cursor_ = crDefault;
+  std::string Hint_;
+  bool ShowHint_ = false;
+  THelpType HelpType_ = htContext;
+  std::string HelpKeyword_;
+  THelpContext HelpContext_ = 0;
   // Distances to the parent's right and bottom client edges, kept for akRight / akBottom.
   std::int32_t AnchorRight_ = 0;
   std::int32_t AnchorBottom_ = 0;
