@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <map>
@@ -13,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 #include "platform/Messages.h"
 #include "platform/PixelMath.h"
 
@@ -93,9 +95,21 @@ class TGtkWindow : public TNativeWindow {
   void SetCaption(const std::string& caption) override;
   void SetVisible(bool visible) override;
   void Invalidate() override;
+  void SetHint(const std::string& hint) override;
+  void SetCursor(std::int16_t cursor) override;
 
   // The top-level GtkWindow; nullptr for child windows.
   GtkWindow* TopLevel() const { return Window_; }
+  // Where the control's client coordinates start on screen: the layout's drawing window, or
+  // nullptr while it is not realized (and for buttons).
+  GdkWindow* ClientGdkWindow() const;
+  // Expires (or reads false) once this window is destroyed.
+  std::weak_ptr<bool> AliveToken() const { return Alive_; }
+
+  // Runs control code for an event. Afterwards the form's labels and buttons are brought up
+  // to date and its surfaces shown again, unless the handler destroyed this window.
+  template <class F>
+  void HandleEvent(F&& action);
 
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data);
@@ -107,11 +121,9 @@ class TGtkWindow : public TNativeWindow {
   static void OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer data);
   static gboolean OnIdleResize(gpointer data);
   static void OnDestroyed(GtkWidget* widget, gpointer data);
-
-  // Runs control code for an event. Afterwards the form's labels and buttons are brought up
-  // to date and its surfaces shown again, unless the handler destroyed this window.
-  template <class F>
-  void HandleEvent(F&& action);
+  static void OnRealize(GtkWidget* widget, gpointer data);
+  // Gives the layout's drawing window the pointer shape of Cursor_.
+  void ApplyCursor();
   // Shows the surfaces of this window and of the windows inside it again: an event handler
   // may have drawn on any of them (the chart redraws on its own canvas when it changes).
   void ShowSurfaces();
@@ -137,6 +149,7 @@ class TGtkWindow : public TNativeWindow {
   bool Shown_ = false;
   bool Pressed_ = false;
   guint IdleResize_ = 0;
+  std::int16_t Cursor_ = crDefault;
   std::int32_t PendingWidth_ = 0;
   std::int32_t PendingHeight_ = 0;
   std::map<const TControl*, GtkWidget*> Labels_;  // label widgets inside Layout_
@@ -177,6 +190,7 @@ TGtkWindow::TGtkWindow(TWinControl& control, TGtkWindow* parent)
     g_signal_connect(Layout_, "motion-notify-event", G_CALLBACK(OnMotion), this);
     g_signal_connect(Layout_, "button-press-event", G_CALLBACK(OnButtonPress), this);
     g_signal_connect(Layout_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+    g_signal_connect_after(Layout_, "realize", G_CALLBACK(OnRealize), this);
   }
 
   if (parent != nullptr && parent->Layout_ != nullptr) {
@@ -186,6 +200,8 @@ TGtkWindow::TGtkWindow(TWinControl& control, TGtkWindow* parent)
     if (control.Visible()) gtk_widget_show(Widget_);
   }
   SetCaption(control.Caption());
+  SetHint(control.ShowHint() ? control.Hint() : std::string());
+  SetCursor(control.Cursor());
   SetBounds(control.Left(), control.Top(), control.ClientWidth(), control.ClientHeight());
 }
 
@@ -267,6 +283,52 @@ void TGtkWindow::Invalidate() {
   if (!InDraw_) gtk_widget_queue_draw(Layout_ != nullptr ? Layout_ : Widget_);
 }
 
+void TGtkWindow::SetHint(const std::string& hint) {
+  if (Destroyed_) return;
+  const std::string text = ValidUtf8(hint);
+  gtk_widget_set_tooltip_text(Widget_, text.empty() ? nullptr : text.c_str());
+}
+
+void TGtkWindow::SetCursor(std::int16_t cursor) {
+  Cursor_ = cursor;
+  ApplyCursor();
+}
+
+GdkWindow* TGtkWindow::ClientGdkWindow() const {
+  if (Destroyed_ || Layout_ == nullptr || !gtk_widget_get_realized(Layout_)) return nullptr;
+  return gtk_layout_get_bin_window(GTK_LAYOUT(Layout_));
+}
+
+// Only layouts get a pointer shape: a button has no drawing window of its own, and setting
+// one on its parent's would change the pointer over the whole parent. A shape we have no
+// name for is left to the window system, like crDefault.
+void TGtkWindow::ApplyCursor() {
+  GdkWindow* window = ClientGdkWindow();
+  if (window == nullptr) return;  // OnRealize applies it
+  const char* name = nullptr;
+  switch (Cursor_) {
+    case crArrow:
+      name = "default";
+      break;
+    case crCross:
+      name = "crosshair";
+      break;
+    case crHandPoint:
+      name = "pointer";
+      break;
+    default:
+      break;
+  }
+  GdkCursor* shape =
+      name != nullptr ? gdk_cursor_new_from_name(gdk_window_get_display(window), name) : nullptr;
+  gdk_window_set_cursor(window, shape);
+  if (shape != nullptr) g_object_unref(shape);
+}
+
+void TGtkWindow::OnRealize(GtkWidget*, gpointer data) {
+  static_cast<TGtkWindow*>(data)->ApplyCursor();
+}
+
 template <class F>
 void TGtkWindow::HandleEvent(F&& action) {
   const std::weak_ptr<bool> alive = Alive_;
@@ -337,6 +399,12 @@ void TGtkWindow::SyncLabel(const TControl& label, std::map<const TControl*, GtkW
   if (label.Visible() != bool(gtk_widget_get_visible(widget))) {
     gtk_widget_set_visible(widget, label.Visible());
   }
+  const std::string hint = label.ShowHint() ? ValidUtf8(label.Hint()) : std::string();
+  gchar* current = gtk_widget_get_tooltip_text(widget);
+  if (hint != (current != nullptr ? current : "")) {
+    gtk_widget_set_tooltip_text(widget, hint.empty() ? nullptr : hint.c_str());
+  }
+  g_free(current);
 }
 
 void TGtkWindow::SyncChildren() {
@@ -490,6 +558,45 @@ void TGtkWindow::OnDestroyed(GtkWidget*, gpointer data) {
   static_cast<TGtkWindow*>(data)->Destroyed_ = true;
 }
 
+// What a menu entry on screen needs to reach its item: the item may be destroyed, and the
+// control's window closed, while the menu is shown, so both are checked before use.
+struct TMenuActivation {
+  TMenuItem* Item;
+  std::weak_ptr<const void> ItemAlive;
+  TGtkWindow* Window;  // of the control the menu is shown for, or nullptr
+  std::weak_ptr<bool> WindowAlive;
+};
+
+void FreeMenuActivation(gpointer data, GClosure*) {
+  delete static_cast<TMenuActivation*>(data);
+}
+
+void OnMenuItemActivate(GtkMenuItem*, gpointer data) {
+  const TMenuActivation target = *static_cast<TMenuActivation*>(data);
+  auto click = [target] {
+    if (!target.ItemAlive.expired()) target.Item->Click();
+  };
+  const std::shared_ptr<bool> windowAlive = target.WindowAlive.lock();
+  if (target.Window != nullptr && windowAlive != nullptr && *windowAlive) {
+    target.Window->HandleEvent(click);
+  } else {
+    Application->Execute(click);
+  }
+}
+
+// The menu is destroyed once the main loop is idle again: GTK deactivates a menu before it
+// activates the chosen entry.
+gboolean DestroyMenu(gpointer data) {
+  auto* menu = static_cast<GtkWidget*>(data);
+  gtk_widget_destroy(menu);
+  g_object_unref(menu);
+  return G_SOURCE_REMOVE;
+}
+
+void OnMenuDeactivate(GtkMenuShell* menu, gpointer) {
+  g_idle_add(DestroyMenu, menu);
+}
+
 }  // namespace
 
 std::unique_ptr<TGtkBackend> TGtkBackend::Open(int& argc, char**& argv, std::string& problem) {
@@ -538,6 +645,53 @@ void TGtkBackend::ShowMessage(const std::string& text) {
                           owner != nullptr ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
+}
+
+// The entries are a snapshot of the menu's items; a choice runs the item's Click later, if the
+// item still exists. The menu opens at (X, Y) of the control's client area when that area is
+// on screen, otherwise at the pointer.
+void TGtkBackend::ShowPopupMenu(TPopupMenu& menu, TControl& control, std::int32_t X,
+                                std::int32_t Y) {
+  if (menu.Count() == 0) return;
+  // A control without a window of its own lies in its parent's client area.
+  TWinControl* host = dynamic_cast<TWinControl*>(&control);
+  std::int64_t x = X;
+  std::int64_t y = Y;
+  if (host == nullptr) {
+    host = control.Parent();
+    x += control.Left();
+    y += control.Top();
+  }
+  TGtkWindow* window =
+      host != nullptr ? dynamic_cast<TGtkWindow*>(host->WindowIfAllocated()) : nullptr;
+
+  GtkWidget* popup = gtk_menu_new();
+  g_object_ref_sink(popup);
+  for (std::int32_t i = 0; i < menu.Count(); ++i) {
+    TMenuItem* item = menu.Items(i);
+    GtkWidget* entry = gtk_menu_item_new_with_label(ValidUtf8(item->Caption()).c_str());
+    gtk_widget_set_sensitive(entry, item->Enabled());
+    auto* target =
+        new TMenuActivation{item, item->Liveness(), window,
+                            window != nullptr ? window->AliveToken() : std::weak_ptr<bool>()};
+    g_signal_connect_data(entry, "activate", G_CALLBACK(OnMenuItemActivate), target,
+                          FreeMenuActivation, GConnectFlags(0));
+    gtk_menu_shell_append(GTK_MENU_SHELL(popup), entry);
+    gtk_widget_show(entry);
+  }
+  g_signal_connect(popup, "deactivate", G_CALLBACK(OnMenuDeactivate), nullptr);
+
+  GdkEvent* trigger = gtk_get_current_event();
+  GdkWindow* client = window != nullptr ? window->ClientGdkWindow() : nullptr;
+  if (client != nullptr) {
+    const GdkRectangle at{std::int32_t(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX)),
+                          std::int32_t(std::clamp<std::int64_t>(y, INT32_MIN, INT32_MAX)), 1, 1};
+    gtk_menu_popup_at_rect(GTK_MENU(popup), client, &at, GDK_GRAVITY_NORTH_WEST,
+                           GDK_GRAVITY_NORTH_WEST, trigger);
+  } else {
+    gtk_menu_popup_at_pointer(GTK_MENU(popup), trigger);
+  }
+  if (trigger != nullptr) gdk_event_free(trigger);
 }
 
 void TGtkBackend::RunMessageLoop() {

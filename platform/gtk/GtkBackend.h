@@ -17,6 +17,7 @@
 //
 // GTK itself stays inside GtkBackend.cpp: this header is free of toolkit types.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ class TGtkBackend : public TWindowBackend {
   std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control, TNativeWindow* parent) override;
   // A modal GtkMessageDialog with an OK button, in front of the main form when there is one.
   void ShowMessage(const std::string& text) override;
+  // A GtkMenu of the items, at (X, Y) of the control's client area; choosing an entry runs
+  // the item's Click with the application's exception handling.
+  void ShowPopupMenu(TPopupMenu& menu, TControl& control, std::int32_t X, std::int32_t Y) override;
   // Runs gtk_main until Terminate. A Terminate that came before makes it return at once.
   void RunMessageLoop() override;
   void Terminate() override;
