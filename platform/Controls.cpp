@@ -222,7 +222,12 @@ void TControl::MouseDown(TMouseButton button, TShiftState shift, std::int32_t X,
 }
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, std::int32_t X, std::int32_t Y) {
-  if (OnMouseUp_) OnMouseUp_(this, button, shift, X, Y);
+  const std::weak_ptr<const void> alive = Liveness_;
+  if (OnMouseUp_) {
+    const TMouseEvent handler = OnMouseUp_;  // the handler may replace itself or free us
+    handler(this, button, shift, X, Y);
+  }
+  if (alive.expired()) return;
   // Read after the handler, which may have changed or removed the menu.
   if (button == mbRight && PopupMenu_ != nullptr) PopupMenu_->PopupFor(*this, X, Y);
 }

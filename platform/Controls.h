@@ -159,6 +159,8 @@ class TControl : public TComponent {
   TMouseEvent OnMouseDown_;
   TMouseEvent OnMouseUp_;
   TNotifyEvent OnClick_;
+  // Expires when the control is destroyed: input handlers may free the control they run for.
+  std::shared_ptr<const void> Liveness_ = std::make_shared<int>(0);
 };
 
 // A control with a native window of its own.

@@ -313,6 +313,16 @@ TEST_F(PopupOnRelease, OnMouseUpMayRemoveOrFreeTheMenu) {
   }
 }
 
+TEST_F(PopupOnRelease, OnMouseUpMayFreeItsOwnControl) {
+  panel_->SetOnMouseUp([this](TObject*, TMouseButton, TShiftState, std::int32_t, std::int32_t) {
+    form_->FreeComponent(panel_);
+    panel_ = nullptr;
+  });
+  panel_->MouseUp(mbRight, {}, 3, 4);  // no use of the freed control (ASan watches)
+  EXPECT_EQ(panel_, nullptr);
+  EXPECT_TRUE(Headless().PopupRequests().empty());
+}
+
 TEST_F(PopupOnRelease, PopupShowsAgainForTheLastControl) {
   try {
     TPopupMenu fresh(nullptr);
