@@ -586,24 +586,21 @@ void TEmfRecorder::DoLine(TPoint from, TPoint to) {
 }
 
 void TEmfRecorder::DoRectangle(const TRect& r) {
-  if (!Drawing()) return;
-  const TRect n = NormalizedRect(r);
-  SyncSelection(TGdiObjectKind::Pen);
-  SyncSelection(TGdiObjectKind::Brush);
-  const std::size_t start = BeginRecord(EMR_RECTANGLE);
-  PutRect(n.Left, n.Top, n.Right, n.Bottom);
-  EndRecord(start);
-  const std::int64_t hw = PenHalfWidth();
-  AddBounds(n.Left - hw, n.Top - hw, std::int64_t(n.Right) - 1 + hw,
-            std::int64_t(n.Bottom) - 1 + hw);
+  RecordOutlinedBox(EMR_RECTANGLE, r);
 }
 
 void TEmfRecorder::DoEllipse(const TRect& r) {
+  RecordOutlinedBox(EMR_ELLIPSE, r);
+}
+
+// A rectangle or ellipse record: the shape fits the box, outlined with the pen and filled with
+// the brush.
+void TEmfRecorder::RecordOutlinedBox(std::uint32_t type, const TRect& r) {
   if (!Drawing()) return;
   const TRect n = NormalizedRect(r);
   SyncSelection(TGdiObjectKind::Pen);
   SyncSelection(TGdiObjectKind::Brush);
-  const std::size_t start = BeginRecord(EMR_ELLIPSE);
+  const std::size_t start = BeginRecord(type);
   PutRect(n.Left, n.Top, n.Right, n.Bottom);
   EndRecord(start);
   const std::int64_t hw = PenHalfWidth();

@@ -107,6 +107,7 @@ class TEmfRecorder : public TDeviceContext {
   // Drawing helpers.
   void FillBackground(std::span<const TPoint> corners, TColor color);
   void WritePatBlt(const TRect& r);
+  void RecordOutlinedBox(std::uint32_t type, const TRect& r);
   void WritePoints(std::uint32_t type16, std::uint32_t type32, std::span<const TPoint> points);
   void AddBounds(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b);
   std::int32_t PenHalfWidth() const;
