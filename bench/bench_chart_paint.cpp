@@ -73,13 +73,19 @@ void BM_DrawChartDemo(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawChartDemo)->ArgName("monochrome")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_CalculateAndDrawLine(benchmark::State& state) {
-  TBenchChart b;
-  TPlumeSeries* series = b.Chart->AddSeries(skLine);
-  const auto n = std::int64_t(state.range(0));
+// One line series of n values: a slow wave with a small saw on it, so that neighbouring
+// values differ by a few pixels, as measured data does.
+void AddWaveSeries(TPlumeChart& chart, std::int64_t n) {
+  TPlumeSeries* series = chart.AddSeries(skLine);
   for (std::int64_t i = 0; i < n; ++i) {
     series->AddXY(double(i), 1000.0 * std::sin(double(i) * 0.001) + double(i % 97));
   }
+}
+
+void BM_CalculateAndDrawLine(benchmark::State& state) {
+  TBenchChart b;
+  const auto n = std::int64_t(state.range(0));
+  AddWaveSeries(*b.Chart, n);
   TRasterSurface surface(800, 600);
   TCanvas canvas(&surface);
   std::int64_t allocations = 0;
@@ -96,11 +102,8 @@ BENCHMARK(BM_CalculateAndDrawLine)->Arg(100000)->Arg(1000000)->Unit(benchmark::k
 
 void BM_DrawLineOnly(benchmark::State& state) {
   TBenchChart b;
-  TPlumeSeries* series = b.Chart->AddSeries(skLine);
   const auto n = std::int64_t(state.range(0));
-  for (std::int64_t i = 0; i < n; ++i) {
-    series->AddXY(double(i), 1000.0 * std::sin(double(i) * 0.001) + double(i % 97));
-  }
+  AddWaveSeries(*b.Chart, n);
   TRasterSurface surface(800, 600);
   TCanvas canvas(&surface);
   b.Chart->Calculate(800, 600);

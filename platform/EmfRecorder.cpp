@@ -103,6 +103,21 @@ bool FitsInt16(std::int32_t v) {
          v <= std::numeric_limits<std::int16_t>::max();
 }
 
+// The smallest box (inclusive corners) that holds every point; points must not be empty.
+struct TPointBounds {
+  std::int32_t MinX, MinY, MaxX, MaxY;
+};
+TPointBounds BoundsOf(std::span<const TPoint> points) {
+  TPointBounds b{points[0].X, points[0].Y, points[0].X, points[0].Y};
+  for (const TPoint& p : points) {
+    b.MinX = std::min(b.MinX, p.X);
+    b.MaxX = std::max(b.MaxX, p.X);
+    b.MinY = std::min(b.MinY, p.Y);
+    b.MaxY = std::max(b.MaxY, p.Y);
+  }
+  return b;
+}
+
 // A pattern the brush can really paint: a non-empty image whose pixel list matches its size.
 bool UsablePattern(const TLogBrush& brush) {
   const auto& p = brush.Pattern;
@@ -610,16 +625,9 @@ void TEmfRecorder::RecordOutlinedBox(std::uint32_t type, const TRect& r) {
 
 void TEmfRecorder::WritePoints(std::uint32_t type16, std::uint32_t type32,
                                std::span<const TPoint> points) {
-  std::int32_t minX = points[0].X, maxX = points[0].X;
-  std::int32_t minY = points[0].Y, maxY = points[0].Y;
+  const auto [minX, minY, maxX, maxY] = BoundsOf(points);
   bool fits16 = true;
-  for (const TPoint& p : points) {
-    minX = std::min(minX, p.X);
-    maxX = std::max(maxX, p.X);
-    minY = std::min(minY, p.Y);
-    maxY = std::max(maxY, p.Y);
-    fits16 = fits16 && FitsInt16(p.X) && FitsInt16(p.Y);
-  }
+  for (const TPoint& p : points) fits16 = fits16 && FitsInt16(p.X) && FitsInt16(p.Y);
   const std::uint64_t perPoint = fits16 ? 4 : 8;
   if (28 + perPoint * points.size() > MaxRecordSize) {
     throw EInvalidGraphic("Too many points for a metafile record");
@@ -686,15 +694,8 @@ void TEmfRecorder::FillBackground(std::span<const TPoint> corners, TColor color)
     EndRecord(start);
   }
   WriteSimple(EMR_SELECTOBJECT, brush);
-  std::int32_t minX = corners[0].X, maxX = corners[0].X;
-  std::int32_t minY = corners[0].Y, maxY = corners[0].Y;
+  const auto [minX, minY, maxX, maxY] = BoundsOf(corners);
   bool axisAligned = true;
-  for (const TPoint& p : corners) {
-    minX = std::min(minX, p.X);
-    maxX = std::max(maxX, p.X);
-    minY = std::min(minY, p.Y);
-    maxY = std::max(maxY, p.Y);
-  }
   for (const TPoint& p : corners) {
     axisAligned = axisAligned && (p.X == minX || p.X == maxX) && (p.Y == minY || p.Y == maxY);
   }
