@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "chart/PlumeChart.h"
-#include "platform/Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 

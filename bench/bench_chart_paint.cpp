@@ -12,9 +12,9 @@
 
 #include "chart/PlumeChart.h"
 #include "demo/DemoData.h"
-#include "platform/Canvas.h"
-#include "platform/Forms.h"
-#include "platform/RasterSurface.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/RasterSurface.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 std::atomic<std::int64_t> Allocations{0};

@@ -9,10 +9,10 @@
 
 #include "chart/PlumeChart.h"
 #include "demo/DemoData.h"
-#include "platform/Canvas.h"
-#include "platform/EmfRecorder.h"
-#include "platform/Forms.h"
-#include "platform/Metafile.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/EmfRecorder.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/Canvas.h"
-#include "platform/DeviceContext.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/DeviceContext.h"
 #include "spline/BSplines.h"
 
 namespace {

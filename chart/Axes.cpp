@@ -11,8 +11,8 @@
 
 #include "chart/EngineMath.h"
 #include "chart/PlumeChart.h"
-#include "platform/PixelMath.h"
-#include "platform/SysUtils.h"
+#include "platform/base/PixelMath.h"
+#include "platform/base/SysUtils.h"
 
 using plume::engine::kRangeSentinel;
 using plume::engine::SatAdd;

@@ -9,7 +9,7 @@
 
 #include "chart/EngineMath.h"
 #include "chart/PlumeChart.h"
-#include "platform/PixelMath.h"
+#include "platform/base/PixelMath.h"
 
 using plume::engine::SatAdd;
 using plume::engine::Saturate;

@@ -7,9 +7,9 @@
 
 #include "chart/EngineMath.h"
 #include "chart/PlumeChart.h"
-#include "platform/Gdi.h"
-#include "platform/PixelMath.h"
-#include "platform/SysUtils.h"
+#include "platform/base/PixelMath.h"
+#include "platform/base/SysUtils.h"
+#include "platform/graphics/Gdi.h"
 
 using plume::engine::SatAdd;
 

@@ -6,9 +6,9 @@
 
 #include "chart/PaintInternal.h"
 #include "chart/PlumeChart.h"
-#include "platform/Gdi.h"
-#include "platform/PixelMath.h"
-#include "platform/SysUtils.h"
+#include "platform/base/PixelMath.h"
+#include "platform/base/SysUtils.h"
+#include "platform/graphics/Gdi.h"
 
 using plume_paint::Clamp32;
 

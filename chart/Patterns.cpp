@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "chart/PatternsInternal.h"
-#include "platform/Resources.h"
+#include "platform/graphics/Resources.h"
 
 namespace {
 

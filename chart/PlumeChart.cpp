@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/SysUtils.h"
-#include "platform/WindowBackend.h"
+#include "platform/base/SysUtils.h"
+#include "platform/ui/WindowBackend.h"
 
 TPlumeChart::TPlumeChart(TComponent* AOwner) : TCustomPanel(AOwner) {
   SetParentColor(false);

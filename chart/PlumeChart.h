@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Classes.h"
-#include "platform/Controls.h"
-#include "platform/Font.h"
-#include "platform/Metafile.h"
-#include "platform/Types.h"
+#include "platform/base/Classes.h"
+#include "platform/base/Types.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/ui/Controls.h"
 #include "spline/BSplines.h"
 
 enum TSeriesKind : std::uint8_t { skLine = 0, skSmooth = 1, skBar = 2 };

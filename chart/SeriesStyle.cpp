@@ -6,9 +6,9 @@
 #include "chart/PaintInternal.h"
 #include "chart/PatternsInternal.h"
 #include "chart/PlumeChart.h"
-#include "platform/Bitmap.h"
-#include "platform/Resources.h"
-#include "platform/SysUtils.h"
+#include "platform/base/SysUtils.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Resources.h"
 
 using plume_paint::Clamp32;
 using plume_paint::TableSlot;

@@ -1,20 +1,41 @@
-# plume_add_library(<name> [LINK ...]) builds every .cpp of the calling folder into a static
-# library Plume::<name>, with the repository root as include directory.
+# Build helpers shared by every folder of the tree. Compile options are set per target, so a
+# program that adds PlumeChart with add_subdirectory or FetchContent keeps its own flags.
+
+# plume_target_warnings(<target>): our warning set; errors only with PLUME_WERROR.
+function(plume_target_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(PLUME_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(PLUME_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined
+                                             -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# plume_add_library(<name> [PUBLIC_LINK ...] [PRIVATE_LINK ...]) builds every .cpp of the
+# calling folder into the library plume_<name>, aliased PlumeChart::<name> (the name the
+# installed package exports too). Static or shared after BUILD_SHARED_LIBS.
 function(plume_add_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC_LINK;PRIVATE_LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    # A module without sources yet is a header-only interface.
-    add_library(${name} INTERFACE)
-    add_library(Plume::${name} ALIAS ${name})
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_LINK})
-    return()
-  endif()
-  add_library(${name} STATIC ${sources})
-  add_library(Plume::${name} ALIAS ${name})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINK} PRIVATE ${ARG_PRIVATE_LINK})
+  set(target plume_${name})
+  add_library(${target} ${sources})
+  add_library(PlumeChart::${name} ALIAS ${target})
+  set_target_properties(${target} PROPERTIES
+    EXPORT_NAME ${name}
+    OUTPUT_NAME plumechart_${name}
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR}
+    POSITION_INDEPENDENT_CODE ON)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/plumechart>)
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LINK} PRIVATE ${ARG_PRIVATE_LINK})
+  plume_target_warnings(${target})
+  set_property(GLOBAL APPEND PROPERTY PLUME_LIBRARIES ${target})
 endfunction()
 
 # plume_add_test(<prefix> LINK <libs...>) builds each .cpp of the calling folder into its own
@@ -33,6 +54,7 @@ function(plume_add_test prefix)
       PLUME_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output"
       PLUME_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       PLUME_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    plume_target_warnings(${name})
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 300)
   endforeach()
@@ -43,4 +65,5 @@ function(plume_add_bench name source)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main)
+  plume_target_warnings(${name})
 endfunction()

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "demo/Unit1.h"
-#include "platform/Resources.h"
+#include "platform/graphics/Resources.h"
 
 namespace {
 

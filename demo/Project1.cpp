@@ -5,9 +5,9 @@
 #include <string>
 
 #include "demo/Unit1.h"
-#include "platform/Application.h"
-#include "platform/WindowBackend.h"
-#include "platform/gtk/GtkBackend.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WindowBackend.h"
+#include "platform/ui/gtk/GtkBackend.h"
 
 int main(int argc, char** argv) {
   std::string problem;

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "demo/DemoData.h"
-#include "platform/Application.h"
-#include "platform/FormLoader.h"
-#include "platform/SysUtils.h"
+#include "platform/base/SysUtils.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FormLoader.h"
 
 TForm1* Form1 = nullptr;
 

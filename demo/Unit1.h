@@ -6,7 +6,7 @@
 #include <string>
 
 #include "chart/PlumeChart.h"
-#include "platform/Forms.h"
+#include "platform/ui/Forms.h"
 
 class TForm1 : public TForm {
  public:

@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "platform/Canvas.h"
-#include "platform/PixelMath.h"
-#include "platform/SysUtils.h"
-#include "platform/Types.h"
+#include "platform/base/PixelMath.h"
+#include "platform/base/SysUtils.h"
+#include "platform/base/Types.h"
+#include "platform/graphics/Canvas.h"
 
 thread_local std::array<TMatrixRow, MatrixRows + 1> Matrix;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Classes.h"
+#include "platform/base/Classes.h"
 
 class TCanvas;
 

@@ -4,8 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 config=${1:-default}
 case "$config" in
-  default) dir=build; extra=() ;;
-  sanitize) dir=build-sanitize; extra=(-DPLUME_SANITIZE=ON -DPLUME_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+  default) dir=build; extra=(-DPLUME_WERROR=ON) ;;
+  sanitize) dir=build-sanitize; extra=(-DPLUME_WERROR=ON -DPLUME_SANITIZE=ON -DPLUME_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
   *) echo "usage: tools/build.sh [default|sanitize]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chart/PlumeChart.h"
-#include "platform/Forms.h"
+#include "platform/ui/Forms.h"
 
 namespace engine_test {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chart/PlumeChart.h"
-#include "platform/SysUtils.h"
+#include "platform/base/SysUtils.h"
 #include "tests/chart/EngineFixture.h"
 
 using engine_test::AddValues;

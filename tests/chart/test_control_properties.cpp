@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "chart/PlumeChart.h"
-#include "platform/Forms.h"
-#include "platform/Menus.h"
-#include "platform/WindowBackend.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/WindowBackend.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 
 #include "chart/PlumeChart.h"
 #include "demo/DemoData.h"
-#include "platform/Forms.h"
-#include "platform/Metafile.h"
-#include "platform/SysUtils.h"
+#include "platform/base/SysUtils.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/ui/Forms.h"
 #include "tests/chart/EngineFixture.h"
-#include "tests/platform/EmfReader.h"
+#include "tests/support/EmfReader.h"
 
 namespace fs = std::filesystem;
 using engine_test::AxisLineHeight;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "chart/PlumeChart.h"
-#include "platform/Messages.h"
-#include "platform/RasterSurface.h"
-#include "platform/SysUtils.h"
-#include "platform/WindowBackend.h"
+#include "platform/base/Messages.h"
+#include "platform/base/SysUtils.h"
+#include "platform/graphics/RasterSurface.h"
+#include "platform/ui/WindowBackend.h"
 #include "tests/chart/EngineFixture.h"
 
 using engine_test::AddValues;

@@ -15,12 +15,12 @@
 #include "chart/PatternsInternal.h"
 #include "chart/PlumeChart.h"
 #include "demo/DemoData.h"
-#include "platform/Canvas.h"
-#include "platform/Forms.h"
-#include "platform/RasterSurface.h"
-#include "platform/Resources.h"
-#include "platform/SysUtils.h"
-#include "platform/WindowBackend.h"
+#include "platform/base/SysUtils.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/RasterSurface.h"
+#include "platform/graphics/Resources.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/WindowBackend.h"
 
 namespace {
 

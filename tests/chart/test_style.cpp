@@ -11,11 +11,11 @@
 
 #include "chart/PatternsInternal.h"
 #include "chart/PlumeChart.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/RasterSurface.h"
-#include "platform/Resources.h"
-#include "platform/SysUtils.h"
+#include "platform/base/SysUtils.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/RasterSurface.h"
+#include "platform/graphics/Resources.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Forms.h"
-#include "platform/SysUtils.h"
-#include "platform/WindowBackend.h"
+#include "platform/base/SysUtils.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/WindowBackend.h"
 
 namespace {
 

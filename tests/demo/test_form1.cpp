@@ -16,9 +16,9 @@
 
 #include "chart/PlumeChart.h"
 #include "demo/Unit1.h"
-#include "platform/Application.h"
-#include "platform/SysUtils.h"
-#include "platform/WindowBackend.h"
+#include "platform/base/SysUtils.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WindowBackend.h"
 
 namespace {
 

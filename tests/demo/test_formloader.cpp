@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Controls.h"
-#include "platform/FormLoader.h"
-#include "platform/Forms.h"
-#include "platform/Resources.h"
-#include "platform/SysUtils.h"
+#include "platform/base/SysUtils.h"
+#include "platform/graphics/Resources.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/FormLoader.h"
+#include "platform/ui/Forms.h"
 
 // A form class of the tests' own; descriptions for it start with "object ...: TLoaderForm".
 class TLoaderForm : public TForm {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/DeviceContext.h"
-#include "platform/RasterSurface.h"
-#include "platform/Types.h"
+#include "platform/base/Types.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/RasterSurface.h"
 #include "spline/BSplines.h"
 
 namespace {

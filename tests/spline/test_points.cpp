@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SysUtils.h"
+#include "platform/base/SysUtils.h"
 #include "spline/BSplines.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/SysUtils.h"
+#include "platform/base/SysUtils.h"
 #include "spline/BSplines.h"
 
 namespace {

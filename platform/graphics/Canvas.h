@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Types.h"
+#include "platform/graphics/Brush.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Pen.h"
+
+// A drawing surface with a current Pen, Brush and Font. Every operation first selects GDI
+// objects matching the current Pen, Brush and Font into the device context (creating new ones
+// and deleting those it replaced only when an attribute changed), sets the text colour from
+// the font and the background mode from the brush (opaque in the brush colour for bsSolid,
+// transparent for bsClear), and then draws through the device context.
+class TCanvas : public TObject {
+ public:
+  // A canvas on a device context it does not own (nullptr: supplied later by CreateHandle).
+  explicit TCanvas(TDeviceContext* dc = nullptr);
+  ~TCanvas() override;
+
+  TPen& Pen() { return Pen_; }
+  TBrush& Brush() { return Brush_; }
+  TFont& Font() { return Font_; }
+
+  void MoveTo(std::int32_t X, std::int32_t Y);
+  void LineTo(std::int32_t X, std::int32_t Y);
+  TPoint PenPos();
+  void Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
+  void Rectangle(const TRect& r);
+  void Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
+  void Ellipse(const TRect& r);
+  void Polygon(std::span<const TPoint> points);
+  void FillRect(const TRect& r);
+  void TextOut(std::int32_t X, std::int32_t Y, std::string_view text);
+  std::int32_t TextWidth(std::string_view text);
+  std::int32_t TextHeight(std::string_view text);
+  TSize TextExtent(std::string_view text);
+
+  // The device context with objects for the current Pen, Brush and Font selected.
+  HDC Handle();
+  bool HandleAllocated() const { return DC_ != nullptr; }
+
+ protected:
+  // Supplies the device context on first need; the default raises EInvalidOperation
+  // "Canvas does not allow drawing".
+  virtual TDeviceContext* CreateHandle();
+  // Deselects and deletes the canvas's objects and forgets the context (before it goes away).
+  void FreeHandle();
+
+ private:
+  TDeviceContext& RequireDC();
+  void Sync();
+
+  TPen Pen_;
+  TBrush Brush_;
+  TFont Font_;
+  TDeviceContext* DC_ = nullptr;
+  std::uint64_t DCSerial_ = 0;  // tells a destroyed context from a new one at its address
+  HGDIOBJ OwnPen_ = nullptr;
+  HGDIOBJ OwnBrush_ = nullptr;
+  HGDIOBJ OwnFont_ = nullptr;
+};

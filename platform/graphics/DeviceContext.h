@@ -1,0 +1,117 @@
+#pragma once
+// The device context: the surface-independent drawing interface behind every canvas. It keeps
+// the selected pen, brush and font, the text colour, the background mode and colour and the
+// current position; each surface (a Cairo raster image, a metafile recorder) implements the
+// drawing primitives. Rectangles may arrive inverted; every primitive draws the band of the
+// normalised rectangle. Shapes and fills leave out the right column and the bottom row, a line
+// leaves out its end point.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/base/Types.h"
+#include "platform/graphics/GdiObject.h"
+
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+
+constexpr std::uint32_t DT_TOP = 0x0;
+constexpr std::uint32_t DT_LEFT = 0x0;
+constexpr std::uint32_t DT_CENTER = 0x1;
+constexpr std::uint32_t DT_RIGHT = 0x2;
+constexpr std::uint32_t DT_VCENTER = 0x4;
+constexpr std::uint32_t DT_BOTTOM = 0x8;
+constexpr std::uint32_t DT_WORDBREAK = 0x10;
+constexpr std::uint32_t DT_SINGLELINE = 0x20;
+constexpr std::uint32_t DT_NOCLIP = 0x100;
+constexpr std::uint32_t DT_CALCRECT = 0x400;
+
+class TDeviceContext {
+ public:
+  // A new context has the stock objects selected: a black solid pen of width 1, a white solid
+  // brush and an 8-point Arial font; opaque background mode, white background, black text.
+  TDeviceContext();
+  virtual ~TDeviceContext();
+  TDeviceContext(const TDeviceContext&) = delete;
+  TDeviceContext& operator=(const TDeviceContext&) = delete;
+
+  // Selects an object of its kind and returns the one it replaces (nullptr for a null object).
+  HGDIOBJ SelectObject(HGDIOBJ object);
+  HGDIOBJ SelectedObject(TGdiObjectKind kind) const;
+  const TLogPen& Pen() const;
+  const TLogBrush& Brush() const;
+  const TLogFont& Font() const;
+
+  int SetBkMode(int mode);  // returns the previous mode
+  int BkMode() const { return BkMode_; }
+  TColor SetBkColor(TColor color);
+  TColor BkColor() const { return BkColor_; }
+  TColor SetTextColor(TColor color);
+  TColor TextColor() const { return TextColor_; }
+
+  void MoveTo(std::int32_t x, std::int32_t y);
+  void LineTo(std::int32_t x, std::int32_t y);
+  TPoint CurrentPosition() const { return Position_; }
+
+  // Outline in the pen, inside filled with the brush (not filled by a bsClear brush).
+  void Rectangle(const TRect& r);
+  void Ellipse(const TRect& r);
+  void Polygon(std::span<const TPoint> points);
+  // Brush only, no outline.
+  void FillRect(const TRect& r);
+  // The text cell's top-left corner at (x, y), in the selected font (turned by its
+  // escapement) and the text colour; with OPAQUE the background colour fills the cell first.
+  // Text is UTF-8; invalid sequences are drawn as replacement characters.
+  void TextOut(std::int32_t x, std::int32_t y, std::string_view text);
+  // Advance width and line height of the text in the selected font, unturned.
+  TSize TextExtent(std::string_view text);
+  // Word-wraps (DT_WORDBREAK: at blanks, and always at CR, LF or CR LF), aligns each line
+  // (DT_CENTER, DT_RIGHT; DT_VCENTER and DT_BOTTOM apply to single-line output) and clips the
+  // output to r unless DT_NOCLIP. With DT_CALCRECT nothing is drawn: r.Bottom becomes r.Top
+  // plus the wrapped text's height (and r.Right grows to the widest line when it is wider).
+  // Returns the height of the text.
+  std::int32_t DrawText(std::string_view text, TRect& r, std::uint32_t format);
+
+  // Called by DeleteObject for every live context: a context that recorded the object can
+  // forget it. Deleting a selected object is refused by DeleteObject before this is reached.
+  virtual void ObjectDeleted(const TGdiObject& object);
+
+  // A number unique among all contexts ever created in this process.
+  std::uint64_t Serial() const { return Serial_; }
+  // Whether the context with this address and serial still exists (a stale pointer is safely
+  // reported as false; the serial tells a new context at a reused address apart).
+  static bool IsLive(const TDeviceContext* dc, std::uint64_t serial);
+  // Whether any live context has the object selected.
+  static bool IsSelectedAnywhere(HGDIOBJ object);
+  // Calls ObjectDeleted on every live context.
+  static void NotifyObjectDeleted(const TGdiObject& object);
+
+ protected:
+  // The primitives a surface implements. Rectangles are normalised; the state above (pen,
+  // brush, font, colours, background mode) is read through the accessors.
+  virtual void DoSelect(const TGdiObject& object);
+  virtual void DoBkMode(int mode);
+  virtual void DoBkColor(TColor color);
+  virtual void DoTextColor(TColor color);
+  virtual void DoMoveTo(TPoint to);
+  virtual void DoLine(TPoint from, TPoint to) = 0;
+  virtual void DoRectangle(const TRect& r) = 0;
+  virtual void DoEllipse(const TRect& r) = 0;
+  virtual void DoPolygon(std::span<const TPoint> points) = 0;
+  virtual void DoFillRect(const TRect& r) = 0;
+  virtual void DoTextOut(std::int32_t x, std::int32_t y, std::string_view validUtf8) = 0;
+  // Output until the matching PopClip is limited to r (intersected with any outer clip).
+  virtual void PushClip(const TRect& r) = 0;
+  virtual void PopClip() = 0;
+
+ private:
+  HGDIOBJ Selected_[3] = {};
+  int BkMode_ = OPAQUE;
+  TColor BkColor_ = clWhite;
+  TColor TextColor_ = clBlack;
+  TPoint Position_;
+  std::uint64_t Serial_ = 0;
+};
+
+using HDC = TDeviceContext*;

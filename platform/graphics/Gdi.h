@@ -1,0 +1,50 @@
+#pragma once
+// The Windows-style calls the chart makes directly on a device context, with their names and
+// argument orders. Objects live in the platform's object table from their creation until
+// DeleteObject; the stock objects are never deleted.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/GdiObject.h"
+
+constexpr std::uint32_t DEFAULT_CHARSET = 1;
+constexpr std::uint32_t OUT_TT_PRECIS = 4;
+constexpr std::uint32_t CLIP_LH_ANGLES = 16;
+constexpr std::uint32_t ANTIALIASED_QUALITY = 4;
+
+HPEN CreatePen(TPenStyle style, std::int32_t width, TColor color);
+HBRUSH CreateBrushIndirect(const TLogBrush& brush);
+HFONT CreateFontIndirect(const TLogFont& font);
+HFONT CreateFont(std::int32_t height, std::int32_t width, std::int32_t escapement,
+                 std::int32_t orientation, std::int32_t weight, std::uint32_t italic,
+                 std::uint32_t underline, std::uint32_t strikeOut, std::uint32_t charSet,
+                 std::uint32_t outputPrecision, std::uint32_t clipPrecision, std::uint32_t quality,
+                 std::uint32_t pitchAndFamily, const std::string& face);
+
+enum class TStockObject : std::uint8_t {
+  BlackPen,
+  NullPen,
+  WhiteBrush,
+  BlackBrush,
+  NullBrush,
+  DefaultFont
+};
+HGDIOBJ GetStockObject(TStockObject which);
+bool IsStockObject(HGDIOBJ object);
+// True for a stock object and for an object created and not yet deleted. Never dereferences
+// the handle, so a stale handle is safely reported as false.
+bool IsGdiObject(HGDIOBJ object);
+
+// Returns the previously selected object of the same kind, nullptr for a null argument.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Frees the object. Returns false, freeing nothing, for a null or stock object and for an
+// object still selected into a live device context.
+bool DeleteObject(HGDIOBJ object);
+int SetBkMode(HDC dc, int mode);
+TColor SetTextColor(HDC dc, TColor color);
+bool TextOut(HDC dc, std::int32_t x, std::int32_t y, std::string_view text);
+// See TDeviceContext::DrawText.
+std::int32_t DrawText(HDC dc, std::string_view text, TRect& rect, std::uint32_t format);

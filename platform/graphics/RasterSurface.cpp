@@ -1,0 +1,573 @@
+#include "platform/graphics/RasterSurface.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "platform/base/SysUtils.h"
+#include "platform/graphics/TextLayout.h"
+
+namespace {
+
+using i64 = std::int64_t;
+__extension__ typedef __int128 i128;
+
+// Cairo's limit for image surfaces.
+constexpr std::int32_t kMaxSide = 32767;
+// Pen widths beyond this are drawn at this width; they would cover any surface anyway.
+constexpr i64 kMaxPenWidth = i64(1) << 20;
+// Text whose origin lies farther out than this is not drawn: Cairo's fixed-point device
+// coordinates cannot hold it, and only a text millions of pixels long could reach the surface.
+constexpr i64 kMaxTextOrigin = i64(1) << 22;
+
+std::uint32_t ToArgb(TColor c) {
+  return 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) |
+         std::uint32_t(GetBValue(c));
+}
+
+i64 FloorDiv2(i64 v) {
+  return v >= 0 ? v / 2 : -((-v + 1) / 2);
+}
+
+// A whole long double within the given range as an integer (callers clamp first).
+i64 ToI64(long double whole) {
+  return i64(whole);
+}
+
+// How a brush fills a pixel: not at all, in one colour, or from a pattern repeated from the
+// surface origin.
+class TBrushFill {
+ public:
+  explicit TBrushFill(const TLogBrush& brush) {
+    const TBrushPattern* p = brush.Pattern.get();
+    if (p != nullptr && p->Width > 0 && p->Height > 0 &&
+        p->Pixels.size() == std::size_t(p->Width) * std::size_t(p->Height)) {
+      PatternW_ = p->Width;
+      PatternH_ = p->Height;
+      Pattern_.reserve(p->Pixels.size());
+      for (TColor c : p->Pixels) Pattern_.push_back(ToArgb(c));
+    } else if (brush.Style == bsClear) {
+      None_ = true;
+    } else {
+      Solid_ = ToArgb(brush.Color);
+    }
+  }
+  bool None() const { return None_; }
+  bool Patterned() const { return PatternW_ > 0; }
+  std::uint32_t Solid() const { return Solid_; }
+  // Pixels x0..x1 of row y, from the pattern row that falls on y.
+  void FillRow(std::uint32_t* row, i64 y, i64 x0, i64 x1) const {
+    const i64 py = ((y % PatternH_) + PatternH_) % PatternH_;
+    const std::uint32_t* source = Pattern_.data() + py * PatternW_;
+    i64 px = ((x0 % PatternW_) + PatternW_) % PatternW_;
+    for (i64 x = x0; x <= x1; ++x) {
+      row[x] = source[px];
+      if (++px == PatternW_) px = 0;
+    }
+  }
+
+ private:
+  bool None_ = false;
+  std::uint32_t Solid_ = 0;
+  i64 PatternW_ = 0;
+  i64 PatternH_ = 0;
+  std::vector<std::uint32_t> Pattern_;
+};
+
+// Direct access to the surface's pixels, limited to a clip rectangle; hands the pixels back
+// to Cairo when it goes out of scope.
+class TPixels {
+ public:
+  TPixels(cairo_surface_t* surface, const TRect& clip) : Surface_(surface), Clip_(clip) {
+    if (Surface_ == nullptr) {
+      Clip_ = TRect{};
+      return;
+    }
+    cairo_surface_flush(Surface_);
+    Data_ = cairo_image_surface_get_data(Surface_);
+    Stride_ = cairo_image_surface_get_stride(Surface_);
+  }
+  ~TPixels() {
+    if (Surface_ != nullptr) cairo_surface_mark_dirty(Surface_);
+  }
+  TPixels(const TPixels&) = delete;
+  TPixels& operator=(const TPixels&) = delete;
+
+  bool Empty() const {
+    return Data_ == nullptr || Clip_.Left >= Clip_.Right || Clip_.Top >= Clip_.Bottom;
+  }
+  const TRect& Clip() const { return Clip_; }
+
+  // Pixels x0..x1 (inclusive) of row y.
+  void Row(i64 y, i64 x0, i64 x1, std::uint32_t argb) {
+    if (!ClipRow(y, x0, x1)) return;
+    std::uint32_t* p = RowPointer(y);
+    std::fill(p + x0, p + x1 + 1, argb);
+  }
+  // Pixels y0..y1 (inclusive) of column x.
+  void Column(i64 x, i64 y0, i64 y1, std::uint32_t argb) {
+    if (x < Clip_.Left || x >= Clip_.Right) return;
+    y0 = std::max<i64>(y0, Clip_.Top);
+    y1 = std::min<i64>(y1, i64(Clip_.Bottom) - 1);
+    for (i64 y = y0; y <= y1; ++y) RowPointer(y)[x] = argb;
+  }
+  void BrushRow(i64 y, i64 x0, i64 x1, const TBrushFill& brush) {
+    if (brush.None()) return;
+    if (!brush.Patterned()) {
+      Row(y, x0, x1, brush.Solid());
+      return;
+    }
+    if (!ClipRow(y, x0, x1)) return;
+    brush.FillRow(RowPointer(y), y, x0, x1);
+  }
+
+ private:
+  bool ClipRow(i64 y, i64& x0, i64& x1) const {
+    if (y < Clip_.Top || y >= Clip_.Bottom) return false;
+    x0 = std::max<i64>(x0, Clip_.Left);
+    x1 = std::min<i64>(x1, i64(Clip_.Right) - 1);
+    return x0 <= x1;
+  }
+  std::uint32_t* RowPointer(i64 y) {
+    return reinterpret_cast<std::uint32_t*>(Data_ + std::ptrdiff_t(y) * Stride_);
+  }
+
+  cairo_surface_t* Surface_;
+  TRect Clip_;
+  unsigned char* Data_ = nullptr;
+  int Stride_ = 0;
+};
+
+// The on/off rhythm of a pen style, one entry per step along the line.
+struct TDash {
+  const std::uint8_t* On;
+  i64 Period;
+};
+
+TDash DashOf(TPenStyle style) {
+  static constexpr std::uint8_t kSolid[] = {1};
+  static constexpr std::uint8_t kDot[] = {1, 0};
+  static constexpr std::uint8_t kDash[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                           1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+  switch (style) {
+    case psDot:
+      return {kDot, 2};
+    case psDash:
+      return {kDash, 24};
+    default:
+      return {kSolid, 1};
+  }
+}
+
+i64 PenWidth(const TLogPen& pen) {
+  return std::clamp<i64>(pen.Width, 1, kMaxPenWidth);
+}
+
+// A line from (x0, y0) towards (x1, y1), the end point left out. Step i (0 <= i < n) of the
+// line is the Bresenham pixel; a pen of width w covers the square of side w centred on it
+// (from -(w-1)/2 to w/2). The squares are gathered per column (per row for steep lines), so
+// the work is bounded by the clip, not by the line's length.
+void DrawLine(TPixels& px, i64 x0, i64 y0, i64 x1, i64 y1, i64 width, TDash dash,
+              std::uint32_t argb) {
+  if (px.Empty()) return;
+  const i64 dx = x1 - x0;
+  const i64 dy = y1 - y0;
+  const i64 n = std::max(std::abs(dx), std::abs(dy));
+  if (n == 0) return;
+  const bool xMajor = std::abs(dx) >= std::abs(dy);
+  const i64 u0 = xMajor ? x0 : y0;
+  const i64 v0 = xMajor ? y0 : x0;
+  const i64 su = (xMajor ? dx : dy) < 0 ? -1 : 1;
+  const i64 sv = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  const i64 minorLength = xMajor ? std::abs(dy) : std::abs(dx);
+  // The rounded minor coordinate of step i. Lines shorter than 2^30 steps (all but those
+  // between far-off saturated coordinates) fit 64-bit arithmetic, which is several times
+  // faster than the 128-bit division that the longest ones need.
+  const bool narrow = n < (i64(1) << 30);
+  const auto minorAt = [&](i64 i) {
+    if (narrow) return v0 + sv * ((2 * i * minorLength + n) / (2 * n));
+    return v0 + sv * i64((i128(2) * i * minorLength + n) / (i128(2) * n));
+  };
+  const i64 lo = (width - 1) / 2;
+  const i64 hi = width / 2;
+  const TRect& c = px.Clip();
+  const i64 uClipMin = xMajor ? c.Left : c.Top;
+  const i64 uClipMax = i64(xMajor ? c.Right : c.Bottom) - 1;
+  const i64 uLast = u0 + su * (n - 1);
+  const i64 uBegin = std::max(uClipMin, std::min(u0, uLast) - lo);
+  const i64 uEnd = std::min(uClipMax, std::max(u0, uLast) + hi);
+  for (i64 u = uBegin; u <= uEnd; ++u) {
+    // The steps whose squares reach coordinate u of the major axis.
+    i64 first = su > 0 ? u - hi - u0 : u0 - u - lo;
+    i64 last = su > 0 ? u + lo - u0 : u0 - u + hi;
+    first = std::max<i64>(first, 0);
+    last = std::min<i64>(last, n - 1);
+    if (first > last) continue;
+    if (dash.Period > 1) {
+      while (first <= last && dash.On[first % dash.Period] == 0) ++first;
+      while (last >= first && dash.On[last % dash.Period] == 0) --last;
+      if (first > last) continue;
+    }
+    const i64 va = minorAt(first);
+    const i64 vb = minorAt(last);
+    const i64 from = std::min(va, vb) - lo;
+    const i64 to = std::max(va, vb) + hi;
+    if (xMajor) {
+      px.Column(u, from, to, argb);
+    } else {
+      px.Row(u, from, to, argb);
+    }
+  }
+}
+
+// The pixels of the ellipse that fits the box [L, R) x [T, B), row by row: the pixels whose
+// centres lie inside, widened so that the middle row(s) touch the box's left and right
+// columns and every row holds the middle pixel(s).
+class TEllipseSpans {
+ public:
+  TEllipseSpans(i64 left, i64 top, i64 right, i64 bottom)
+      : L_(left), T_(top), R_(right), B_(bottom) {}
+  bool Empty() const { return R_ <= L_ || B_ <= T_; }
+  i64 Top() const { return T_; }
+  i64 Bottom() const { return B_; }
+
+  bool Row(i64 y, i64& xl, i64& xr) const {
+    if (Empty() || y < T_ || y >= B_) return false;
+    const long double rx = (long double)(R_ - L_) / 2;
+    const long double ry = (long double)(B_ - T_) / 2;
+    const long double cx = (long double)(L_ + R_) / 2;
+    const long double cy = (long double)(T_ + B_) / 2;
+    const long double dyc = ((long double)y + 0.5L - cy) / ry;
+    const long double t = 1 - dyc * dyc;
+    const long double hw = t > 0 ? rx * std::sqrt(t) : 0;
+    const long double left =
+        std::clamp(std::ceil(cx - hw - 0.5L), (long double)L_, (long double)R_);
+    const long double right =
+        std::clamp(std::floor(cx + hw - 0.5L), (long double)L_ - 1, (long double)R_ - 1);
+    xl = ToI64(left);
+    xr = ToI64(right);
+    const i64 midX = FloorDiv2(L_ + R_ - 1);
+    xl = std::min(xl, midX);
+    xr = std::max(xr, midX + ((L_ + R_ - 1) & 1));
+    const i64 midY = FloorDiv2(T_ + B_ - 1);
+    if (y == midY || y == midY + ((T_ + B_ - 1) & 1)) {
+      xl = L_;
+      xr = R_ - 1;
+    }
+    xl = std::max(xl, L_);
+    xr = std::min(xr, R_ - 1);
+    return xl <= xr;
+  }
+
+ private:
+  i64 L_, T_, R_, B_;
+};
+
+std::uint32_t ReadArgb(cairo_surface_t* surface, std::int32_t x, std::int32_t y) {
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  std::uint32_t v;
+  std::memcpy(&v, data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * 4, sizeof v);
+  return v;
+}
+
+TRect Intersect(const TRect& a, const TRect& b) {
+  TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+          std::min(a.Bottom, b.Bottom)};
+  if (r.Left > r.Right) r.Right = r.Left;
+  if (r.Top > r.Bottom) r.Bottom = r.Top;
+  return r;
+}
+
+void SetSource(cairo_t* cr, TColor c) {
+  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+}  // namespace
+
+TRasterSurface::TRasterSurface(std::int32_t width, std::int32_t height) {
+  Resize(width, height);
+}
+
+TRasterSurface::~TRasterSurface() {
+  if (Cr_ != nullptr) cairo_destroy(Cr_);
+  if (Surface_ != nullptr) cairo_surface_destroy(Surface_);
+}
+
+void TRasterSurface::Resize(std::int32_t width, std::int32_t height) {
+  width = std::clamp(width, 0, kMaxSide);
+  height = std::clamp(height, 0, kMaxSide);
+  if (Surface_ != nullptr && width == Width_ && height == Height_) return;
+  cairo_surface_t* surface = nullptr;
+  if (width > 0 && height > 0) {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      // Out of memory: an empty surface rather than a broken one.
+      cairo_surface_destroy(surface);
+      surface = nullptr;
+      width = 0;
+      height = 0;
+    }
+  } else {
+    width = 0;
+    height = 0;
+  }
+  cairo_t* cr = surface != nullptr ? cairo_create(surface) : nullptr;
+  if (cr != nullptr) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    if (Surface_ != nullptr) {
+      cairo_set_source_surface(cr, Surface_, 0, 0);
+      cairo_rectangle(cr, 0, 0, std::min(width, Width_), std::min(height, Height_));
+      cairo_fill(cr);
+    }
+  }
+  if (Cr_ != nullptr) cairo_destroy(Cr_);
+  if (Surface_ != nullptr) cairo_surface_destroy(Surface_);
+  Surface_ = surface;
+  Cr_ = cr;
+  Width_ = width;
+  Height_ = height;
+}
+
+TColor TRasterSurface::Pixel(std::int32_t x, std::int32_t y) const {
+  if (Surface_ == nullptr || x < 0 || y < 0 || x >= Width_ || y >= Height_) return clBlack;
+  const std::uint32_t v = ReadArgb(Surface_, x, y);
+  const std::uint32_t a = v >> 24;
+  auto channel = [a](std::uint32_t premultiplied) {
+    return a == 0 ? 0u : std::min(255u, (premultiplied * 255 + a / 2) / a);
+  };
+  return RGB(std::uint8_t(channel((v >> 16) & 0xFF)), std::uint8_t(channel((v >> 8) & 0xFF)),
+             std::uint8_t(channel(v & 0xFF)));
+}
+
+void TRasterSurface::SavePng(const std::string& path) const {
+  cairo_status_t status = CAIRO_STATUS_INVALID_SIZE;
+  if (Surface_ != nullptr) {
+    cairo_surface_flush(Surface_);
+    status = cairo_surface_write_to_png(Surface_, path.c_str());
+  }
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw EFCreateError(
+        Format("Cannot create file \"%s\". %s", path.c_str(), cairo_status_to_string(status)));
+  }
+}
+
+TRect TRasterSurface::Clip() const {
+  const TRect all{0, 0, Width_, Height_};
+  return Clips_.empty() ? all : Intersect(all, Clips_.back());
+}
+
+void TRasterSurface::PushClip(const TRect& r) {
+  const TRect n = NormalizedRect(r);
+  Clips_.push_back(Clips_.empty() ? n : Intersect(Clips_.back(), n));
+}
+
+void TRasterSurface::PopClip() {
+  if (!Clips_.empty()) Clips_.pop_back();
+}
+
+void TRasterSurface::DoLine(TPoint from, TPoint to) {
+  const TLogPen& pen = Pen();
+  if (pen.Style == psClear) return;
+  TPixels px(Surface_, Clip());
+  DrawLine(px, from.X, from.Y, to.X, to.Y, PenWidth(pen), DashOf(pen.Style), ToArgb(pen.Color));
+}
+
+void TRasterSurface::DoRectangle(const TRect& r) {
+  if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+  TPixels px(Surface_, Clip());
+  const TLogPen& pen = Pen();
+  const TBrushFill brush(Brush());
+  for (i64 y = std::max<i64>(r.Top, px.Clip().Top); y < std::min<i64>(r.Bottom, px.Clip().Bottom);
+       ++y) {
+    px.BrushRow(y, r.Left, i64(r.Right) - 1, brush);
+  }
+  if (pen.Style == psClear) return;
+  const i64 l = r.Left, t = r.Top, rr = i64(r.Right) - 1, b = i64(r.Bottom) - 1;
+  const i64 w = PenWidth(pen);
+  const TDash dash = DashOf(pen.Style);
+  const std::uint32_t argb = ToArgb(pen.Color);
+  DrawLine(px, l, t, rr, t, w, dash, argb);
+  DrawLine(px, rr, t, rr, b, w, dash, argb);
+  DrawLine(px, rr, b, l, b, w, dash, argb);
+  DrawLine(px, l, b, l, t, w, dash, argb);
+  if (rr == l && b == t) {
+    // A 1 x 1 box has no edge of any length: its outline is the pen's square on the pixel.
+    for (i64 y = t - (w - 1) / 2; y <= t + w / 2; ++y) px.Row(y, l - (w - 1) / 2, l + w / 2, argb);
+  }
+}
+
+void TRasterSurface::DoEllipse(const TRect& r) {
+  const TEllipseSpans shape(r.Left, r.Top, r.Right, r.Bottom);
+  if (shape.Empty()) return;
+  TPixels px(Surface_, Clip());
+  if (px.Empty()) return;
+  const TRect& c = px.Clip();
+  const TBrushFill brush(Brush());
+  const TLogPen& pen = Pen();
+  const i64 rowBegin = std::max<i64>(shape.Top(), c.Top);
+  const i64 rowEnd = std::min<i64>(shape.Bottom(), c.Bottom);
+  for (i64 y = rowBegin; y < rowEnd; ++y) {
+    i64 xl, xr;
+    if (shape.Row(y, xl, xr)) px.BrushRow(y, xl, xr, brush);
+  }
+  if (pen.Style == psClear) return;
+  const std::uint32_t argb = ToArgb(pen.Color);
+  const i64 w = PenWidth(pen);
+  if (w == 1) {
+    // The pixels of the shape with a neighbour above, below, left or right outside it.
+    for (i64 y = rowBegin; y < rowEnd; ++y) {
+      i64 xl, xr, ul, ur, dl, dr;
+      if (!shape.Row(y, xl, xr)) continue;
+      const bool up = shape.Row(y - 1, ul, ur);
+      const bool down = shape.Row(y + 1, dl, dr);
+      const i64 il = std::max({xl + 1, up ? ul : xr + 1, down ? dl : xr + 1});
+      const i64 ir = std::min({xr - 1, up ? ur : xl - 1, down ? dr : xl - 1});
+      if (il > ir) {
+        px.Row(y, xl, xr, argb);
+      } else {
+        px.Row(y, xl, il - 1, argb);
+        px.Row(y, ir + 1, xr, argb);
+      }
+    }
+    return;
+  }
+  // A wide outline: the ring between the ellipse grown by the pen's outer half and the one
+  // shrunk by its inner half.
+  const i64 lo = (w - 1) / 2;
+  const i64 hi = w / 2;
+  const TEllipseSpans outer(i64(r.Left) - lo, i64(r.Top) - lo, i64(r.Right) + hi,
+                            i64(r.Bottom) + hi);
+  const TEllipseSpans inner(i64(r.Left) + 1 + hi, i64(r.Top) + 1 + hi, i64(r.Right) - 1 - lo,
+                            i64(r.Bottom) - 1 - lo);
+  for (i64 y = std::max<i64>(outer.Top(), c.Top); y < std::min<i64>(outer.Bottom(), c.Bottom);
+       ++y) {
+    i64 xl, xr, il, ir;
+    if (!outer.Row(y, xl, xr)) continue;
+    if (!inner.Row(y, il, ir)) {
+      px.Row(y, xl, xr, argb);
+    } else {
+      px.Row(y, xl, il - 1, argb);
+      px.Row(y, ir + 1, xr, argb);
+    }
+  }
+}
+
+void TRasterSurface::DoPolygon(std::span<const TPoint> points) {
+  TPixels px(Surface_, Clip());
+  if (px.Empty()) return;
+  const TRect& c = px.Clip();
+  const TBrushFill brush(Brush());
+  if (!brush.None()) {
+    // Alternate fill: a pixel is inside when a ray from its point (x, y) crosses the outline
+    // an odd number of times. The pixel is sampled at the whole coordinate its outline pixels
+    // are placed by, so that the fill meets the outline without leaking past it or leaving a
+    // gap before it. An edge counts for the rows Top <= y < Bottom (a horizontal one for none)
+    // and a crossing at x fills from x on, so rays through vertices count their edges right.
+    struct TEdge {
+      long double Top, Bottom, X, Slope;  // Top < Bottom; X at Top; dx per unit of y
+    };
+    std::vector<TEdge> edges;
+    edges.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const TPoint a = points[i];
+      const TPoint b = points[(i + 1) % points.size()];
+      if (a.Y == b.Y) continue;
+      const TPoint& top = a.Y < b.Y ? a : b;
+      const TPoint& bottom = a.Y < b.Y ? b : a;
+      edges.push_back({(long double)top.Y, (long double)bottom.Y, (long double)top.X,
+                       ((long double)bottom.X - top.X) / ((long double)bottom.Y - top.Y)});
+    }
+    std::sort(edges.begin(), edges.end(),
+              [](const TEdge& a, const TEdge& b) { return a.Top < b.Top; });
+    std::vector<const TEdge*> active;
+    std::vector<long double> xs;
+    std::size_t next = 0;
+    for (i64 y = c.Top; y < c.Bottom; ++y) {
+      const auto yc = (long double)y;
+      while (next < edges.size() && edges[next].Top <= yc) active.push_back(&edges[next++]);
+      std::erase_if(active, [yc](const TEdge* e) { return e->Bottom <= yc; });
+      if (active.empty()) {
+        if (next == edges.size()) break;
+        continue;
+      }
+      xs.clear();
+      for (const TEdge* e : active) xs.push_back(e->X + (yc - e->Top) * e->Slope);
+      std::sort(xs.begin(), xs.end());
+      const long double minX = (long double)c.Left - 1;
+      const long double maxX = (long double)c.Right + 1;
+      for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
+        const long double from = std::clamp(std::ceil(xs[k]), minX, maxX);
+        const long double to = std::clamp(std::ceil(xs[k + 1]) - 1, minX, maxX);
+        px.BrushRow(y, ToI64(from), ToI64(to), brush);
+      }
+    }
+  }
+  const TLogPen& pen = Pen();
+  if (pen.Style == psClear) return;
+  const i64 w = PenWidth(pen);
+  const TDash dash = DashOf(pen.Style);
+  const std::uint32_t argb = ToArgb(pen.Color);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const TPoint a = points[i];
+    const TPoint b = points[(i + 1) % points.size()];
+    DrawLine(px, a.X, a.Y, b.X, b.Y, w, dash, argb);
+  }
+}
+
+void TRasterSurface::DoFillRect(const TRect& r) {
+  TPixels px(Surface_, Clip());
+  if (px.Empty()) return;
+  const TBrushFill brush(Brush());
+  const i64 top = std::max<i64>(r.Top, px.Clip().Top);
+  const i64 bottom = std::min<i64>(r.Bottom, px.Clip().Bottom);
+  for (i64 y = top; y < bottom; ++y) px.BrushRow(y, r.Left, i64(r.Right) - 1, brush);
+}
+
+void TRasterSurface::DoTextOut(std::int32_t x, std::int32_t y, std::string_view validUtf8) {
+  if (Cr_ == nullptr || validUtf8.empty()) return;
+  const TRect clip = Clip();
+  if (clip.Left >= clip.Right || clip.Top >= clip.Bottom) return;
+  const TLogFont& font = Font();
+  const TSize extent = MeasureText(font, validUtf8);
+  const long double angle = (long double)font.Escapement * std::numbers::pi_v<long double> / 1800;
+  const long double cosA = std::cos(angle);
+  const long double sinA = std::sin(angle);
+  // The turned cell's bounding box, with a line height of room for glyphs that overhang it.
+  long double minX = x, maxX = x, minY = y, maxY = y;
+  for (const auto& [u, v] : {std::pair<long double, long double>{extent.cx, 0},
+                             {0, extent.cy},
+                             {extent.cx, extent.cy}}) {
+    const long double px = x + u * cosA + v * sinA;
+    const long double py = y - u * sinA + v * cosA;
+    minX = std::min(minX, px);
+    maxX = std::max(maxX, px);
+    minY = std::min(minY, py);
+    maxY = std::max(maxY, py);
+  }
+  const long double margin = extent.cy + 2;
+  if (maxX + margin < clip.Left || minX - margin > clip.Right || maxY + margin < clip.Top ||
+      minY - margin > clip.Bottom) {
+    return;
+  }
+  if (std::abs(i64(x)) > kMaxTextOrigin || std::abs(i64(y)) > kMaxTextOrigin) return;
+
+  cairo_save(Cr_);
+  cairo_rectangle(Cr_, clip.Left, clip.Top, clip.Right - clip.Left, clip.Bottom - clip.Top);
+  cairo_clip(Cr_);
+  cairo_translate(Cr_, x, y);
+  cairo_rotate(Cr_, -double(angle));
+  if (BkMode() == OPAQUE) {
+    SetSource(Cr_, BkColor());
+    cairo_rectangle(Cr_, 0, 0, extent.cx, extent.cy);
+    cairo_fill(Cr_);
+  }
+  SetSource(Cr_, TextColor());
+  ShowText(Cr_, font, validUtf8);
+  cairo_restore(Cr_);
+}

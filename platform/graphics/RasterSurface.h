@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/DeviceContext.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
+
+// A device context on a Cairo ARGB32 image surface, opaque white when created. Lines, shapes
+// and fills are drawn pixel-exact without anti-aliasing: a width-1 line is the Bresenham line
+// without its end point, a wider pen covers a square of its width centred on each pixel of
+// that line, psDot draws every other pixel and psDash 18 on and 6 off; an outline runs along
+// the outermost pixels of the shape's box (inside Left..Right-1, Top..Bottom-1) and the fill
+// covers what the outline encloses (the whole box without outline). Polygons fill by the
+// alternate (even-odd) rule. Gaps of styled pens are left untouched. Text is drawn by Pango
+// with the shared text layout (TextLayout.h), anti-aliased. Sizes are limited to 32767 pixels
+// a side (Cairo's limit); a surface that cannot be allocated is 0 x 0.
+class TRasterSurface : public TDeviceContext {
+ public:
+  TRasterSurface(std::int32_t width, std::int32_t height);
+  ~TRasterSurface() override;
+
+  std::int32_t Width() const { return Width_; }
+  std::int32_t Height() const { return Height_; }
+  // Keeps the pixels of the overlapping part; new pixels are white. Sizes below 0 count as 0.
+  void Resize(std::int32_t width, std::int32_t height);
+  // The pixel as 0x00BBGGRR; clBlack outside the surface.
+  TColor Pixel(std::int32_t x, std::int32_t y) const;
+  // Writes a PNG file; raises EFCreateError naming the file when it cannot be written.
+  void SavePng(const std::string& path) const;
+  // The Cairo surface, for window backends that show it; may be nullptr for a 0 x 0 surface.
+  cairo_surface_t* CairoSurface() const { return Surface_; }
+
+ protected:
+  void DoLine(TPoint from, TPoint to) override;
+  void DoRectangle(const TRect& r) override;
+  void DoEllipse(const TRect& r) override;
+  void DoPolygon(std::span<const TPoint> points) override;
+  void DoFillRect(const TRect& r) override;
+  void DoTextOut(std::int32_t x, std::int32_t y, std::string_view validUtf8) override;
+  void PushClip(const TRect& r) override;
+  void PopClip() override;
+
+ private:
+  std::int32_t Width_ = 0;
+  std::int32_t Height_ = 0;
+  cairo_surface_t* Surface_ = nullptr;
+  cairo_t* Cr_ = nullptr;
+  std::vector<TRect> Clips_;  // each entry already intersected with the one below
+  TRect Clip() const;         // the current clip within the surface
+};

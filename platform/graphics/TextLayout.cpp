@@ -1,0 +1,481 @@
+#include "platform/graphics/TextLayout.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/base/PixelMath.h"
+
+namespace {
+
+// Font sizes are kept within this many pixels: larger glyphs would cost memory without
+// showing anything a chart needs.
+constexpr long double kMinEm = 1.0L;
+constexpr long double kMaxEm = 2048.0L;
+// A logical font of height 0 asks for the default size: 8 points at 96 pixels per inch.
+constexpr long double kDefaultEm = 11.0L;
+// The size at which a positive (cell) height is converted into an em size.
+constexpr long double kReferenceEm = 1024.0L;
+// A font cache that grows past this is emptied: charts use a handful of fonts.
+constexpr std::size_t kMaxCachedFonts = 64;
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr std::size_t kMaxLayoutBytes = std::size_t(1) << 28;
+
+// Decodes one scalar value at text[i]; returns its length in bytes, 0 for an invalid sequence
+// (then `bad` is the length of the maximal invalid subsequence to replace, at least 1).
+std::size_t DecodeOne(std::string_view text, std::size_t i, char32_t& cp, std::size_t& bad) {
+  const auto b0 = (unsigned char)text[i];
+  bad = 1;
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  std::size_t length;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
+    if (b0 == 0xED) hi = 0x9F;  // no surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;  // no overlong forms
+    if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (i + k >= text.size()) {
+      bad = k;
+      return 0;
+    }
+    const auto b = (unsigned char)text[i + k];
+    const unsigned char min = k == 1 ? lo : 0x80;
+    const unsigned char max = k == 1 ? hi : 0xBF;
+    if (b < min || b > max) {
+      bad = k;
+      return 0;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return length;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+void AppendUtf16(std::u16string& out, char32_t cp) {
+  if (cp < 0x10000) {
+    out += char16_t(cp);
+  } else {
+    cp -= 0x10000;
+    out += char16_t(0xD800 + (cp >> 10));
+    out += char16_t(0xDC00 + (cp & 0x3FF));
+  }
+}
+
+// Calls f(codePoint, byteLength, valid) for every character of the text; each maximal invalid
+// subsequence comes as one U+FFFD with valid false.
+template <class F>
+void ForEachCharacter(std::string_view text, F&& f) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char32_t cp = 0;
+    std::size_t bad = 1;
+    const std::size_t length = DecodeOne(text, i, cp, bad);
+    if (length == 0) {
+      f(kReplacement, bad, false);
+      i += bad;
+    } else {
+      f(cp, length, true);
+      i += length;
+    }
+  }
+}
+
+// Windows face names and the metric-compatible families installed in their place.
+std::string ResolveFamily(const std::string& face) {
+  std::string lower;
+  for (char c : face) lower += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  if (lower.empty() || lower == "arial" || lower == "ms sans serif" || lower == "helvetica" ||
+      lower == "microsoft sans serif" || lower == "tahoma" || lower == "segoe ui") {
+    return "Liberation Sans";
+  }
+  if (lower == "times new roman" || lower == "times") return "Liberation Serif";
+  if (lower == "courier new" || lower == "courier") return "Liberation Mono";
+  return face;
+}
+
+// What of a logical font affects the layout (escapement turns the output only).
+struct TFontKey {
+  std::int32_t Height;
+  std::int32_t Weight;
+  bool Italic;
+  bool Underline;
+  bool StrikeOut;
+  std::string FaceName;
+  friend bool operator==(const TFontKey&, const TFontKey&) = default;
+};
+
+struct TFontKeyHash {
+  std::size_t operator()(const TFontKey& k) const {
+    std::size_t h = std::hash<std::string>()(k.FaceName);
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(std::size_t(std::uint32_t(k.Height)));
+    mix(std::size_t(std::uint32_t(k.Weight)));
+    mix(std::size_t(k.Italic) | (std::size_t(k.Underline) << 1) | (std::size_t(k.StrikeOut) << 2));
+    return h;
+  }
+};
+
+struct TGObjectDeleter {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct TDescriptionDeleter {
+  void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+
+// One cached font: its description, the layout set up with it and its metrics.
+struct TFontEntry {
+  std::unique_ptr<PangoFontDescription, TDescriptionDeleter> Description;
+  std::unique_ptr<PangoLayout, TGObjectDeleter> Layout;
+  TTextMetrics Metrics;
+  // Widths of short texts measured before: labels are measured again at every layout.
+  std::unordered_map<std::string, std::int32_t> Widths;
+};
+
+// Texts up to this many bytes have their widths cached, up to this many per font.
+constexpr std::size_t kMaxCachedText = 64;
+constexpr std::size_t kMaxCachedWidths = 1024;
+
+// Pango's objects are not shared between threads: every thread that measures or draws text
+// gets its own font map, context and font cache.
+class TTextEngine {
+ public:
+  TTextEngine() {
+    FontMap_.reset(pango_cairo_font_map_new());
+    Context_.reset(pango_font_map_create_context(FontMap_.get()));
+    PangoContext* context = Context_.get();
+    // Unhinted metrics and outlines: advances scale linearly with the size and do not depend
+    // on the surface, so a text measured here has the same extent wherever it is drawn.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context, 96.0);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+    pango_context_set_language(context, pango_language_from_string("en-us"));
+  }
+
+  TFontEntry& Font(const TLogFont& font) {
+    TFontKey key{font.Height,    font.Weight,    font.Italic,
+                 font.Underline, font.StrikeOut, font.FaceName};
+    auto it = Fonts_.find(key);
+    if (it != Fonts_.end()) return it->second;
+    if (Fonts_.size() >= kMaxCachedFonts) Fonts_.clear();
+    return Fonts_.emplace(std::move(key), MakeEntry(font)).first->second;
+  }
+
+  // The entry's layout holding the text: single paragraph, so that line breaks and other
+  // control characters stay on the one line, as text output does.
+  PangoLayout* Layout(const TLogFont& font, std::string_view validUtf8) {
+    return Layout(Font(font), validUtf8);
+  }
+  PangoLayout* Layout(TFontEntry& entry, std::string_view validUtf8) {
+    PangoLayout* layout = entry.Layout.get();
+    SetText(layout, validUtf8);
+    return layout;
+  }
+
+ private:
+  static void SetText(PangoLayout* layout, std::string_view validUtf8) {
+    // Pango stops at an embedded NUL; it is shown as a replacement character instead.
+    std::string copy;
+    std::string_view text = validUtf8;
+    if (validUtf8.find('\0') != std::string_view::npos) {
+      copy.reserve(validUtf8.size() + 8);
+      for (char c : validUtf8) {
+        if (c == '\0') {
+          copy += "\xEF\xBF\xBD";
+        } else {
+          copy += c;
+        }
+      }
+      text = copy;
+    }
+    // Pango takes the length as an int: longer texts are laid out up to a character boundary
+    // within this limit.
+    if (text.size() > kMaxLayoutBytes) {
+      std::size_t cut = kMaxLayoutBytes;
+      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      text = text.substr(0, cut);
+    }
+    // Measuring a text and then drawing it (or measuring it again) is the common pattern:
+    // the layout keeps its shaped text while the text is the same.
+    const char* current = pango_layout_get_text(layout);
+    if (std::strlen(current) == text.size() &&
+        std::memcmp(current, text.data(), text.size()) == 0) {
+      return;
+    }
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+  }
+
+  PangoFontDescription* NewDescription(const TLogFont& font, long double em) const {
+    PangoFontDescription* d = pango_font_description_new();
+    const std::string family = ResolveFamily(font.FaceName);
+    pango_font_description_set_family(d, family.c_str());
+    std::int32_t weight = font.Weight <= 0 ? FW_NORMAL : std::clamp(font.Weight, 100, 1000);
+    pango_font_description_set_weight(d, PangoWeight(weight));
+    pango_font_description_set_style(d, font.Italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(d, double(em * PANGO_SCALE));
+    return d;
+  }
+
+  // Ascent and descent in pixels, unrounded.
+  std::pair<long double, long double> RawMetrics(const PangoFontDescription* d) const {
+    PangoFontMetrics* m = pango_context_get_metrics(Context_.get(), d, nullptr);
+    const long double ascent = (long double)pango_font_metrics_get_ascent(m) / PANGO_SCALE;
+    const long double descent = (long double)pango_font_metrics_get_descent(m) / PANGO_SCALE;
+    pango_font_metrics_unref(m);
+    return {ascent, descent};
+  }
+
+  TFontEntry MakeEntry(const TLogFont& font) const {
+    long double em = kDefaultEm;
+    if (font.Height < 0) {
+      em = -(long double)font.Height;
+    } else if (font.Height > 0) {
+      // A cell height: the em size whose ascent plus descent is that height.
+      std::unique_ptr<PangoFontDescription, TDescriptionDeleter> reference(
+          NewDescription(font, kReferenceEm));
+      const auto [ascent, descent] = RawMetrics(reference.get());
+      const long double cell = ascent + descent;
+      em = cell > 0 ? (long double)font.Height * kReferenceEm / cell : (long double)font.Height;
+    }
+    em = std::clamp(em, kMinEm, kMaxEm);
+
+    TFontEntry entry;
+    entry.Description.reset(NewDescription(font, em));
+    const auto [ascent, descent] = RawMetrics(entry.Description.get());
+    // Whole pixels, rounded up (within a small tolerance) so that the cell holds the glyphs.
+    constexpr long double kTolerance = 1.0L / 64;
+    entry.Metrics.Ascent = std::max(0, RoundToInt(std::ceil(ascent - kTolerance)));
+    entry.Metrics.Descent = std::max(0, RoundToInt(std::ceil(descent - kTolerance)));
+    entry.Metrics.Height = entry.Metrics.Ascent + entry.Metrics.Descent;
+
+    PangoLayout* layout = pango_layout_new(Context_.get());
+    entry.Layout.reset(layout);
+    pango_layout_set_font_description(layout, entry.Description.get());
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_auto_dir(layout, FALSE);
+    pango_layout_set_width(layout, -1);
+    if (font.Underline || font.StrikeOut) {
+      PangoAttrList* attributes = pango_attr_list_new();
+      if (font.Underline)
+        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+      if (font.StrikeOut) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+      pango_layout_set_attributes(layout, attributes);
+      pango_attr_list_unref(attributes);
+    }
+    return entry;
+  }
+
+  std::unique_ptr<PangoFontMap, TGObjectDeleter> FontMap_;
+  std::unique_ptr<PangoContext, TGObjectDeleter> Context_;
+  std::unordered_map<TFontKey, TFontEntry, TFontKeyHash> Fonts_;
+};
+
+TTextEngine& Engine() {
+  thread_local TTextEngine engine;
+  return engine;
+}
+
+std::int32_t ToPixels(long double pangoUnits) {
+  return RoundToInt(pangoUnits / PANGO_SCALE);
+}
+
+// Logical width of the layout's text in Pango units.
+int LogicalWidth(PangoLayout* layout) {
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  return logical.width;
+}
+
+// Fast check for the common case of text that needs no replacement.
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if ((unsigned char)text[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    std::size_t bad;
+    const std::size_t length = DecodeOne(text, i, cp, bad);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+// The text as valid UTF-8, copied only when it needs replacements.
+class TValidText {
+ public:
+  explicit TValidText(std::string_view text) {
+    if (IsValidUtf8(text)) {
+      View_ = text;
+    } else {
+      Copy_ = SanitizeUtf8(text);
+      View_ = Copy_;
+    }
+  }
+  std::string_view View() const { return View_; }
+
+ private:
+  std::string Copy_;
+  std::string_view View_;
+};
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig 2.14 loses a few hundred bytes while it parses its configuration, once per
+// process; the leak checker of sanitizer builds is told so that it keeps watching the rest.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
+
+std::string SanitizeUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  ForEachCharacter(text, [&](char32_t, std::size_t length, bool valid) {
+    if (valid) {
+      out.append(text.substr(i, length));
+    } else {
+      AppendUtf8(out, kReplacement);
+    }
+    i += length;
+  });
+  return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  ForEachCharacter(text, [&](char32_t cp, std::size_t, bool) { AppendUtf16(out, cp); });
+  return out;
+}
+
+TTextMetrics GetTextMetrics(const TLogFont& font) {
+  return Engine().Font(font).Metrics;
+}
+
+TSize MeasureText(const TLogFont& font, std::string_view utf8) {
+  TTextEngine& engine = Engine();
+  TFontEntry& entry = engine.Font(font);
+  const std::int32_t height = entry.Metrics.Height;
+  if (utf8.empty()) return TSize{0, height};
+  const bool cacheable = utf8.size() <= kMaxCachedText;
+  if (cacheable) {
+    auto it = entry.Widths.find(std::string(utf8));
+    if (it != entry.Widths.end()) return TSize{it->second, height};
+  }
+  const TValidText valid(utf8);
+  const std::int32_t width = ToPixels(LogicalWidth(engine.Layout(entry, valid.View())));
+  if (cacheable) {
+    if (entry.Widths.size() >= kMaxCachedWidths) entry.Widths.clear();
+    entry.Widths.emplace(std::string(utf8), width);
+  }
+  return TSize{width, height};
+}
+
+std::vector<std::int32_t> TextAdvances(const TLogFont& font, std::string_view utf8,
+                                       std::u16string& utf16) {
+  const TValidText valid(utf8);
+  const std::string_view text = valid.View();
+  utf16.clear();
+  // The UTF-16 unit at which each character's bytes begin, in the text the layout holds
+  // (embedded NULs are three bytes there; see TTextEngine::SetText).
+  std::vector<std::size_t> unitAt;
+  unitAt.reserve(text.size() + 1);
+  ForEachCharacter(text, [&](char32_t cp, std::size_t length, bool) {
+    const std::size_t layoutLength = cp == 0 ? 3 : length;
+    for (std::size_t k = 0; k < layoutLength; ++k) unitAt.push_back(utf16.size());
+    AppendUtf16(utf16, cp);
+  });
+  unitAt.push_back(utf16.size());
+  std::vector<std::int32_t> advances(utf16.size(), 0);
+  if (text.empty()) return advances;
+
+  PangoLayout* layout = Engine().Layout(font, text);
+  // Each cluster's width goes to the first unit of its text, in Pango units.
+  std::vector<long double> width(utf16.size(), 0.0L);
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+    if (run == nullptr) continue;  // the end of the line
+    const auto index = std::size_t(pango_layout_iter_get_index(iter));
+    PangoRectangle logical;
+    pango_layout_iter_get_cluster_extents(iter, nullptr, &logical);
+    if (index < unitAt.size() - 1) width[unitAt[index]] += logical.width;
+  } while (pango_layout_iter_next_cluster(iter));
+  pango_layout_iter_free(iter);
+
+  // Rounded running sums, so that the advances add up to the rounded total.
+  long double sum = 0;
+  std::int32_t placed = 0;
+  for (std::size_t k = 0; k < width.size(); ++k) {
+    sum += width[k];
+    const std::int32_t edge = ToPixels(sum);
+    advances[k] = edge - placed;
+    placed = edge;
+  }
+  // Cluster widths and the line's logical width can differ by rounding inside Pango; the
+  // last advance takes up any difference so that the sum is MeasureText's width exactly.
+  const std::int32_t total = ToPixels(LogicalWidth(layout));
+  if (total != placed) advances.back() += total - placed;
+  return advances;
+}
+
+void ShowText(cairo_t* cr, const TLogFont& font, std::string_view utf8) {
+  if (cr == nullptr || utf8.empty()) return;
+  TTextEngine& engine = Engine();
+  const TValidText valid(utf8);
+  const TFontEntry& entry = engine.Font(font);
+  PangoLayout* layout = engine.Layout(font, valid.View());
+  // The baseline GetTextMetrics' Ascent below the cell's top, whatever line height Pango
+  // gives a line that needed fallback fonts.
+  const long double baseline = (long double)pango_layout_get_baseline(layout) / PANGO_SCALE;
+  cairo_move_to(cr, 0.0, double(entry.Metrics.Ascent - baseline));
+  pango_cairo_show_layout(cr, layout);
+}

@@ -1,0 +1,264 @@
+#pragma once
+// Visual controls, free of any window toolkit. A windowed control gets its native window from
+// the installed window backend (WindowBackend.h) on first need; the headless backend, the
+// default, gives each window an offscreen raster surface of its client size.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Classes.h"
+#include "platform/base/Messages.h"
+#include "platform/base/Types.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Font.h"
+
+class TWinControl;
+class TNativeWindow;
+class TPopupMenu;
+
+// A mouse pointer shape. crDefault lets the window system choose (the parent's pointer).
+using TCursor = std::int16_t;
+inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crArrow = -2;
+inline constexpr TCursor crCross = -3;
+inline constexpr TCursor crHandPoint = -21;
+
+// How a control names its help topic: by HelpKeyword or by the number HelpContext.
+enum THelpType : std::uint8_t { htKeyword, htContext };
+using THelpContext = std::int32_t;
+
+enum TAnchorKind : std::uint8_t { akLeft = 0, akTop = 1, akRight = 2, akBottom = 3 };
+using TAnchors = TSet<TAnchorKind>;
+enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TShiftStateKind : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle };
+using TShiftState = TSet<TShiftStateKind>;
+enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
+enum TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelKind : std::uint8_t { bkNone, bkTile, bkSoft, bkFlat };
+
+using TMouseMoveEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, std::int32_t X, std::int32_t Y)>;
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                       std::int32_t X, std::int32_t Y)>;
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;  // leaves its parent
+
+  TWinControl* Parent() const { return Parent_; }
+  virtual void SetParent(TWinControl* parent);
+
+  std::int32_t Left() const { return Left_; }
+  std::int32_t Top() const { return Top_; }
+  std::int32_t Width() const { return Width_; }
+  std::int32_t Height() const { return Height_; }
+  void SetLeft(std::int32_t v) { SetBounds(v, Top_, Width_, Height_); }
+  void SetTop(std::int32_t v) { SetBounds(Left_, v, Width_, Height_); }
+  void SetWidth(std::int32_t v) { SetBounds(Left_, Top_, v, Height_); }
+  void SetHeight(std::int32_t v) { SetBounds(Left_, Top_, Width_, v); }
+  // Negative sizes count as 0. Moves and resizes the native window if there is one (a resize
+  // sends WM_SIZE) and re-applies the anchors of the children.
+  virtual void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                         std::int32_t height);
+
+  // Size of the client area: the outer size less the border (1 pixel each side for bsSingle
+  // panels; the frame and caption bar for forms). Never negative.
+  virtual std::int32_t ClientWidth() const { return Width_; }
+  virtual std::int32_t ClientHeight() const { return Height_; }
+  // Sets the outer size that gives this client size (also from a size too small for the
+  // border, where the client size reads 0).
+  void SetClientWidth(std::int32_t w);
+  void SetClientHeight(std::int32_t h);
+
+  TAnchors Anchors() const { return Anchors_; }
+  void SetAnchors(TAnchors anchors);
+  TAlign Align() const { return Align_; }
+  void SetAlign(TAlign align);
+  TColor Color() const { return Color_; }
+  void SetColor(TColor color);
+  bool Visible() const { return Visible_; }
+  void SetVisible(bool visible);
+  const std::string& Caption() const { return Caption_; }
+  void SetCaption(const std::string& caption);
+  TFont& Font() { return Font_; }
+
+  // The menu shown when the right mouse button is released over the control; not owned. The
+  // menu tells the control when it is destroyed, so this never points to a freed menu.
+  TPopupMenu* PopupMenu() const { return PopupMenu_; }
+  void SetPopupMenu(TPopupMenu* menu);
+  TCursor Cursor() const { return Cursor_; }
+  void SetCursor(TCursor cursor);
+  // The tooltip text; the window system shows it only while ShowHint is true.
+  const std::string& Hint() const { return Hint_; }
+  void SetHint(const std::string& hint);
+  bool ShowHint() const { return ShowHint_; }
+  void SetShowHint(bool show);
+  THelpType HelpType() const { return HelpType_; }
+  void SetHelpType(THelpType type) { HelpType_ = type; }
+  const std::string& HelpKeyword() const { return HelpKeyword_; }
+  void SetHelpKeyword(std::string keyword) { HelpKeyword_ = std::move(keyword); }
+  THelpContext HelpContext() const { return HelpContext_; }
+  void SetHelpContext(THelpContext context) { HelpContext_ = context; }
+
+  const TMouseMoveEvent& OnMouseMove() const { return OnMouseMove_; }
+  void SetOnMouseMove(TMouseMoveEvent handler) { OnMouseMove_ = std::move(handler); }
+  const TMouseEvent& OnMouseDown() const { return OnMouseDown_; }
+  void SetOnMouseDown(TMouseEvent handler) { OnMouseDown_ = std::move(handler); }
+  const TMouseEvent& OnMouseUp() const { return OnMouseUp_; }
+  void SetOnMouseUp(TMouseEvent handler) { OnMouseUp_ = std::move(handler); }
+  const TNotifyEvent& OnClick() const { return OnClick_; }
+  void SetOnClick(TNotifyEvent handler) { OnClick_ = std::move(handler); }
+
+  // Input, in client coordinates; called by the window backend (and by tests).
+  virtual void MouseMove(TShiftState shift, std::int32_t X, std::int32_t Y);
+  virtual void MouseDown(TMouseButton button, TShiftState shift, std::int32_t X, std::int32_t Y);
+  // Runs OnMouseUp; after a right-button release, then shows the PopupMenu (if the control
+  // still has one) at the pointer.
+  virtual void MouseUp(TMouseButton button, TShiftState shift, std::int32_t X, std::int32_t Y);
+  virtual void Click();
+
+ protected:
+  virtual void CaptionChanged() {}
+  virtual void ColorChanged() {}
+
+ private:
+  friend class TWinControl;
+  friend class TPopupMenu;
+  // Stores the distances to the parent's right and bottom client edges.
+  void RecordAnchors();
+  // Tells the native window (or, for a control without one, the parent's) about Hint,
+  // ShowHint and Cursor.
+  void HintOrCursorChanged();
+  TWinControl* Parent_ = nullptr;
+  std::int32_t Left_ = 0;
+  std::int32_t Top_ = 0;
+  std::int32_t Width_ = 0;
+  std::int32_t Height_ = 0;
+  TAnchors Anchors_{akLeft, akTop};
+  TAlign Align_ = alNone;
+  TColor Color_ = clBtnFace;
+  bool Visible_ = true;
+  std::string Caption_;
+  TFont Font_;
+  TPopupMenu* PopupMenu_ = nullptr;
+  TCursor Cursor_ = crDefault;
+  std::string Hint_;
+  bool ShowHint_ = false;
+  THelpType HelpType_ = htContext;
+  std::string HelpKeyword_;
+  THelpContext HelpContext_ = 0;
+  // Distances to the parent's right and bottom client edges, kept for akRight / akBottom.
+  std::int32_t AnchorRight_ = 0;
+  std::int32_t AnchorBottom_ = 0;
+  TMouseMoveEvent OnMouseMove_;
+  TMouseEvent OnMouseDown_;
+  TMouseEvent OnMouseUp_;
+  TNotifyEvent OnClick_;
+  // Expires when the control is destroyed: input handlers may free the control they run for.
+  std::shared_ptr<const void> Liveness_ = std::make_shared<int>(0);
+};
+
+// A control with a native window of its own.
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+
+  std::int32_t ControlCount() const { return std::int32_t(Controls_.size()); }
+  TControl* Controls(std::int32_t index) const;
+
+  bool HandleAllocated() const { return Window_ != nullptr; }
+  // Creates the native window (and those of the parents) if needed. A control that is not a
+  // top-level window and has no parent raises EInvalidOperation
+  // "Control 'NAME' has no parent window".
+  void HandleNeeded();
+  TNativeWindow& Window();  // HandleNeeded, then the window
+  TNativeWindow* WindowIfAllocated() const { return Window_.get(); }
+
+  // Routes WM_SIZE, WM_ERASEBKGND and WM_PAINT to the handlers below.
+  virtual void Dispatch(TMessage& message);
+  void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                 std::int32_t height) override;
+
+ protected:
+  // Top-level controls (forms) need no parent.
+  virtual bool IsTopLevel() const { return false; }
+  // Default size handling: nothing beyond the platform's own bookkeeping.
+  virtual void WMSize(TWMSize& message);
+  // Default erase: fills the client area with Color.
+  virtual void WMEraseBkgnd(TWMEraseBkgnd& message);
+  // Repaint request: erase (unless a handler sets Result to 1), then PaintWindow.
+  virtual void WMPaint(TMessage& message);
+  virtual void PaintWindow() {}
+  virtual void WindowCreated() {}
+  virtual void WindowDestroyed() {}
+  // After the client size changed: resizes the native window, places the aligned and
+  // anchored children again and sends WM_SIZE (when the window exists).
+  void ClientSizeChanged();
+
+ private:
+  friend class TControl;
+  // Places the children by their Align and Anchors within the client area.
+  void AlignControls();
+  void DestroyWindow();
+  std::vector<TControl*> Controls_;
+  std::unique_ptr<TNativeWindow> Window_;
+};
+
+// A windowed control with a canvas on its own window.
+class TCustomControl : public TWinControl {
+ public:
+  explicit TCustomControl(TComponent* AOwner);
+  ~TCustomControl() override;
+  // Drawing on it needs the window: the first drawing or measuring call creates it.
+  TCanvas& Canvas();
+
+ protected:
+  virtual void Paint() {}
+  void PaintWindow() override { Paint(); }
+  void WindowDestroyed() override;
+
+ private:
+  std::unique_ptr<TCanvas> Canvas_;
+};
+
+class TCustomPanel : public TCustomControl {
+ public:
+  explicit TCustomPanel(TComponent* AOwner);
+
+  TBorderStyle BorderStyle() const { return BorderStyle_; }
+  void SetBorderStyle(TBorderStyle style);
+  TBevelCut BevelOuter() const { return BevelOuter_; }
+  void SetBevelOuter(TBevelCut cut) { BevelOuter_ = cut; }
+  TBevelCut BevelInner() const { return BevelInner_; }
+  void SetBevelInner(TBevelCut cut) { BevelInner_ = cut; }
+  TBevelKind BevelKind() const { return BevelKind_; }
+  void SetBevelKind(TBevelKind kind) { BevelKind_ = kind; }
+  bool ParentColor() const { return ParentColor_; }
+  void SetParentColor(bool v) { ParentColor_ = v; }
+  bool ParentBackground() const { return ParentBackground_; }
+  void SetParentBackground(bool v) { ParentBackground_ = v; }
+  bool ParentFont() const { return ParentFont_; }
+  void SetParentFont(bool v) { ParentFont_ = v; }
+  // Whether the border is painted with the desktop theme; kept for callers, no effect here.
+  bool ThemedBorder() const { return ThemedBorder_; }
+  void SetThemedBorder(bool v) { ThemedBorder_ = v; }
+
+  std::int32_t ClientWidth() const override;
+  std::int32_t ClientHeight() const override;
+
+ private:
+  TBorderStyle BorderStyle_ = bsNone;
+  TBevelCut BevelOuter_ = bvRaised;
+  TBevelCut BevelInner_ = bvNone;
+  TBevelKind BevelKind_ = bkNone;
+  bool ParentColor_ = true;
+  bool ParentBackground_ = true;
+  bool ParentFont_ = true;
+  bool ThemedBorder_ = false;
+};

@@ -1,0 +1,88 @@
+#pragma once
+// The seam between controls and a window system. A backend makes one native window per
+// windowed control; the window owns the raster surface that is the control's client area
+// (its backing store) and tells the control about resizes, repaint requests and the mouse by
+// calling TWinControl::Dispatch and TControl::MouseMove/MouseDown/MouseUp/Click.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Types.h"
+#include "platform/graphics/RasterSurface.h"
+
+class TControl;
+class TPopupMenu;
+class TWinControl;
+
+class TNativeWindow {
+ public:
+  virtual ~TNativeWindow() = default;
+  // The client area; drawing on it is what the window shows.
+  virtual TRasterSurface& Surface() = 0;
+  // Position in the parent's client area (top-level: on the desktop) and client size. A size
+  // change resizes the surface; the control sends itself WM_SIZE afterwards.
+  virtual void SetBounds(std::int32_t left, std::int32_t top, std::int32_t clientWidth,
+                         std::int32_t clientHeight) = 0;
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  // Asks for the surface to be shown again (after drawing outside a paint request).
+  virtual void Invalidate() = 0;
+  // The tooltip text (empty: none) and the pointer shape (a TCursor of Controls.h) over the
+  // window. Windows of backends without tooltips or pointers ignore them.
+  virtual void SetHint(const std::string& /*hint*/) {}
+  virtual void SetCursor(std::int16_t /*cursor*/) {}
+};
+
+class TWindowBackend {
+ public:
+  virtual ~TWindowBackend() = default;
+  // parent is nullptr for top-level windows.
+  virtual std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control,
+                                                      TNativeWindow* parent) = 0;
+  // Shows a modal message with an OK button and returns when it is dismissed.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // Shows `menu` at (X, Y) in the client coordinates of `control` and returns; choosing an
+  // item later runs its TMenuItem::Click. Backends without menus show nothing.
+  virtual void ShowPopupMenu(TPopupMenu& /*menu*/, TControl& /*control*/, std::int32_t /*X*/,
+                             std::int32_t /*Y*/) {}
+  // Runs until Terminate; returns at once for backends without events.
+  virtual void RunMessageLoop() = 0;
+  virtual void Terminate() = 0;
+};
+
+// The installed backend; THeadlessBackend until another is installed.
+TWindowBackend& WindowBackend();
+// Installs a backend for windows created from now on and returns the previous one.
+std::unique_ptr<TWindowBackend> InstallWindowBackend(std::unique_ptr<TWindowBackend> backend);
+
+// Offscreen windows for tests and batch rendering: nothing is shown, messages and pop-up menu
+// requests are collected.
+class THeadlessBackend : public TWindowBackend {
+ public:
+  // One ShowPopupMenu call. The pointers identify the menu and the control at the time of the
+  // call; they are for comparison only, since either may have been destroyed since.
+  struct TPopupRequest {
+    const TPopupMenu* Menu;
+    const TControl* Control;
+    std::int32_t X;
+    std::int32_t Y;
+  };
+
+  std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control, TNativeWindow* parent) override;
+  void ShowMessage(const std::string& text) override { Messages_.push_back(text); }
+  void RunMessageLoop() override {}
+  void Terminate() override {}
+  const std::vector<std::string>& Messages() const { return Messages_; }
+  void ClearMessages() { Messages_.clear(); }
+  void ShowPopupMenu(TPopupMenu& menu, TControl& control, std::int32_t X, std::int32_t Y) override {
+    PopupRequests_.push_back({&menu, &control, X, Y});
+  }
+  const std::vector<TPopupRequest>& PopupRequests() const { return PopupRequests_; }
+  void ClearPopupRequests() { PopupRequests_.clear(); }
+
+ private:
+  std::vector<std::string> Messages_;
+  std::vector<TPopupRequest> PopupRequests_;
+};
