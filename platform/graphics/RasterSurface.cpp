@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "platform/base/FileSave.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/TextLayout.h"
 
@@ -345,16 +346,32 @@ TColor TRasterSurface::Pixel(std::int32_t x, std::int32_t y) const {
              std::uint8_t(channel(v & 0xFF)));
 }
 
-void TRasterSurface::SavePng(const std::string& path) const {
+std::vector<std::uint8_t> TRasterSurface::EncodePng() const {
+  std::vector<std::uint8_t> bytes;
   cairo_status_t status = CAIRO_STATUS_INVALID_SIZE;
   if (Surface_ != nullptr) {
     cairo_surface_flush(Surface_);
-    status = cairo_surface_write_to_png(Surface_, path.c_str());
+    status = cairo_surface_write_to_png_stream(
+        Surface_,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+          auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+          out->insert(out->end(), data, data + length);
+          return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
   }
   if (status != CAIRO_STATUS_SUCCESS) {
-    throw EFCreateError(
-        Format("Cannot create file \"%s\". %s", path.c_str(), cairo_status_to_string(status)));
+    throw EFCreateError(Format("Cannot encode PNG. %s", cairo_status_to_string(status)));
   }
+  return bytes;
+}
+
+void TRasterSurface::SavePng(const std::string& path) const {
+  if (Surface_ == nullptr) {
+    throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(),
+                               cairo_status_to_string(CAIRO_STATUS_INVALID_SIZE)));
+  }
+  SaveFileAtomically(path, EncodePng());
 }
 
 TRect TRasterSurface::Clip() const {

@@ -29,8 +29,11 @@ class TRasterSurface : public TDeviceContext {
   void Resize(std::int32_t width, std::int32_t height);
   // The pixel as 0x00BBGGRR; clBlack outside the surface.
   TColor Pixel(std::int32_t x, std::int32_t y) const;
-  // Writes a PNG file; raises EFCreateError naming the file when it cannot be written.
+  // Writes a PNG file through SaveFileAtomically: a failed save leaves an earlier file as it
+  // was; raises EFCreateError naming the file and the reason.
   void SavePng(const std::string& path) const;
+  // The surface as PNG file bytes; raises EFCreateError when it cannot be encoded.
+  std::vector<std::uint8_t> EncodePng() const;
   // The Cairo surface, for window backends that show it; may be nullptr for a 0 x 0 surface.
   cairo_surface_t* CairoSurface() const { return Surface_; }
 
