@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds one configuration: tools/build.sh [default|sanitize]
+# Configures and builds one configuration: tools/build.sh [MODE], MODE as in tools/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 config=${1:-default}
@@ -9,4 +9,4 @@ case "$config" in
   *) echo "usage: tools/build.sh [default|sanitize]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
+cmake --build "$dir" --parallel "${PLUME_JOBS:-$(nproc)}"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need. Asks dpkg first and
-# installs only what is missing; safe to run again.
+# Installs the Debian packages the build, the tests and the demo need:
+#   tools/setup.sh [MODE]   MODE is a tools/test.sh mode; some modes need packages of their own.
+# Asks dpkg first and installs only what is missing; safe to run again.
 set -euo pipefail
+mode=${1:-default}
 
 packages=(
   g++ cmake ninja-build pkg-config clang-format
@@ -9,6 +11,17 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick emf2svg locales
 )
+# Packages of single modes (one line each: "mode: packages").
+mode_packages=(
+  "thread: clang"
+  "fuzz: clang"
+)
+for line in "${mode_packages[@]}"; do
+  if [ "${line%%:*}" = "$mode" ]; then
+    read -r -a extra <<<"${line#*:}"
+    packages+=("${extra[@]}")
+  fi
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,7 +41,14 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
+# On a freshly booted machine another package manager often holds the dpkg lock for a while:
+# wait for it instead of failing.
+lock_wait=(-o DPkg::Lock::Timeout=600)
+if command -v fuser >/dev/null &&
+  fuser /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock >/dev/null 2>&1; then
+  echo "Another package manager holds the dpkg lock; waiting for it (at most 10 minutes)..."
+fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt-get "${lock_wait[@]}" update -qq
+apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,14 +2,24 @@
 # Installs what is missing, builds, and runs every test through ctest:
 #   tools/test.sh            the default configuration
 #   tools/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
+# PLUME_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 config=${1:-default}
-tools/setup.sh
-tools/build.sh "$config"
-dir=build
-[ "$config" = sanitize ] && dir=build-sanitize
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+jobs=${PLUME_JOBS:-$(nproc)}
+tools/setup.sh "$config"
+case "$config" in
+  default | sanitize)
+    tools/build.sh "$config"
+    dir=build
+    [ "$config" = sanitize ] && dir=build-sanitize
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
+    ;;
+  *)
+    echo "usage: tools/test.sh [default|sanitize]" >&2
+    exit 2
+    ;;
+esac
