@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the demo program on the desktop.
+# Installs what is missing, builds, and starts the demo program on the desktop. The demo runs
+# in the caller's directory, so the files it saves land where the user started it.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-tools/setup.sh
-tools/build.sh default
-exec build/demo/Project1 "$@"
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/setup.sh"
+"$root/tools/build.sh" default
+exec "$root/build/demo/Project1" "$@"
