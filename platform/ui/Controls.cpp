@@ -18,8 +18,9 @@ std::int32_t Clamp32(std::int64_t v) {
 
 // The parent that is placing its children right now. A child placed by its parent keeps its
 // recorded anchor distances (so that shrinking a parent to nothing and growing it again gives
-// the child its old margins back) and does not ask the parent to align again.
-const TWinControl* AligningParent = nullptr;
+// the child its old margins back) and does not ask the parent to align again. One per thread:
+// forms on separate threads align at the same time.
+thread_local const TWinControl* AligningParent = nullptr;
 
 class TAligningScope {
  public:
