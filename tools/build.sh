@@ -3,10 +3,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 config=${1:-default}
+targets=()
 case "$config" in
   default) dir=build; extra=(-DPLUME_WERROR=ON) ;;
   sanitize) dir=build-sanitize; extra=(-DPLUME_WERROR=ON -DPLUME_SANITIZE=ON -DPLUME_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
-  *) echo "usage: tools/build.sh [default|sanitize]" >&2; exit 2 ;;
+  # ThreadSanitizer with Clang; only the tests labelled "threads" are built.
+  thread) dir=build-thread; targets=(--target plume_thread_tests)
+    export CC=clang CXX=clang++
+    extra=(-DPLUME_WERROR=ON -DPLUME_TSAN=ON -DPLUME_BUILD_BENCH=OFF -DPLUME_BUILD_DEMO=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  *) echo "usage: tools/build.sh [default|sanitize|thread]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
-cmake --build "$dir" --parallel "${PLUME_JOBS:-$(nproc)}"
+cmake --build "$dir" --parallel "${PLUME_JOBS:-$(nproc)}" "${targets[@]}"

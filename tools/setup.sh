@@ -13,8 +13,8 @@ packages=(
 )
 # Packages of single modes (one line each: "mode: packages").
 mode_packages=(
-  "thread: clang"
-  "fuzz: clang"
+  "thread: clang libclang-rt-14-dev"
+  "fuzz: clang libclang-rt-14-dev"
 )
 for line in "${mode_packages[@]}"; do
   if [ "${line%%:*}" = "$mode" ]; then

@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test through ctest:
 #   tools/test.sh            the default configuration
 #   tools/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
+#   tools/test.sh thread     ThreadSanitizer (Clang): the tests labelled "threads"
 # PLUME_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,8 +19,13 @@ case "$config" in
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
     ;;
+  thread)
+    tools/build.sh thread
+    export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp}
+    ctest --test-dir build-thread -L threads --output-on-failure --parallel "$jobs" --timeout 600
+    ;;
   *)
-    echo "usage: tools/test.sh [default|sanitize]" >&2
+    echo "usage: tools/test.sh [default|sanitize|thread]" >&2
     exit 2
     ;;
 esac
