@@ -36,6 +36,9 @@ void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   // Text is measured on the control's own canvas, which needs the control's window.
   TCanvas& canvas = Canvas();
 
+  // No surface is larger: the layout of a larger size would only cost time and memory.
+  Width = std::min(Width, MaxSurfaceSide);
+  Height = std::min(Height, MaxSurfaceSide);
   ClearAxes();
   ChartWidth_ = Width;
   ChartHeight_ = Height;

@@ -20,6 +20,11 @@
 #include "platform/graphics/GdiObject.h"
 #include "platform/graphics/ObjectTable.h"
 
+// The longest side of a drawing surface in pixels (Cairo's limit for images). Raster surfaces,
+// control sizes, chart layouts and export sizes are clamped to it, so that no size argument
+// makes work or memory grow past what one surface can show.
+constexpr std::int32_t MaxSurfaceSide = 32767;
+
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 

@@ -99,8 +99,8 @@ void TControl::SetParent(TWinControl* parent) {
 
 void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                          std::int32_t height) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  width = std::clamp(width, 0, MaxSurfaceSide);
+  height = std::clamp(height, 0, MaxSurfaceSide);
   if (left == Left_ && top == Top_ && width == Width_ && height == Height_) return;
   Left_ = left;
   Top_ = top;
