@@ -11,7 +11,11 @@ case "$config" in
   thread) dir=build-thread; targets=(--target plume_thread_tests)
     export CC=clang CXX=clang++
     extra=(-DPLUME_WERROR=ON -DPLUME_TSAN=ON -DPLUME_BUILD_BENCH=OFF -DPLUME_BUILD_DEMO=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  *) echo "usage: tools/build.sh [default|sanitize|thread]" >&2; exit 2 ;;
+  # libFuzzer programs (Clang) with AddressSanitizer and UndefinedBehaviorSanitizer.
+  fuzz) dir=build-fuzz; targets=(--target plume_fuzzers)
+    export CC=clang CXX=clang++
+    extra=(-DPLUME_WERROR=ON -DPLUME_FUZZ=ON -DPLUME_BUILD_TESTS=OFF -DPLUME_BUILD_BENCH=OFF -DPLUME_BUILD_DEMO=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  *) echo "usage: tools/build.sh [default|sanitize|thread|fuzz]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
 cmake --build "$dir" --parallel "${PLUME_JOBS:-$(nproc)}" "${targets[@]}"

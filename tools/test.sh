@@ -3,6 +3,7 @@
 #   tools/test.sh            the default configuration
 #   tools/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
 #   tools/test.sh thread     ThreadSanitizer (Clang): the tests labelled "threads"
+#   tools/test.sh fuzz       every libFuzzer program for 60 s (PLUME_FUZZ_SECONDS), see tools/fuzz.sh
 # PLUME_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,8 +25,12 @@ case "$config" in
     export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp}
     ctest --test-dir build-thread -L threads --output-on-failure --parallel "$jobs" --timeout 600
     ;;
+  fuzz)
+    tools/build.sh fuzz
+    PLUME_JOBS=$jobs tools/fuzz.sh "${PLUME_FUZZ_SECONDS:-60}"
+    ;;
   *)
-    echo "usage: tools/test.sh [default|sanitize|thread]" >&2
+    echo "usage: tools/test.sh [default|sanitize|thread|fuzz]" >&2
     exit 2
     ;;
 esac
