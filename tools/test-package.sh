@@ -30,7 +30,7 @@ step "tests against the shared libraries"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
 
 step "the README's example is examples/consumer/sales.cpp"
-diff <(awk '/^```cpp$/ { inside = 1; next } /^```$/ { inside = 0 } inside' README.md) \
+diff <(awk '/^```cpp$/ { inside = 1; next } inside && /^```$/ { exit } inside' README.md) \
   "$consumer/sales.cpp"
 
 prefix=$work/prefix
