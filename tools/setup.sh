@@ -15,6 +15,7 @@ packages=(
 mode_packages=(
   "thread: clang libclang-rt-14-dev"
   "fuzz: clang libclang-rt-14-dev"
+  "package: dpkg-dev"
 )
 for line in "${mode_packages[@]}"; do
   if [ "${line%%:*}" = "$mode" ]; then

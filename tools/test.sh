@@ -4,6 +4,8 @@
 #   tools/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
 #   tools/test.sh thread     ThreadSanitizer (Clang): the tests labelled "threads"
 #   tools/test.sh fuzz       every libFuzzer program for 60 s (PLUME_FUZZ_SECONDS), see tools/fuzz.sh
+#   tools/test.sh package    the shared Release build, installed and used as a program would,
+#                            and as a Debian package (installed and purged again: needs root)
 # PLUME_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,8 +31,12 @@ case "$config" in
     tools/build.sh fuzz
     PLUME_JOBS=$jobs tools/fuzz.sh "${PLUME_FUZZ_SECONDS:-60}"
     ;;
+  package)
+    tools/build.sh package
+    tools/test-package.sh
+    ;;
   *)
-    echo "usage: tools/test.sh [default|sanitize|thread|fuzz]" >&2
+    echo "usage: tools/test.sh [default|sanitize|thread|fuzz|package]" >&2
     exit 2
     ;;
 esac
