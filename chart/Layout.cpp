@@ -85,7 +85,9 @@ void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
       TPlumeSeries& series = *SeriesList_[i];
       series.LegendOffset_ = plume::engine::Saturate(y);
       CaptionLines_->SetText(Trim(series.Caption()));
-      for (std::int32_t line = 0; line < CaptionLines_->Count(); ++line) {
+      // Only lines that start on some surface are measured: the rest can never be seen.
+      for (std::int32_t line = 0;
+           line < CaptionLines_->Count() && y + line * legendLine < MaxSurfaceSide; ++line) {
         widest =
             std::max<std::int64_t>(widest, canvas.TextWidth(Trim(CaptionLines_->Strings(line))));
       }

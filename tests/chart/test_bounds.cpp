@@ -11,6 +11,7 @@
 #include "demo/DemoData.h"
 #include "platform/graphics/DeviceContext.h"
 #include "tests/chart/EngineFixture.h"
+#include "tests/support/EmfReader.h"
 
 using engine_test::ChartOnForm;
 
@@ -18,6 +19,12 @@ namespace {
 
 constexpr std::int32_t Max = MaxSurfaceSide;
 constexpr std::int32_t Huge = std::numeric_limits<std::int32_t>::max();
+
+bool HasLine(const emf::File& f, const std::string& text) {
+  for (const emf::Text& t : f.Texts())
+    if (emf::ToUtf8(t.Chars) == text) return true;
+  return false;
+}
 
 TEST(Bounds, ALayoutLargerThanASurfaceIsTheLayoutOfTheLargestSurface) {
   ChartOnForm f;
@@ -102,6 +109,28 @@ TEST(Bounds, TheExportOfAVeryTallLegendIsCutAtTheLargestSurface) {
   std::unique_ptr<TMetafile> metafile = chart.CreateMetafile();
   EXPECT_EQ(metafile->Height(), Max) << "2000 entries of 22 pixels reach past the largest side";
   EXPECT_LE(metafile->Width(), Max);
+}
+
+TEST(Bounds, LegendLinesBelowTheLargestSurfaceAreNeitherMeasuredNorDrawn) {
+  ChartOnForm f;
+  TPlumeChart& chart = f.Chart();
+  chart.SetBounds(0, 0, 400, 300);
+  chart.BeginUpdate();
+  std::string caption;
+  for (int i = 0; i < 100000; ++i) caption += "line " + std::to_string(i) + "\r";
+  TPlumeSeries* series = chart.AddSeries(skLine);
+  series->SetCaption(caption);
+  series->AddXY(0, 1);
+  std::unique_ptr<TMetafile> metafile = chart.CreateMetafile();
+  const emf::File file(metafile->Data());
+  EXPECT_TRUE(file.Problems().empty()) << file.ProblemText();
+  std::size_t legendTexts = 0;
+  for (const emf::Text& t : file.Texts())
+    legendTexts += emf::ToUtf8(t.Chars).rfind("line ", 0) == 0;
+  EXPECT_GT(legendTexts, 1000u) << "the lines that fit are drawn";
+  EXPECT_LT(legendTexts, std::size_t(Max)) << "no more lines than a surface can show";
+  EXPECT_TRUE(HasLine(file, "line 0"));
+  EXPECT_FALSE(HasLine(file, "line 99999"));
 }
 
 }  // namespace
