@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "chart/PlumeChart.h"
 #include "demo/DemoData.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/graphics/RasterSurface.h"
 #include "platform/ui/Forms.h"
 
@@ -47,5 +49,22 @@ BENCHMARK(BM_DemoChartsOnThreads)
     ->Threads(int(std::thread::hardware_concurrency()))
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// One pen change (create, select, put down, delete) while many other contexts exist: its
+// cost must not grow with the number of contexts in the process.
+void BM_PenChangeAmongLiveContexts(benchmark::State& state) {
+  std::vector<std::unique_ptr<TRasterSurface>> others;
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    others.push_back(std::make_unique<TRasterSurface>(1, 1));
+  }
+  TRasterSurface own(4, 4);
+  for (auto _ : state) {
+    HPEN pen = CreatePen(psSolid, 2, clRed);
+    SelectObject(&own, pen);
+    SelectObject(&own, GetStockObject(TStockObject::BlackPen));
+    DeleteObject(pen);
+  }
+}
+BENCHMARK(BM_PenChangeAmongLiveContexts)->Arg(1)->Arg(1000)->Arg(100000);
 
 }  // namespace
