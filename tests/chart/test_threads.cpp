@@ -58,6 +58,12 @@ TOutput BuildDrawExportFree(const std::string& name) {
   TPlumeChart* chart = TComponent::Create<TPlumeChart>(form.get());
   chart->SetParent(form.get());
   chart->SetBounds(0, 0, 640, 480);
+  // The form places an aligned button beside the chart whenever its size changes.
+  auto* button = TComponent::Create<TButton>(form.get());
+  button->SetParent(form.get());
+  button->SetAlign(alBottom);
+  button->SetHeight(20);
+  form->SetBounds(0, 0, 660, 520);
   ApplyDemoSettings(*chart);
   AddDemoSeries(*chart);
   TRasterSurface surface(640, 480);
