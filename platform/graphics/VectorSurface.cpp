@@ -134,6 +134,7 @@ TVectorSurface::TVectorSurface(cairo_t* cr) : Format_(vfImage), OwnsContext_(fal
 TVectorSurface::~TVectorSurface() {
   if (Pattern_ != nullptr) cairo_pattern_destroy(Pattern_);
   if (!OwnsContext_) {
+    FlushLines();
     while (ClipDepth_ > 0) PopClip();
     cairo_restore(Cr_);
     return;
@@ -144,6 +145,7 @@ TVectorSurface::~TVectorSurface() {
 
 std::vector<std::uint8_t> TVectorSurface::Finish() {
   if (!OwnsContext_ || Finished_) return {};
+  FlushLines();
   Finished_ = true;
   cairo_status_t status = cairo_status(Cr_);
   if (status == CAIRO_STATUS_SUCCESS) {
@@ -166,8 +168,7 @@ bool TVectorSurface::Drawable() const {
   return !Finished_ && cairo_status(Cr_) == CAIRO_STATUS_SUCCESS;
 }
 
-void TVectorSurface::SetPen(double stepLength) {
-  const TLogPen& pen = Pen();
+void TVectorSurface::SetPen(const TLogPen& pen, double stepLength) {
   SetSource(Cr_, pen.Color);
   cairo_set_line_width(Cr_, PenWidth(pen));
   cairo_set_line_cap(Cr_, CAIRO_LINE_CAP_BUTT);
@@ -207,34 +208,62 @@ bool TVectorSurface::FillWithBrush() {
 
 // The raster line covers the pen's square on each step 0 .. n-1 of the Bresenham line. Solid
 // lines run from the first step's centre to the last one's, lengthened by half the pen width at
-// both ends; styled lines cover whole steps, so that their rhythm falls on the same pixels.
+// both ends; consecutive solid lines in the same pen are one joined path (a polyline costs one
+// path element, not one per segment). Styled lines cover whole steps, so that their rhythm
+// falls on the same pixels, and start it afresh as the raster's do.
 void TVectorSurface::DoLine(TPoint from, TPoint to) {
   const TLogPen& pen = Pen();
-  if (pen.Style == psClear || !Drawable()) return;
-  const double dx = double(to.X) - from.X;
-  const double dy = double(to.Y) - from.Y;
-  const double n = std::max(std::abs(dx), std::abs(dy));
-  if (n == 0) return;
-  const double length = std::hypot(dx, dy);
-  const double ux = dx / length, uy = dy / length;  // unit direction
-  const double step = length / n;
-  const double off = PenOffset(pen);
-  const double x0 = from.X + off, y0 = from.Y + off;
-  double before, after;  // distances past the first and last step's centres
+  if (pen.Style == psClear || !Drawable() || (from.X == to.X && from.Y == to.Y)) return;
   if (Styled(pen)) {
-    before = after = step / 2;
-  } else {
-    before = after = PenWidth(pen) / 2;
+    FlushLines();
+    StrokeLines(std::vector<TPoint>{from, to}, pen);
+    return;
   }
-  const double last = step * (n - 1);
+  if (Lines_.empty() || !(LinesPen_ == pen) || Lines_.back().X != from.X ||
+      Lines_.back().Y != from.Y) {
+    FlushLines();
+    Lines_.push_back(from);
+    LinesPen_ = pen;
+  }
+  Lines_.push_back(to);
+}
+
+void TVectorSurface::FlushLines() {
+  if (Lines_.size() >= 2) StrokeLines(Lines_, LinesPen_);
+  Lines_.clear();
+}
+
+// Points are consecutive distinct vertices; the last one is left out like a line's end point.
+void TVectorSurface::StrokeLines(const std::vector<TPoint>& points, const TLogPen& pen) {
+  struct TStep {
+    double Ux, Uy, Length;  // unit direction and the length of one step along it
+    double N;               // steps
+  };
+  const auto stepOf = [](TPoint a, TPoint b) {
+    const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+    const double n = std::max(std::abs(dx), std::abs(dy));
+    const double length = std::hypot(dx, dy);
+    return TStep{dx / length, dy / length, length / n, n};
+  };
+  const double off = PenOffset(pen);
+  const TStep first = stepOf(points[0], points[1]);
+  const TStep last = stepOf(points[points.size() - 2], points.back());
+  const double before = Styled(pen) ? first.Length / 2 : PenWidth(pen) / 2;
+  const double after = Styled(pen) ? last.Length / 2 : PenWidth(pen) / 2;
   cairo_new_path(Cr_);
-  cairo_move_to(Cr_, x0 - ux * before, y0 - uy * before);
-  cairo_line_to(Cr_, x0 + ux * (last + after), y0 + uy * (last + after));
-  SetPen(step);
+  cairo_move_to(Cr_, points[0].X + off - first.Ux * before, points[0].Y + off - first.Uy * before);
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    cairo_line_to(Cr_, points[i].X + off, points[i].Y + off);
+  }
+  const TPoint& a = points[points.size() - 2];
+  const double reach = last.Length * (last.N - 1) + after;
+  cairo_line_to(Cr_, a.X + off + last.Ux * reach, a.Y + off + last.Uy * reach);
+  SetPen(pen, first.Length);
   cairo_stroke(Cr_);
 }
 
 void TVectorSurface::DoRectangle(const TRect& r) {
+  FlushLines();
   if (r.Left >= r.Right || r.Top >= r.Bottom || !Drawable()) return;
   cairo_new_path(Cr_);
   cairo_rectangle(Cr_, r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top);
@@ -261,13 +290,14 @@ void TVectorSurface::DoRectangle(const TRect& r) {
   }
   const double off = PenOffset(pen);
   cairo_rectangle(Cr_, l + off, t + off, rr - l, b - t);
-  SetPen(1);
+  SetPen(pen, 1);
   cairo_stroke(Cr_);
 }
 
 // The fill is the ellipse of the whole box; the outline's centre line runs half a pixel inside
 // it, so that a width-w outline covers the raster's ring of w pixels.
 void TVectorSurface::DoEllipse(const TRect& r) {
+  FlushLines();
   if (r.Left >= r.Right || r.Top >= r.Bottom || !Drawable()) return;
   const auto ellipse = [this](double cx, double cy, double rx, double ry) {
     cairo_new_path(Cr_);
@@ -293,13 +323,14 @@ void TVectorSurface::DoEllipse(const TRect& r) {
   }
   const double shift = PenOffset(pen) - 0.5;
   ellipse(cx + shift, cy + shift, rx - 0.5, ry - 0.5);
-  SetPen(1);
+  SetPen(pen, 1);
   cairo_stroke(Cr_);
 }
 
 // The raster samples a pixel's fill at its top-left corner: the same pixels are those whose
 // centres lie inside the outline moved by half a pixel.
 void TVectorSurface::DoPolygon(std::span<const TPoint> points) {
+  FlushLines();
   if (points.empty() || !Drawable()) return;
   cairo_new_path(Cr_);
   for (const TPoint& p : points) cairo_line_to(Cr_, p.X + 0.5, p.Y + 0.5);
@@ -327,11 +358,12 @@ void TVectorSurface::DoPolygon(std::span<const TPoint> points) {
   }
   if (!any) return;
   cairo_close_path(Cr_);
-  SetPen(1);
+  SetPen(pen, 1);
   cairo_stroke(Cr_);
 }
 
 void TVectorSurface::DoFillRect(const TRect& r) {
+  FlushLines();
   if (r.Left >= r.Right || r.Top >= r.Bottom || !Drawable()) return;
   cairo_new_path(Cr_);
   cairo_rectangle(Cr_, r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top);
@@ -340,6 +372,7 @@ void TVectorSurface::DoFillRect(const TRect& r) {
 }
 
 void TVectorSurface::DoTextOut(std::int32_t x, std::int32_t y, std::string_view validUtf8) {
+  FlushLines();
   if (validUtf8.empty() || !Drawable()) return;
   if (std::abs(std::int64_t(x)) > kMaxTextOrigin || std::abs(std::int64_t(y)) > kMaxTextOrigin) {
     return;
@@ -361,6 +394,7 @@ void TVectorSurface::DoTextOut(std::int32_t x, std::int32_t y, std::string_view 
 }
 
 void TVectorSurface::PushClip(const TRect& r) {
+  FlushLines();
   const TRect n = NormalizedRect(r);
   cairo_save(Cr_);
   ++ClipDepth_;
@@ -370,6 +404,7 @@ void TVectorSurface::PushClip(const TRect& r) {
 }
 
 void TVectorSurface::PopClip() {
+  FlushLines();
   if (ClipDepth_ == 0) return;
   --ClipDepth_;
   cairo_restore(Cr_);

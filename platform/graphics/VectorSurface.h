@@ -55,8 +55,11 @@ class TVectorSurface : public TDeviceContext {
 
  private:
   bool Drawable() const;
-  // Sets the pen's width, caps, joins and dash for a path along steps of this length.
-  void SetPen(double stepLength);
+  // Sets the pen's colour, width, caps, joins and dash for a path along steps of this length.
+  void SetPen(const TLogPen& pen, double stepLength);
+  // Strokes the solid lines gathered so far.
+  void FlushLines();
+  void StrokeLines(const std::vector<TPoint>& points, const TLogPen& pen);
   // Fills the current path with the brush (keeps the path); false for a bsClear brush.
   bool FillWithBrush();
   cairo_pattern_t* PatternFor(const TLogBrush& brush);
@@ -70,6 +73,9 @@ class TVectorSurface : public TDeviceContext {
   cairo_surface_t* Surface_ = nullptr;
   cairo_t* Cr_ = nullptr;
   std::int32_t ClipDepth_ = 0;
+  // Solid lines drawn one after another, each starting where the last one ended.
+  std::vector<TPoint> Lines_;
+  TLogPen LinesPen_;
   // The pattern of the last patterned brush, rebuilt only when the brush's pattern changes.
   std::shared_ptr<const TBrushPattern> PatternKey_;
   cairo_pattern_t* Pattern_ = nullptr;
