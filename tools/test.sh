@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test through ctest:
 #   tools/test.sh            the default configuration
 #   tools/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
+#   tools/test.sh docs       the gallery pictures, the guide's snippets and the API reference
 # PLUME_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,8 +19,15 @@ case "$config" in
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
     ;;
+  docs)
+    # The examples and the snippets are part of the normal build; their checks carry the
+    # labels gallery and docs. The reference fails on any Doxygen warning.
+    tools/build.sh default
+    ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300 -L 'gallery|docs'
+    cmake --build build --target docs
+    ;;
   *)
-    echo "usage: tools/test.sh [default|sanitize]" >&2
+    echo "usage: tools/test.sh [default|sanitize|docs]" >&2
     exit 2
     ;;
 esac
