@@ -15,6 +15,7 @@ packages=(
 mode_packages=(
   "thread: clang"
   "fuzz: clang"
+  "package: dpkg-dev"
   "docs: doxygen"
 )
 for line in "${mode_packages[@]}"; do

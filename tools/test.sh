@@ -2,6 +2,8 @@
 # Installs what is missing, builds, and runs every test through ctest:
 #   tools/test.sh            the default configuration
 #   tools/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
+#   tools/test.sh package    the shared Release build, installed and used as a program would,
+#                            and as a Debian package (installed and purged again: needs root)
 #   tools/test.sh docs       the gallery pictures, the guide's snippets and the API reference
 # PLUME_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
@@ -19,6 +21,10 @@ case "$config" in
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
     ;;
+  package)
+    tools/build.sh package
+    tools/test-package.sh
+    ;;
   docs)
     # The examples and the snippets are part of the normal build; their checks carry the
     # labels gallery and docs. The reference fails on any Doxygen warning.
@@ -27,7 +33,7 @@ case "$config" in
     cmake --build build --target docs
     ;;
   *)
-    echo "usage: tools/test.sh [default|sanitize|docs]" >&2
+    echo "usage: tools/test.sh [default|sanitize|package|docs]" >&2
     exit 2
     ;;
 esac
