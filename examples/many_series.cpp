@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   for (int k = 0; k < 14; ++k) {
     TPlumeSeries* series = chart.AddSeries(skLine);
     series->SetCaption(k == 13 ? "Series 14\n(two lines)" : "Series " + std::to_string(k + 1));
-    for (int step = 0; step <= 8; ++step)
+    for (int step = 0; step <= 12; ++step)
       series->AddXY(step, 10 * k + 6 * std::sin(step * 0.8 + k));
   }
   chart.EndUpdate();

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   chart.SetAxisYScale(1000000.0f);  // Y data in bytes per second, labels in millions
   TPlumeSeries* rate = chart.AddSeries(skLine);
   rate->SetCaption("Mean rate");
-  for (int step = 0; step <= 10; ++step) {
+  for (int step = 0; step <= 12; ++step) {
     const double metres = step * 250000.0;
     rate->AddXY(metres, 95e6 / (1.0 + metres / 400000.0));
   }
