@@ -319,21 +319,26 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
   if (kind != skBar && kind != skLine && kind != skSmooth) return;  // nothing to draw
   const std::vector<TXYInfo>& values = series.Values();
 
+  // The loops over the values draw straight on the device context, which Handle() gives with
+  // the canvas's pen and brush selected: nothing changes them while a loop runs, so this is
+  // what drawing each value through the canvas would do, without its check per call.
   if (kind == skBar) {
+    TDeviceContext& dc = *Canvas.Handle();
     for (const TXYInfo& value : values) {
-      if (IsPlottedValue(value)) Canvas.Rectangle(value.Bounds);
+      if (IsPlottedValue(value)) dc.Rectangle(value.Bounds);
     }
   } else {
     if (kind == skLine) {
+      TDeviceContext& dc = *Canvas.Handle();
       // The line breaks at a value that cannot be drawn and starts again after it.
       bool joined = false;
       for (const TXYInfo& value : values) {
         if (!IsPlottedValue(value)) {
           joined = false;
         } else if (joined) {
-          Canvas.LineTo(value.Px, value.Py);
+          dc.LineTo(value.Px, value.Py);
         } else {
-          Canvas.MoveTo(value.Px, value.Py);
+          dc.MoveTo(value.Px, value.Py);
           joined = true;
         }
       }
@@ -344,8 +349,12 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
       series.Spline().Draw(Canvas);
     }
     // Markers on top of the line or curve, white inside.
+    TDeviceContext& dc = *Canvas.Handle();
     for (const TXYInfo& value : values) {
-      if (IsPlottedValue(value)) MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
+      if (IsPlottedValue(value) &&
+          !DrawSeriesMarker(dc, MarkerProc_, value.Px, value.Py, MarkerSize_)) {
+        MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
+      }
     }
   }
 
