@@ -1,6 +1,7 @@
 // Large data sets as a user draws them: three line series of n values each
 // (y = 1000 sin(0.001 i + k) + (i mod 97) + 300 k, x = i) on an 800 x 600 chart, added, laid
-// out, drawn and saved as PNG. Prints the time of each phase per value, the process's peak
+// out, drawn and saved as PNG. Prints the time of each phase per value (adding one by one with
+// the values computed on the way, and handing over ready arrays in bulk), the process's peak
 // memory, and a hash of the pixels, so that a faster build can be checked against an older one
 // at any size.
 //
@@ -9,7 +10,8 @@
 //   bench_large --values N      one run of N values per series, as a user's program does it
 //                               (for whole-process timing); with --save PATH the PNG is kept
 //   bench_large --demo          the demo chart's SavePng time and file size
-//   --no-markers                the series draw no markers
+//   --no-markers                the series draw no markers (TPlumeSeries::SetShowMarkers)
+//   --bulk                      each series' values added from arrays in one call
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -64,6 +66,7 @@ std::uint64_t PixelHash(const TRasterSurface& surface) {
 
 struct TOptions {
   bool Markers = true;
+  bool Bulk = false;
 };
 
 class TLargeChart {
@@ -77,13 +80,26 @@ class TLargeChart {
   }
   TPlumeChart& Chart() { return *Chart_; }
 
+  static double Wave(std::int64_t i, int k) {
+    return 1000.0 * std::sin(0.001 * double(i) + k) + double(i % 97) + 300.0 * k;
+  }
+
   void AddSeries(std::int64_t n, const TOptions& options) {
+    std::vector<double> xs, ys;
     for (int k = 0; k < 3; ++k) {
       TPlumeSeries* series = Chart_->AddSeries(skLine);
-      (void)options;
-      for (std::int64_t i = 0; i < n; ++i) {
-        series->AddXY(double(i),
-                      1000.0 * std::sin(0.001 * double(i) + k) + double(i % 97) + 300.0 * k);
+      series->SetShowMarkers(options.Markers);
+      if (options.Bulk) {
+        // The host's arrays, filled first, then handed over at once.
+        xs.resize(std::size_t(n));
+        ys.resize(std::size_t(n));
+        for (std::int64_t i = 0; i < n; ++i) {
+          xs[std::size_t(i)] = double(i);
+          ys[std::size_t(i)] = Wave(i, k);
+        }
+        series->AddXY(xs, ys);
+      } else {
+        for (std::int64_t i = 0; i < n; ++i) series->AddXY(double(i), Wave(i, k));
       }
     }
   }
@@ -94,7 +110,7 @@ class TLargeChart {
 };
 
 struct TPhaseTimes {
-  double Add = 0, Calculate = 0, Draw = 0, Save = 0;
+  double Add = 0, Bulk = 0, Calculate = 0, Draw = 0, Save = 0;
   std::size_t PngBytes = 0;
   std::uint64_t Hash = 0;
 };
@@ -116,6 +132,27 @@ double Fastest(double minSeconds, F f) {
   return best;
 }
 
+// Handing over arrays the host already holds: the fastest of a few runs, each on a new chart,
+// of the three bulk AddXY calls alone.
+double BulkAddSeconds(std::int64_t n) {
+  std::vector<double> xs(static_cast<std::size_t>(n));
+  std::vector<std::vector<double>> ys(3, std::vector<double>(static_cast<std::size_t>(n)));
+  for (std::int64_t i = 0; i < n; ++i) {
+    xs[std::size_t(i)] = double(i);
+    for (int k = 0; k < 3; ++k) ys[std::size_t(k)][std::size_t(i)] = TLargeChart::Wave(i, k);
+  }
+  double best = 1e300;
+  for (int run = 0; run < 5; ++run) {
+    TLargeChart chart;
+    std::vector<TPlumeSeries*> series;
+    for (int k = 0; k < 3; ++k) series.push_back(chart.Chart().AddSeries(skLine));
+    const auto start = TClock::now();
+    for (int k = 0; k < 3; ++k) series[std::size_t(k)]->AddXY(xs, ys[std::size_t(k)]);
+    best = std::min(best, SecondsSince(start));
+  }
+  return best;
+}
+
 TPhaseTimes MeasureSize(std::int64_t n, const TOptions& options, double minSeconds) {
   TPhaseTimes times;
   TRasterSurface surface(kWidth, kHeight);
@@ -128,6 +165,7 @@ TPhaseTimes MeasureSize(std::int64_t n, const TOptions& options, double minSecon
       chart = std::make_unique<TLargeChart>();
       chart->AddSeries(n, options);
     });
+    times.Bulk = BulkAddSeconds(n);
     TPlumeChart& c = chart->Chart();
     times.Calculate = Fastest(minSeconds, [&] { c.Calculate(kWidth, kHeight); });
     times.Draw = Fastest(minSeconds, [&] { c.DrawChart(canvas); });
@@ -144,14 +182,14 @@ TPhaseTimes MeasureSize(std::int64_t n, const TOptions& options, double minSecon
 int RunDecades(bool full, const TOptions& options) {
   std::vector<std::int64_t> sizes = {1000, 10000, 100000, 1000000};
   if (full) sizes.push_back(3000000);
-  std::printf("%-10s %12s %12s %12s %10s %10s  %s\n", "values", "add ns/v", "calc ns/v",
-              "draw ns/v", "save ms", "peak MiB", "pixel hash");
+  std::printf("%-10s %12s %12s %12s %12s %10s %10s  %s\n", "values", "add ns/v", "bulk ns/v",
+              "calc ns/v", "draw ns/v", "save ms", "peak MiB", "pixel hash");
   for (std::int64_t n : sizes) {
     const double total = 3.0 * double(n);
     const TPhaseTimes t = MeasureSize(n, options, 0.3);
-    std::printf("%-10lld %12.2f %12.2f %12.2f %10.2f %10.1f  %016llx\n", (long long)n,
-                t.Add / total * 1e9, t.Calculate / total * 1e9, t.Draw / total * 1e9, t.Save * 1e3,
-                PeakMiB(), (unsigned long long)t.Hash);
+    std::printf("%-10lld %12.2f %12.2f %12.2f %12.2f %10.2f %10.1f  %016llx\n", (long long)n,
+                t.Add / total * 1e9, t.Bulk / total * 1e9, t.Calculate / total * 1e9,
+                t.Draw / total * 1e9, t.Save * 1e3, PeakMiB(), (unsigned long long)t.Hash);
   }
   return 0;
 }
@@ -227,14 +265,17 @@ int main(int argc, char** argv) {
       demo = true;
     } else if (arg == "--no-markers") {
       options.Markers = false;
+    } else if (arg == "--bulk") {
+      options.Bulk = true;
     } else if (arg == "--values" && i + 1 < argc) {
       once = std::atoll(argv[++i]);
     } else if (arg == "--save" && i + 1 < argc) {
       savePath = argv[++i];
     } else {
-      std::fprintf(stderr,
-                   "usage: %s [--full] [--demo] [--no-markers] [--values N [--save PATH]]\n",
-                   argv[0]);
+      std::fprintf(
+          stderr,
+          "usage: %s [--full] [--demo] [--no-markers] [--bulk] [--values N [--save PATH]]\n",
+          argv[0]);
       return 2;
     }
   }

@@ -48,16 +48,15 @@ void TPlumeChart::CalculateSeries() {
       case skLine:
       case skSmooth: {
         const bool smooth = series.Kind() == skSmooth;
-        for (TXYInfo& v : series.Values_) {
-          if (!IsPlottedValue(v)) {
+        series.LaidOut_ = series.Count_;
+        series.BoundsA_ = MarkerSize_;  // each value's Bounds: its marker box
+        for (std::size_t i = 0; i < series.Count_; ++i) {
+          TPlumeSeries::TStoredValue& v = series.Stored(i);
+          if (!TPlumeSeries::IsPlotted(v)) {
             v.Px = v.Py = 0;
-            v.Bounds = TRect{};
             continue;
           }
           ChartToClient(v.X, v.Y, v.Px, v.Py);
-          v.Bounds = TRect{SatAdd(v.Px, -std::int64_t(MarkerSize_)),
-                           SatAdd(v.Py, -std::int64_t(MarkerSize_)), SatAdd(v.Px, MarkerSize_),
-                           SatAdd(v.Py, MarkerSize_)};
           if (smooth) spline.AddPoint(TVertex{float(v.Px), float(v.Py)});
         }
         if (smooth) {
@@ -69,21 +68,19 @@ void TPlumeChart::CalculateSeries() {
       }
       case skBar: {
         // The bars of one X value stand side by side, one share each, centred on the tick.
-        const std::int32_t offset =
+        series.BoundsA_ =
             RoundToInt(share / 2.0L - BarSlotWidth_ / 2.0L +
                        static_cast<long double>(barIndex * share) + share * kBarInset);
-        const std::int32_t width = RoundToInt(share * kBarWidth);
-        for (TXYInfo& v : series.Values_) {
-          if (!IsPlottedValue(v)) {
+        series.BoundsB_ = RoundToInt(share * kBarWidth);
+        series.BoundsZero_ = ZeroPos_;
+        series.LaidOut_ = series.Count_;
+        for (std::size_t i = 0; i < series.Count_; ++i) {
+          TPlumeSeries::TStoredValue& v = series.Stored(i);
+          if (!TPlumeSeries::IsPlotted(v)) {
             v.Px = v.Py = 0;
-            v.Bounds = TRect{};
             continue;
           }
           ChartToClient(v.X, v.Y, v.Px, v.Py);
-          const std::int32_t left = SatAdd(v.Px, offset);
-          const std::int32_t right = SatAdd(left, width);
-          v.Bounds =
-              v.Y >= 0 ? TRect{left, v.Py, right, ZeroPos_} : TRect{left, ZeroPos_, right, v.Py};
         }
         ++barIndex;
         break;

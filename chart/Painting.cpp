@@ -56,7 +56,7 @@ void SelectBoldFont(TCanvas& Canvas, const TFont& font) {
 // between point K and point K + 1. K may only grow from call to call.
 class TGapCursor {
  public:
-  explicit TGapCursor(const std::vector<TXYInfo>& values) : Values_(values) {}
+  explicit TGapCursor(const TSeriesValues& values) : Values_(values) {}
 
   bool GapAfter(std::int32_t K) {
     while (Point_ < K) Advance();
@@ -65,16 +65,16 @@ class TGapCursor {
 
  private:
   void Advance() {
-    while (Next_ < Values_.size() && !IsPlottedValue(Values_[Next_])) ++Next_;
+    while (Next_ < Values_.size() && !Values_.IsPlotted(Next_)) ++Next_;
     if (Next_ < Values_.size()) ++Next_;  // past the value of the next point
     ++Point_;
     std::size_t ahead = Next_;
-    while (ahead < Values_.size() && !IsPlottedValue(Values_[ahead])) ++ahead;
+    while (ahead < Values_.size() && !Values_.IsPlotted(ahead)) ++ahead;
     // A gap only between two points: values after the last point break nothing.
     GapAfter_ = ahead > Next_ && ahead < Values_.size();
   }
 
-  const std::vector<TXYInfo>& Values_;
+  const TSeriesValues& Values_;
   std::size_t Next_ = 0;
   std::int32_t Point_ = -1;
   bool GapAfter_ = false;
@@ -88,7 +88,7 @@ TPoint SplinePointPixel(const TBSpline& spline, std::int32_t K) {
 // Draws a smooth series' curve sampled as TBSpline::Draw samples it, but broken where the
 // series holds values that are not plotted: the curve runs up to the point before such values
 // and starts again at the point after them.
-void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const std::vector<TXYInfo>& values) {
+void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const TSeriesValues& values) {
   const std::int32_t n = spline.NumberOfPoints();
   const std::int32_t lines = spline.NumberOfLines();
   const std::int32_t lastSegment = n - 2;
@@ -139,9 +139,9 @@ void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const std::vector<TXY
   }
 }
 
-bool HasUnplottedValues(const std::vector<TXYInfo>& values) {
-  for (const TXYInfo& value : values) {
-    if (!IsPlottedValue(value)) return true;
+bool HasUnplottedValues(const TSeriesValues& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!values.IsPlotted(i)) return true;
   }
   return false;
 }
@@ -317,23 +317,25 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
   const TSeriesKind kind = series.Kind();
   ApplySeriesStyle(Canvas, Index, kind == skBar);
   if (kind != skBar && kind != skLine && kind != skSmooth) return;  // nothing to draw
-  const std::vector<TXYInfo>& values = series.Values();
+  const TSeriesValues values = series.Values();
+  const std::size_t count = series.Count_;
 
   // The loops over the values draw straight on the device context, which Handle() gives with
   // the canvas's pen and brush selected: nothing changes them while a loop runs, so this is
   // what drawing each value through the canvas would do, without its check per call.
   if (kind == skBar) {
     TDeviceContext& dc = *Canvas.Handle();
-    for (const TXYInfo& value : values) {
-      if (IsPlottedValue(value)) dc.Rectangle(value.Bounds);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (TPlumeSeries::IsPlotted(series.Stored(i))) dc.Rectangle(series.BoundsOf(i));
     }
   } else {
     if (kind == skLine) {
       TDeviceContext& dc = *Canvas.Handle();
       // The line breaks at a value that cannot be drawn and starts again after it.
       bool joined = false;
-      for (const TXYInfo& value : values) {
-        if (!IsPlottedValue(value)) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const TPlumeSeries::TStoredValue& value = series.Stored(i);
+        if (!TPlumeSeries::IsPlotted(value)) {
           joined = false;
         } else if (joined) {
           dc.LineTo(value.Px, value.Py);
@@ -349,11 +351,14 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
       series.Spline().Draw(Canvas);
     }
     // Markers on top of the line or curve, white inside.
-    TDeviceContext& dc = *Canvas.Handle();
-    for (const TXYInfo& value : values) {
-      if (IsPlottedValue(value) &&
-          !DrawSeriesMarker(dc, MarkerProc_, value.Px, value.Py, MarkerSize_)) {
-        MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
+    if (series.ShowMarkers()) {
+      TDeviceContext& dc = *Canvas.Handle();
+      for (std::size_t i = 0; i < count; ++i) {
+        const TPlumeSeries::TStoredValue& value = series.Stored(i);
+        if (TPlumeSeries::IsPlotted(value) &&
+            !DrawSeriesMarker(dc, MarkerProc_, value.Px, value.Py, MarkerSize_)) {
+          MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
+        }
       }
     }
   }
@@ -367,6 +372,6 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
     Canvas.Rectangle(box);
   } else {
     Line(Canvas, Clamp32(L + 10), Clamp32(e + 10), Clamp32(L + 30), Clamp32(e + 10));
-    MarkerProc_(Canvas, Clamp32(L + 20), Clamp32(e + 10), MarkerSize_);
+    if (series.ShowMarkers()) MarkerProc_(Canvas, Clamp32(L + 20), Clamp32(e + 10), MarkerSize_);
   }
 }
