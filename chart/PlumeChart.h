@@ -3,6 +3,7 @@
 // bar series, monochrome patterns, hit testing and metafile export.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -179,7 +180,9 @@ class TPlumeSeries : public TObject {
   const TStoredValue& Stored(std::size_t Index) const {
     return Chunks_[Index >> kChunkBits][Index & (kChunkSize - 1)];
   }
-  static bool IsPlotted(const TStoredValue& Value);
+  static bool IsPlotted(const TStoredValue& Value) {
+    return std::isfinite(Value.X) && std::isfinite(Value.Y);
+  }
   TRect BoundsOf(std::size_t Index) const;
   void Append(double X, double Y);
 

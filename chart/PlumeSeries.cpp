@@ -66,10 +66,6 @@ TPlumeSeries::~TPlumeSeries() {
   Clear();
 }
 
-bool TPlumeSeries::IsPlotted(const TStoredValue& Value) {
-  return std::isfinite(Value.X) && std::isfinite(Value.Y);
-}
-
 // The rectangle the layout gave the value: the marker box of a line or curve value, the bar of
 // a bar value, and none for a value it did not place (added after it, or not plotted).
 TRect TPlumeSeries::BoundsOf(std::size_t Index) const {

@@ -211,7 +211,7 @@ void DrawLine(TPixels& px, i64 x0, i64 y0, i64 x1, i64 y1, i64 width, TDash dash
   // faster than the 128-bit division that the longest ones need.
   const bool narrow = n < (i64(1) << 30);
   const auto minorAt = [&](i64 i) {
-    if (i == 0) return v0;  // n / 2n rounds down to 0
+    if (i == 0 || minorLength == 0) return v0;  // (2 i minorLength + n) / 2n rounds down to 0
     if (narrow) return v0 + sv * ((2 * i * minorLength + n) / (2 * n));
     return v0 + sv * i64((i128(2) * i * minorLength + n) / (i128(2) * n));
   };
@@ -392,7 +392,6 @@ struct TRasterSurface::TLastShape {
   TBrushStyle BrushStyle = bsSolid;
   TColor BrushColor = clWhite;
   std::shared_ptr<const TBrushPattern> BrushPattern;  // held, so that its address stays unique
-  TRect Clip;
 };
 
 TRasterSurface::TRasterSurface(std::int32_t width, std::int32_t height)
@@ -414,12 +413,11 @@ bool TRasterSurface::RepeatsLastShape(int kind, const TRect& box, std::span<cons
   TLastShape& last = *LastShape_;
   const TLogPen& pen = Pen();
   const TLogBrush& brush = Brush();
-  const TRect clip = Clip();
+  // A change of the clip forgets the last shape, so the clip needs no comparing.
   const bool same = last.Kind == kind && last.Box == box && last.Count == points.size() &&
                     std::equal(points.begin(), points.end(), last.Points.begin()) &&
                     last.Pen == pen && last.BrushStyle == brush.Style &&
-                    last.BrushColor == brush.Color && last.BrushPattern == brush.Pattern &&
-                    last.Clip == clip;
+                    last.BrushColor == brush.Color && last.BrushPattern == brush.Pattern;
   if (same) return true;
   if (points.size() > TLastShape::kMaxPoints) {
     last.Kind = kNoShape;
@@ -433,7 +431,6 @@ bool TRasterSurface::RepeatsLastShape(int kind, const TRect& box, std::span<cons
   last.BrushStyle = brush.Style;
   last.BrushColor = brush.Color;
   if (last.BrushPattern != brush.Pattern) last.BrushPattern = brush.Pattern;
-  last.Clip = clip;
   return false;
 }
 
