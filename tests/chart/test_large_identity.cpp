@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "chart/EngineMath.h"
 #include "chart/PlumeChart.h"
+#include "platform/base/PixelMath.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/RasterSurface.h"
 #include "tests/chart/EngineFixture.h"
@@ -203,4 +205,51 @@ TEST(LargeIdentity, DenseAndAwkwardSeriesKeepTheirPixels) {
     SCOPED_TRACE(c.Label);
     EXPECT_EQ(Hex(DrawCase(c)), Hex(c.Expected));
   }
+}
+
+// The layout rounds each value's pixel by a faster path than RoundToInt; it must give what
+// RoundToInt gives for the extended formula at every boundary: exact ties, the values next to
+// them, the edge of the fast path at 2^52, the saturation at the int32 limits, and values that
+// are not finite.
+TEST(LargeIdentity, ValuePixelsRoundAsTheExtendedFormula) {
+  engine_test::ChartOnForm fixture;
+  TPlumeChart& chart = fixture.Chart();
+  engine_test::AddValues(chart, skLine, {0, 800}, {0, 800});
+  engine_test::LayoutPlot(chart, 400, 400);
+  ASSERT_FALSE(chart.AxisXOnePerValue());
+  const auto expectedColumn = [&](double x) {
+    return plume::engine::SatAdd(
+        RoundToInt((static_cast<long double>(x) - chart.XMin()) * chart.XFactor()),
+        chart.XOffset());
+  };
+  const auto expectedRow = [&](double y) {
+    return plume::engine::SatAdd(
+        chart.YBase(),
+        -std::int64_t(RoundToInt((static_cast<long double>(y) - chart.YMin()) * chart.YFactor())));
+  };
+  std::vector<double> values;
+  for (int k = -40; k <= 840; ++k) values.push_back(k);  // every tie when the factor is 1/2
+  for (double v :
+       {0.25, 1.0, 3.0, 799.0, 2147483647.0, 4294967295.0, 4294967296.0, 9007199254740992.0,
+        18014398509481984.0, 36028797018963968.0, 1e300, std::numeric_limits<double>::max()}) {
+    for (double s : {v, -v}) {
+      values.push_back(s);
+      values.push_back(std::nextafter(s, kInf));
+      values.push_back(std::nextafter(s, -kInf));
+    }
+  }
+  values.push_back(kNaN);
+  values.push_back(kInf);
+  values.push_back(-kInf);
+  std::int32_t ties = 0;
+  for (double v : values) {
+    SCOPED_TRACE(v);
+    const long double product = (static_cast<long double>(v) - chart.XMin()) * chart.XFactor();
+    if (product - std::floor(product) == 0.5L) ++ties;
+    std::int32_t column = 0, row = 0;
+    chart.ChartToClient(v, v, column, row);
+    EXPECT_EQ(column, expectedColumn(v));
+    EXPECT_EQ(row, expectedRow(v));
+  }
+  EXPECT_GT(ties, 100);  // the table reaches the ties it is meant for
 }
