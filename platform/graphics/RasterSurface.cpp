@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -193,7 +194,8 @@ i64 PenWidth(const TLogPen& pen) {
 // line is the Bresenham pixel; a pen of width w covers the square of side w centred on it
 // (from -(w-1)/2 to w/2). The squares are gathered per column (per row for steep lines), so
 // the work is bounded by the clip, not by the line's length.
-void DrawLine(TPixels& px, i64 x0, i64 y0, i64 x1, i64 y1, i64 width, TDash dash,
+template <class TSink>
+void DrawLine(TSink& px, i64 x0, i64 y0, i64 x1, i64 y1, i64 width, TDash dash,
               std::uint32_t argb) {
   if (px.Empty()) return;
   const i64 dx = x1 - x0;
@@ -376,6 +378,193 @@ TRect Intersect(const TRect& a, const TRect& b) {
 
 void SetSource(cairo_t* cr, TColor c) {
   cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+// A polygon filled by the alternate rule, then outlined. Fill: a pixel is inside when a ray
+// from its point (x, y) crosses the outline an odd number of times. The pixel is sampled at
+// the whole coordinate its outline pixels are placed by, so that the fill meets the outline
+// without leaking past it or leaving a gap before it. An edge counts for the rows
+// Top <= y < Bottom (a horizontal one for none) and a crossing at x fills from x on, so rays
+// through vertices count their edges right.
+template <class TSink>
+void DrawPolygon(TSink& px, std::span<const TPoint> points, bool fill, const TBrushFill& brush,
+                 bool outline, i64 w, TDash dash, std::uint32_t argb) {
+  const TRect& c = px.Clip();
+  if (fill) {
+    struct TEdge {
+      long double Top, Bottom, X, Slope;  // Top < Bottom; X at Top; dx per unit of y
+    };
+    // Kept from call to call, so that the many small polygons of markers allocate nothing.
+    thread_local std::vector<TEdge> edges;
+    thread_local std::vector<const TEdge*> active;
+    thread_local std::vector<long double> xs;
+    edges.clear();
+    active.clear();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const TPoint a = points[i];
+      const TPoint b = points[(i + 1) % points.size()];
+      if (a.Y == b.Y) continue;
+      const TPoint& top = a.Y < b.Y ? a : b;
+      const TPoint& bottom = a.Y < b.Y ? b : a;
+      edges.push_back({(long double)top.Y, (long double)bottom.Y, (long double)top.X,
+                       ((long double)bottom.X - top.X) / ((long double)bottom.Y - top.Y)});
+    }
+    std::sort(edges.begin(), edges.end(),
+              [](const TEdge& a, const TEdge& b) { return a.Top < b.Top; });
+    std::size_t next = 0;
+    // Rows above the first edge cross nothing.
+    const i64 firstRow =
+        edges.empty() ? i64(c.Bottom) : std::max<i64>(c.Top, i64(edges.front().Top));
+    for (i64 y = firstRow; y < c.Bottom; ++y) {
+      const auto yc = (long double)y;
+      while (next < edges.size() && edges[next].Top <= yc) active.push_back(&edges[next++]);
+      std::erase_if(active, [yc](const TEdge* e) { return e->Bottom <= yc; });
+      if (active.empty()) {
+        if (next == edges.size()) break;
+        continue;
+      }
+      xs.clear();
+      for (const TEdge* e : active) xs.push_back(e->X + (yc - e->Top) * e->Slope);
+      std::sort(xs.begin(), xs.end());
+      const i64 minX = i64(c.Left) - 1;
+      const i64 maxX = i64(c.Right) + 1;
+      for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
+        // clamp(ceil(x) - 1, lo, hi) is clamp(ceil(x), lo + 1, hi + 1) - 1.
+        const i64 from = CeilClamped(xs[k], minX, maxX);
+        const i64 to = CeilClamped(xs[k + 1], minX + 1, maxX + 1) - 1;
+        px.BrushRow(y, from, to, brush);
+      }
+    }
+  }
+  if (!outline) return;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const TPoint a = points[i];
+    const TPoint b = points[(i + 1) % points.size()];
+    DrawLine(px, a.X, a.Y, b.X, b.Y, w, dash, argb);
+  }
+}
+
+// The spans of a small polygon relative to its first point, recorded once and replayed for
+// every polygon of the same shape, pen width and pen style (markers are thousands of them).
+// Replaying gives the pixels of drawing: the outline is integer arithmetic, which moves with
+// the shape exactly, and the fill crossings X + (y - Top) * dx / dy are exact (so they move
+// exactly too) when every edge's dx / dy is a binary fraction and the coordinates are small;
+// only such polygons are recorded. Clipping a recorded span clips what drawing would clip.
+class TPolygonSpans {
+ public:
+  static const TPolygonSpans* For(std::span<const TPoint> points, i64 width, TPenStyle style);
+
+  void Replay(TPixels& px, TPoint origin, bool fill, const TBrushFill& brush, bool outline,
+              std::uint32_t argb) const {
+    const i64 ox = origin.X, oy = origin.Y;
+    for (const TSpan& s : Spans_) {
+      switch (s.Op) {
+        case kBrushRow:
+          if (fill) px.BrushRow(oy + s.A, ox + s.B, ox + s.C, brush);
+          break;
+        case kPenRow:
+          if (outline) px.Row(oy + s.A, ox + s.B, ox + s.C, argb);
+          break;
+        case kPenColumn:
+          if (outline) px.Column(ox + s.A, oy + s.B, oy + s.C, argb);
+          break;
+      }
+    }
+  }
+
+  // The recording side: the sink DrawPolygon draws on, unclipped.
+  bool Empty() const { return false; }
+  const TRect& Clip() const { return kEverywhere; }
+  void Row(i64 y, i64 x0, i64 x1, std::uint32_t) { Add(kPenRow, y, x0, x1); }
+  void Column(i64 x, i64 y0, i64 y1, std::uint32_t) { Add(kPenColumn, x, y0, y1); }
+  void BrushRow(i64 y, i64 x0, i64 x1, const TBrushFill&) { Add(kBrushRow, y, x0, x1); }
+
+ private:
+  enum TOp : std::uint8_t { kBrushRow, kPenRow, kPenColumn };
+  struct TSpan {
+    TOp Op;
+    std::int32_t A, B, C;  // rows: y, x0, x1; columns: x, y0, y1
+  };
+  static constexpr std::size_t kMaxPoints = 8;
+  static constexpr i64 kMaxExtent = 256;
+  static constexpr i64 kMaxPosition = i64(1) << 20;
+  static constexpr TRect kEverywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+
+  void Add(TOp op, i64 a, i64 b, i64 c) {
+    Spans_.push_back(TSpan{op, std::int32_t(a), std::int32_t(b), std::int32_t(c)});
+  }
+  static bool Recordable(std::span<const TPoint> points);
+
+  std::array<TPoint, kMaxPoints> Shape_{};  // the points less the first one
+  std::size_t Count_ = 0;
+  i64 Width_ = 0;
+  TPenStyle Style_ = psSolid;
+  std::uint64_t LastUse_ = 0;
+  std::vector<TSpan> Spans_;
+};
+
+bool TPolygonSpans::Recordable(std::span<const TPoint> points) {
+  if (points.size() > kMaxPoints) return false;
+  i64 left = points[0].X, right = left, top = points[0].Y, bottom = top;
+  for (const TPoint& p : points) {
+    if (std::abs(i64(p.X)) > kMaxPosition || std::abs(i64(p.Y)) > kMaxPosition) return false;
+    left = std::min<i64>(left, p.X);
+    right = std::max<i64>(right, p.X);
+    top = std::min<i64>(top, p.Y);
+    bottom = std::max<i64>(bottom, p.Y);
+  }
+  if (right - left > kMaxExtent || bottom - top > kMaxExtent) return false;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const TPoint a = points[i];
+    const TPoint b = points[(i + 1) % points.size()];
+    if (a.Y == b.Y) continue;
+    // dx / dy is a binary fraction when the odd part of dy divides dx.
+    const i64 dy = std::abs(i64(b.Y) - a.Y);
+    const i64 odd = dy >> std::countr_zero(std::uint64_t(dy));
+    if ((i64(b.X) - a.X) % odd != 0) return false;
+  }
+  return true;
+}
+
+// The shapes used last, per thread; the least recently used gives way.
+const TPolygonSpans* TPolygonSpans::For(std::span<const TPoint> points, i64 width,
+                                        TPenStyle style) {
+  if (points.empty() || !Recordable(points)) return nullptr;
+  thread_local std::array<TPolygonSpans, 8> cache;
+  thread_local std::uint64_t clock = 0;
+  ++clock;
+  const TPoint origin = points[0];
+  const auto sameShape = [&](const TPolygonSpans& entry) {
+    if (entry.Count_ != points.size() || entry.Width_ != width || entry.Style_ != style) {
+      return false;
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const TPoint& p = entry.Shape_[i];
+      if (p.X != points[i].X - origin.X || p.Y != points[i].Y - origin.Y) return false;
+    }
+    return true;
+  };
+  TPolygonSpans* oldest = &cache[0];
+  for (TPolygonSpans& entry : cache) {
+    if (sameShape(entry)) {
+      entry.LastUse_ = clock;
+      return &entry;
+    }
+    if (entry.LastUse_ < oldest->LastUse_) oldest = &entry;
+  }
+  TPolygonSpans& entry = *oldest;
+  entry.Count_ = points.size();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    entry.Shape_[i] = TPoint{points[i].X - origin.X, points[i].Y - origin.Y};
+  }
+  entry.Width_ = width;
+  entry.Style_ = style;
+  entry.LastUse_ = clock;
+  entry.Spans_.clear();
+  const TBrushFill anyBrush(TLogBrush{});
+  DrawPolygon(entry, std::span<const TPoint>(entry.Shape_.data(), entry.Count_), true, anyBrush,
+              true, width, DashOf(style), 0);
+  return &entry;
 }
 
 enum TShapeKind : int { kNoShape, kRectangleShape, kEllipseShape, kPolygonShape };
@@ -626,69 +815,17 @@ void TRasterSurface::DoPolygon(std::span<const TPoint> points) {
   if (RepeatsLastShape(kPolygonShape, TRect{}, points)) return;
   TPixels px(Surface_, Clip());
   if (px.Empty()) return;
-  const TRect& c = px.Clip();
   const TBrushFill brush(Brush());
-  if (!brush.None()) {
-    // Alternate fill: a pixel is inside when a ray from its point (x, y) crosses the outline
-    // an odd number of times. The pixel is sampled at the whole coordinate its outline pixels
-    // are placed by, so that the fill meets the outline without leaking past it or leaving a
-    // gap before it. An edge counts for the rows Top <= y < Bottom (a horizontal one for none)
-    // and a crossing at x fills from x on, so rays through vertices count their edges right.
-    struct TEdge {
-      long double Top, Bottom, X, Slope;  // Top < Bottom; X at Top; dx per unit of y
-    };
-    // Kept from call to call, so that the many small polygons of markers allocate nothing.
-    thread_local std::vector<TEdge> edges;
-    thread_local std::vector<const TEdge*> active;
-    thread_local std::vector<long double> xs;
-    edges.clear();
-    active.clear();
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const TPoint a = points[i];
-      const TPoint b = points[(i + 1) % points.size()];
-      if (a.Y == b.Y) continue;
-      const TPoint& top = a.Y < b.Y ? a : b;
-      const TPoint& bottom = a.Y < b.Y ? b : a;
-      edges.push_back({(long double)top.Y, (long double)bottom.Y, (long double)top.X,
-                       ((long double)bottom.X - top.X) / ((long double)bottom.Y - top.Y)});
-    }
-    std::sort(edges.begin(), edges.end(),
-              [](const TEdge& a, const TEdge& b) { return a.Top < b.Top; });
-    std::size_t next = 0;
-    // Rows above the first edge cross nothing.
-    const i64 firstRow =
-        edges.empty() ? i64(c.Bottom) : std::max<i64>(c.Top, i64(edges.front().Top));
-    for (i64 y = firstRow; y < c.Bottom; ++y) {
-      const auto yc = (long double)y;
-      while (next < edges.size() && edges[next].Top <= yc) active.push_back(&edges[next++]);
-      std::erase_if(active, [yc](const TEdge* e) { return e->Bottom <= yc; });
-      if (active.empty()) {
-        if (next == edges.size()) break;
-        continue;
-      }
-      xs.clear();
-      for (const TEdge* e : active) xs.push_back(e->X + (yc - e->Top) * e->Slope);
-      std::sort(xs.begin(), xs.end());
-      const i64 minX = i64(c.Left) - 1;
-      const i64 maxX = i64(c.Right) + 1;
-      for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
-        // clamp(ceil(x) - 1, lo, hi) is clamp(ceil(x), lo + 1, hi + 1) - 1.
-        const i64 from = CeilClamped(xs[k], minX, maxX);
-        const i64 to = CeilClamped(xs[k + 1], minX + 1, maxX + 1) - 1;
-        px.BrushRow(y, from, to, brush);
-      }
-    }
-  }
   const TLogPen& pen = Pen();
-  if (pen.Style == psClear) return;
+  const bool outline = pen.Style != psClear;
   const i64 w = PenWidth(pen);
   const TDash dash = DashOf(pen.Style);
   const std::uint32_t argb = ToArgb(pen.Color);
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const TPoint a = points[i];
-    const TPoint b = points[(i + 1) % points.size()];
-    DrawLine(px, a.X, a.Y, b.X, b.Y, w, dash, argb);
+  if (const TPolygonSpans* spans = TPolygonSpans::For(points, w, pen.Style)) {
+    spans->Replay(px, points[0], !brush.None(), brush, outline, argb);
+    return;
   }
+  DrawPolygon(px, points, !brush.None(), brush, outline, w, dash, argb);
 }
 
 void TRasterSurface::DoFillRect(const TRect& r) {

@@ -124,6 +124,24 @@ void RandomPolygons(TCanvas& canvas, std::int32_t low, std::int32_t high) {
   }
 }
 
+// Small polygons of any shape, each drawn at two places: edges whose slopes are binary
+// fractions and edges whose slopes are not, partly off the surface too.
+void SmallPolygons(TCanvas& canvas) {
+  TRandom random(99u);
+  for (int i = 0; i < 400; ++i) {
+    std::vector<TPoint> points(std::size_t(random.Next(3, 8)));
+    const std::int32_t size = random.Next(1, 24);
+    for (TPoint& p : points) p = TPoint{random.Next(0, size), random.Next(0, size)};
+    canvas.Pen().SetColor(TColor(0x020301u * std::uint32_t(i % 70)));
+    for (int copy = 0; copy < 2; ++copy) {
+      const std::int32_t dx = random.Next(-20, 300), dy = random.Next(-20, 300);
+      std::vector<TPoint> moved = points;
+      for (TPoint& p : moved) p = TPoint{p.X + dx, p.Y + dy};
+      canvas.Polygon(moved);
+    }
+  }
+}
+
 void RandomLines(TCanvas& canvas, std::int32_t low, std::int32_t high) {
   TRandom random(77u + std::uint32_t(high));
   canvas.MoveTo(random.Next(low, high), random.Next(low, high));
@@ -188,6 +206,10 @@ TEST(RasterIdentity, ScenesKeepTheirPixels) {
        0x70683ac805b51cc7},
       {"random polygons, pen 3", 300, 300, wide, [](TCanvas& c) { RandomPolygons(c, -50, 350); },
        0x6ec379cecdc4c373},
+      {"small polygons", 300, 300, thin, [](TCanvas& c) { SmallPolygons(c); }, 0x7e6f773f5c5a2f4b},
+      {"small polygons, pen 2 hollow", 300, 300, TStyle{2, psSolid, bsClear},
+       [](TCanvas& c) { SmallPolygons(c); }, 0xceb5c51c291b3cc5},
+      {"small polygons, dashed", 300, 300, dashed, [](TCanvas& c) { SmallPolygons(c); }, 0xb3abe3146cf15f69},
       {"huge polygons", 300, 300, thin, [](TCanvas& c) { RandomPolygons(c, kMin, kMax); },
        0x6ccd6d4ecf919383},
       {"random lines", 300, 300, thin, [](TCanvas& c) { RandomLines(c, -50, 350); },
