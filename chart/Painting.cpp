@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "chart/PaintInternal.h"
@@ -9,6 +10,7 @@
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/RasterSurface.h"
 
 using plume_paint::Clamp32;
 
@@ -322,7 +324,13 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
 
   // The loops over the values draw straight on the device context, which Handle() gives with
   // the canvas's pen and brush selected: nothing changes them while a loop runs, so this is
-  // what drawing each value through the canvas would do, without its check per call.
+  // what drawing each value through the canvas would do, without its check per call. On a
+  // raster surface, where nothing blends, a line step that stays on its pixel draws nothing
+  // and a marker drawn again where the one before it was drawn changes no pixel, so dense
+  // data skips them; other device contexts (metafiles, and surfaces derived from the raster
+  // surface, which may watch the calls) get every call.
+  const TDeviceContext* handle = Canvas.Handle();
+  const bool raster = typeid(*handle) == typeid(TRasterSurface);
   if (kind == skBar) {
     TDeviceContext& dc = *Canvas.Handle();
     for (std::size_t i = 0; i < count; ++i) {
@@ -333,13 +341,17 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
       TDeviceContext& dc = *Canvas.Handle();
       // The line breaks at a value that cannot be drawn and starts again after it.
       bool joined = false;
+      TPoint at{};  // the pen's position while joined
       for (std::size_t i = 0; i < count; ++i) {
         const TPlumeSeries::TStoredValue& value = series.Stored(i);
         if (!TPlumeSeries::IsPlotted(value)) {
           joined = false;
         } else if (joined) {
+          if (raster && value.Px == at.X && value.Py == at.Y) continue;
           dc.LineTo(value.Px, value.Py);
+          at = TPoint{value.Px, value.Py};
         } else {
+          at = TPoint{value.Px, value.Py};
           dc.MoveTo(value.Px, value.Py);
           joined = true;
         }
@@ -353,12 +365,15 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
     // Markers on top of the line or curve, white inside.
     if (series.ShowMarkers()) {
       TDeviceContext& dc = *Canvas.Handle();
+      bool drawn = false;  // the last value drew one of the series markers at `at`
+      TPoint at{};
       for (std::size_t i = 0; i < count; ++i) {
         const TPlumeSeries::TStoredValue& value = series.Stored(i);
-        if (TPlumeSeries::IsPlotted(value) &&
-            !DrawSeriesMarker(dc, MarkerProc_, value.Px, value.Py, MarkerSize_)) {
-          MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
-        }
+        if (!TPlumeSeries::IsPlotted(value)) continue;
+        if (raster && drawn && value.Px == at.X && value.Py == at.Y) continue;
+        drawn = DrawSeriesMarker(dc, MarkerProc_, value.Px, value.Py, MarkerSize_);
+        at = TPoint{value.Px, value.Py};
+        if (!drawn) MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
       }
     }
   }

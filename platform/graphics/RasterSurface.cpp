@@ -755,9 +755,9 @@ void TRasterSurface::DoRectangle(const TRect& r) {
 }
 
 void TRasterSurface::DoEllipse(const TRect& r) {
-  const TEllipseSpans shape(r.Left, r.Top, r.Right, r.Bottom);
-  if (shape.Empty()) return;
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
   if (RepeatsLastShape(kEllipseShape, r, {})) return;
+  const TEllipseSpans shape(r.Left, r.Top, r.Right, r.Bottom);
   TPixels px(Surface_, Clip());
   if (px.Empty()) return;
   const TRect& c = px.Clip();
