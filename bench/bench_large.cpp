@@ -242,10 +242,19 @@ int RunDemo() {
     surface.SavePng(path);
     runs.push_back(SecondsSince(start));
   }
+  std::vector<double> encodes;
+  for (int i = 0; i < 50; ++i) {
+    const auto start = TClock::now();
+    const std::vector<std::uint8_t> bytes = surface.EncodePng();
+    encodes.push_back(SecondsSince(start));
+  }
   std::sort(runs.begin(), runs.end());
-  std::printf("demo SavePng: median %.2f ms, fastest %.2f ms, %llu bytes\n",
-              runs[runs.size() / 2] * 1e3, runs.front() * 1e3,
-              (unsigned long long)std::filesystem::file_size(path));
+  std::sort(encodes.begin(), encodes.end());
+  std::printf(
+      "demo SavePng: median %.2f ms, fastest %.2f ms, %llu bytes; EncodePng alone: "
+      "median %.2f ms\n",
+      runs[runs.size() / 2] * 1e3, runs.front() * 1e3,
+      (unsigned long long)std::filesystem::file_size(path), encodes[encodes.size() / 2] * 1e3);
   std::filesystem::remove(path);
   return 0;
 }

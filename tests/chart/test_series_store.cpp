@@ -92,7 +92,7 @@ TEST(SeriesStore, ValuesAcrossManyChunksKeepOrderAndNames) {
   TPlumeSeries* series = chart.AddSeries(skLine);
   series->Reserve(10000);
   for (int i = 0; i < 20000; ++i) {
-    series->AddXY(i, -i, i % 4099 == 0 ? "n" + std::to_string(i) : std::string());
+    series->AddXY(i, -i, i % 4099 == 0 ? std::to_string(i) + "th" : std::string());
   }
   ASSERT_EQ(series->Values().size(), 20000u);
   for (int i : {0, 1, 4095, 4096, 4097, 8191, 8192, 16393, 19999}) {
@@ -100,7 +100,7 @@ TEST(SeriesStore, ValuesAcrossManyChunksKeepOrderAndNames) {
     const TXYInfo v = series->Values().at(std::size_t(i));
     EXPECT_EQ(v.X, i);
     EXPECT_EQ(v.Y, -i);
-    EXPECT_EQ(v.Name, i % 4099 == 0 ? "n" + std::to_string(i) : std::string());
+    EXPECT_EQ(v.Name, i % 4099 == 0 ? std::to_string(i) + "th" : std::string());
   }
   EXPECT_THROW(series->Values().at(20000), std::out_of_range);
   std::size_t n = 0;
