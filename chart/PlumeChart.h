@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "chart/SaveOptions.h"
 #include "platform/base/Classes.h"
 #include "platform/base/Types.h"
 #include "platform/graphics/Bitmap.h"
@@ -121,8 +123,11 @@ class TSeriesValues {
   TXYInfo back() const { return (*this)[size() - 1]; }
   TIterator begin() const { return TIterator(Series_, 0); }
   TIterator end() const { return TIterator(Series_, size()); }
-  // IsPlottedValue of the value at Index, without putting its record together.
+  // IsPlottedValue, {Px, Py} and Bounds of the value at Index, without putting its record
+  // together.
   bool IsPlotted(std::size_t Index) const;
+  TPoint Pixel(std::size_t Index) const;
+  TRect Bounds(std::size_t Index) const;
 
  private:
   const TPlumeSeries* Series_;
@@ -264,6 +269,25 @@ class TPlumeChart : public TCustomPanel {
   // The chart drawn into a new enhanced metafile of the export size; owned by the caller.
   std::unique_ptr<TMetafile> CreateMetafile();
 
+  // Saving the chart. It is laid out at the requested size and drawn by DrawChart, then laid
+  // out for its window again without repainting it; no window on screen is needed. Raises
+  // EFCreateError "Cannot create file "NAME". PROBLEM" for an unknown extension, a size or
+  // scale out of range (see TSaveOptions) or a file that cannot be written; the file is
+  // written through SaveFileAtomically, so nothing is left behind on failure and an earlier
+  // file of that name stays as it was.
+  void SaveToFile(const std::string& FileName, const TSaveOptions& Options = TSaveOptions());
+  void SaveToFile(const std::string& FileName, TChartFormat Format,
+                  const TSaveOptions& Options = TSaveOptions());
+  // The file's bytes without touching the disk. Raises EInvalidOperation "Cannot save the
+  // chart as FORMAT. PROBLEM" for a size or scale out of range; SaveToStream raises EWriteError
+  // "Stream write error" when the stream fails.
+  std::vector<std::uint8_t> SaveToBytes(TChartFormat Format,
+                                        const TSaveOptions& Options = TSaveOptions());
+  void SaveToStream(std::ostream& Stream, TChartFormat Format,
+                    const TSaveOptions& Options = TSaveOptions());
+  // The format named by the file's extension; false for any other extension.
+  static bool FormatFromFileName(const std::string& FileName, TChartFormat& Format);
+
   // Axes.
   void ClearAxes();
   std::string FormatAxisValue(double Value) const;
@@ -322,6 +346,10 @@ class TPlumeChart : public TCustomPanel {
   void WMEraseBkgnd(TWMEraseBkgnd& Message) override;
 
  private:
+  // Calculate's steps before the X axis, for a title of the given height (-1: measured).
+  void LayOutAreas(std::int32_t Width, std::int32_t Height, bool titleShown,
+                   std::int32_t titleHeight);
+
   std::array<std::unique_ptr<TBitmap>, 16> BrushBitmaps_;
   std::unique_ptr<TStringList> CaptionLines_;
   std::int32_t MarkerSize_ = 0;

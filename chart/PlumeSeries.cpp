@@ -56,6 +56,15 @@ bool TSeriesValues::IsPlotted(std::size_t Index) const {
   return TPlumeSeries::IsPlotted(Series_->Stored(Index));
 }
 
+TPoint TSeriesValues::Pixel(std::size_t Index) const {
+  const TPlumeSeries::TStoredValue& stored = Series_->Stored(Index);
+  return TPoint{stored.Px, stored.Py};
+}
+
+TRect TSeriesValues::Bounds(std::size_t Index) const {
+  return Series_->BoundsOf(Index);
+}
+
 // --- The series -------------------------------------------------------------------------
 
 TPlumeSeries::TPlumeSeries(TPlumeChart* AChart, TSeriesKind AKind)
