@@ -70,14 +70,15 @@ void TPlumeChart::CalculateSeries() {
         const bool smooth = series.Kind() == skSmooth;
         series.LaidOut_ = series.Count_;
         series.BoundsA_ = MarkerSize_;  // each value's Bounds: its marker box
-        for (std::size_t i = 0; i < series.Count_; ++i) {
-          TPlumeSeries::TStoredValue& v = series.Stored(i);
-          if (!TPlumeSeries::IsPlotted(v)) {
-            v.Px = v.Py = 0;
-            continue;
+        for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
+          for (TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
+            if (!TPlumeSeries::IsPlotted(v)) {
+              v.Px = v.Py = 0;
+              continue;
+            }
+            ChartToClient(v.X, v.Y, v.Px, v.Py);
+            if (smooth) spline.AddPoint(TVertex{float(v.Px), float(v.Py)});
           }
-          ChartToClient(v.X, v.Y, v.Px, v.Py);
-          if (smooth) spline.AddPoint(TVertex{float(v.Px), float(v.Py)});
         }
         if (smooth) {
           spline.SetInterpolated(true);
@@ -94,13 +95,14 @@ void TPlumeChart::CalculateSeries() {
         series.BoundsB_ = RoundToInt(share * kBarWidth);
         series.BoundsZero_ = ZeroPos_;
         series.LaidOut_ = series.Count_;
-        for (std::size_t i = 0; i < series.Count_; ++i) {
-          TPlumeSeries::TStoredValue& v = series.Stored(i);
-          if (!TPlumeSeries::IsPlotted(v)) {
-            v.Px = v.Py = 0;
-            continue;
+        for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
+          for (TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
+            if (!TPlumeSeries::IsPlotted(v)) {
+              v.Px = v.Py = 0;
+              continue;
+            }
+            ChartToClient(v.X, v.Y, v.Px, v.Py);
           }
-          ChartToClient(v.X, v.Y, v.Px, v.Py);
         }
         ++barIndex;
         break;

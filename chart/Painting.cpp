@@ -412,18 +412,19 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
       // The line breaks at a value that cannot be drawn and starts again after it.
       bool joined = false;
       TPoint at{};  // the pen's position while joined
-      for (std::size_t i = 0; i < count; ++i) {
-        const TPlumeSeries::TStoredValue& value = series.Stored(i);
-        if (!TPlumeSeries::IsPlotted(value)) {
-          joined = false;
-        } else if (joined) {
-          if (raster && value.Px == at.X && value.Py == at.Y) continue;
-          dc.LineTo(value.Px, value.Py);
-          at = TPoint{value.Px, value.Py};
-        } else {
-          at = TPoint{value.Px, value.Py};
-          dc.MoveTo(value.Px, value.Py);
-          joined = true;
+      for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
+        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
+          if (!TPlumeSeries::IsPlotted(value)) {
+            joined = false;
+          } else if (joined) {
+            if (raster && value.Px == at.X && value.Py == at.Y) continue;
+            dc.LineTo(value.Px, value.Py);
+            at = TPoint{value.Px, value.Py};
+          } else {
+            at = TPoint{value.Px, value.Py};
+            dc.MoveTo(value.Px, value.Py);
+            joined = true;
+          }
         }
       }
     } else if (series.Spline().NumberOfPoints() >= 2 && series.Spline().NumberOfLines() > 0 &&
@@ -437,13 +438,14 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
       TDeviceContext& dc = *Canvas.Handle();
       bool drawn = false;  // the last value drew one of the series markers at `at`
       TPoint at{};
-      for (std::size_t i = 0; i < count; ++i) {
-        const TPlumeSeries::TStoredValue& value = series.Stored(i);
-        if (!TPlumeSeries::IsPlotted(value)) continue;
-        if (raster && drawn && value.Px == at.X && value.Py == at.Y) continue;
-        drawn = DrawSeriesMarker(dc, MarkerProc_, value.Px, value.Py, MarkerSize_);
-        at = TPoint{value.Px, value.Py};
-        if (!drawn) MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
+      for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
+        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
+          if (!TPlumeSeries::IsPlotted(value)) continue;
+          if (raster && drawn && value.Px == at.X && value.Py == at.Y) continue;
+          drawn = DrawSeriesMarker(dc, MarkerProc_, value.Px, value.Py, MarkerSize_);
+          at = TPoint{value.Px, value.Py};
+          if (!drawn) MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
+        }
       }
     }
   }

@@ -2,6 +2,7 @@
 // The business-chart control: title, legend, axes with ticks, labels and grid, line, smooth and
 // bar series, monochrome patterns, hit testing and metafile export.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -184,6 +185,14 @@ class TPlumeSeries : public TObject {
   }
   const TStoredValue& Stored(std::size_t Index) const {
     return Chunks_[Index >> kChunkBits][Index & (kChunkSize - 1)];
+  }
+  // The values in chunk K (0 <= K < ChunkCount()): a plain array for the loops over all values.
+  std::size_t ChunkCount() const { return (Count_ + kChunkSize - 1) >> kChunkBits; }
+  std::span<TStoredValue> Chunk(std::size_t K) {
+    return {Chunks_[K].get(), std::min(kChunkSize, Count_ - (K << kChunkBits))};
+  }
+  std::span<const TStoredValue> Chunk(std::size_t K) const {
+    return {Chunks_[K].get(), std::min(kChunkSize, Count_ - (K << kChunkBits))};
   }
   static bool IsPlotted(const TStoredValue& Value) {
     return std::isfinite(Value.X) && std::isfinite(Value.Y);

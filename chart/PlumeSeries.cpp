@@ -101,7 +101,7 @@ std::int32_t TPlumeSeries::AddXY(double X, double Y, const std::string& Name) {
   Append(X, Y);
   if (!Name.empty()) Names_.emplace_back(Count_ - 1, Name);
   const auto index = std::int32_t(Count_ - 1);
-  Chart_->Changed();
+  if (!Chart_->UpdateLocked()) Chart_->Changed();  // Changed does nothing while locked
   return index;
 }
 
@@ -153,15 +153,18 @@ void TPlumeSeries::SetCaption(const std::string& caption) {
 
 namespace {
 
-// The running minimum or maximum of one coordinate over the plotted values, starting from the
-// range sentinel so that a series without plotted values loses every comparison. Pick gives
-// the coordinate of value i, or NaN when the value is not plotted (NaN loses every comparison).
-template <class Pick, class Better>
-double Extreme(std::size_t count, double start, Pick pick, Better better) {
-  double result = start;
-  for (std::size_t i = 0; i < count; ++i) {
-    const double c = pick(i);
-    if (better(c, result)) result = c;
+// The smallest (Sign 1) or largest (Sign -1) X (Y false) or Y (Y true) over the plotted
+// values, starting from the range sentinel, so that a series without plotted values loses
+// every comparison.
+template <bool UseY, int Sign, class Chunks>
+double Extreme(std::size_t chunkCount, Chunks chunk) {
+  double result = Sign * kRangeSentinel;
+  for (std::size_t k = 0; k < chunkCount; ++k) {
+    for (const auto& v : chunk(k)) {
+      // A value that is not plotted counts as NaN, which loses every comparison.
+      const double c = std::isfinite(v.X) && std::isfinite(v.Y) ? (UseY ? v.Y : v.X) : kNaN;
+      if (Sign > 0 ? c < result : c > result) result = c;
+    }
   }
   return result;
 }
@@ -169,29 +172,17 @@ double Extreme(std::size_t count, double start, Pick pick, Better better) {
 }  // namespace
 
 double TPlumeSeries::GetMinX() const {
-  return Extreme(
-      Count_, kRangeSentinel,
-      [this](std::size_t i) { return IsPlotted(Stored(i)) ? Stored(i).X : kNaN; },
-      std::less<double>());
+  return Extreme<false, 1>(ChunkCount(), [this](std::size_t k) { return Chunk(k); });
 }
 
 double TPlumeSeries::GetMaxX() const {
-  return Extreme(
-      Count_, -kRangeSentinel,
-      [this](std::size_t i) { return IsPlotted(Stored(i)) ? Stored(i).X : kNaN; },
-      std::greater<double>());
+  return Extreme<false, -1>(ChunkCount(), [this](std::size_t k) { return Chunk(k); });
 }
 
 double TPlumeSeries::GetMinY() const {
-  return Extreme(
-      Count_, kRangeSentinel,
-      [this](std::size_t i) { return IsPlotted(Stored(i)) ? Stored(i).Y : kNaN; },
-      std::less<double>());
+  return Extreme<true, 1>(ChunkCount(), [this](std::size_t k) { return Chunk(k); });
 }
 
 double TPlumeSeries::GetMaxY() const {
-  return Extreme(
-      Count_, -kRangeSentinel,
-      [this](std::size_t i) { return IsPlotted(Stored(i)) ? Stored(i).Y : kNaN; },
-      std::greater<double>());
+  return Extreme<true, -1>(ChunkCount(), [this](std::size_t k) { return Chunk(k); });
 }
