@@ -251,6 +251,10 @@ class TPlumeChart : public TCustomPanel {
   void WMEraseBkgnd(TWMEraseBkgnd& Message) override;
 
  private:
+  // Calculate's steps before the X axis, for a title of the given height (-1: measured).
+  void LayOutAreas(std::int32_t Width, std::int32_t Height, bool titleShown,
+                   std::int32_t titleHeight);
+
   std::array<std::unique_ptr<TBitmap>, 16> BrushBitmaps_;
   std::unique_ptr<TStringList> CaptionLines_;
   std::int32_t MarkerSize_ = 0;
