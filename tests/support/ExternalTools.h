@@ -32,7 +32,9 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<std::
 }
 
 inline std::string Quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  std::string quoted = "'";
+  quoted.append(path.string()).append("'");
+  return quoted;
 }
 
 }  // namespace externaltools

@@ -236,8 +236,10 @@ inline std::vector<TRect> Regions(const std::vector<bool>& mask, std::int32_t wi
 }
 
 inline std::string ToString(const TRect& r) {
-  return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + ")-(" +
-         std::to_string(r.Right) + "," + std::to_string(r.Bottom) + ")";
+  std::string text = "(";
+  text.append(std::to_string(r.Left)).append(",").append(std::to_string(r.Top)).append(")-(");
+  text.append(std::to_string(r.Right)).append(",").append(std::to_string(r.Bottom)).append(")");
+  return text;
 }
 
 inline bool Near(const TRect& a, const TRect& b, std::int32_t tolerance = 1) {
