@@ -16,6 +16,7 @@ mode_packages=(
   "thread: clang"
   "fuzz: clang"
   "package: dpkg-dev"
+  "readers: libreoffice-draw libreoffice-core inkscape librsvg2-bin"
 )
 for line in "${mode_packages[@]}"; do
   if [ "${line%%:*}" = "$mode" ]; then

@@ -4,6 +4,8 @@
 #   tools/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
 #   tools/test.sh package    the shared Release build, installed and used as a program would,
 #                            and as a Debian package (installed and purged again: needs root)
+#   tools/test.sh readers    the demo chart's metafile in LibreOffice, Inkscape and emf2svg,
+#                            compared with the screen (installs the readers)
 # PLUME_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,8 +26,12 @@ case "$config" in
     tools/build.sh package
     tools/test-package.sh
     ;;
+  readers)
+    tools/build.sh default
+    ctest --test-dir build --output-on-failure --label-regex '^readers$' --timeout 600
+    ;;
   *)
-    echo "usage: tools/test.sh [default|sanitize|package]" >&2
+    echo "usage: tools/test.sh [default|sanitize|package|readers]" >&2
     exit 2
     ;;
 esac
