@@ -17,6 +17,7 @@ mode_packages=(
   "thread: clang"
   "fuzz: clang"
   "package: dpkg-dev"
+  "readers: libreoffice-draw libreoffice-core inkscape"
   "docs: doxygen"
 )
 for line in "${mode_packages[@]}"; do
