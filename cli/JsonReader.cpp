@@ -183,6 +183,28 @@ TSeriesDescription ReadSeries(const json& v, const std::string& path) {
   return series;
 }
 
+struct TSyntaxError {
+  std::size_t Position;
+  std::string What;
+};
+
+// Builds the document like json::parse, but reports where a number too large for a double
+// stands, as for any other syntax error.
+class TDomBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  explicit TDomBuilder(json& value) : json_sax_dom_parser(value, true) {}
+  template <class E>
+  bool parse_error(std::size_t position, const std::string& token, const E& error) {
+    if (error.id == 406)  // the position of the number's first byte
+      throw TSyntaxError{position + 1 - std::min(position, token.size()),
+                         "number out of range: " + token};
+    std::string what = error.what();
+    const std::size_t cut = what.find(": ", what.find("column"));
+    if (cut != std::string::npos) what = what.substr(cut + 2);
+    throw TSyntaxError{position, "invalid JSON: " + what};
+  }
+};
+
 }  // namespace
 
 TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
@@ -236,20 +258,19 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
 TChartDescription ReadJsonChart(std::string_view Text, const std::string& Name,
                                 bool RequireOutput) {
   json value;
+  TDomBuilder builder(value);
   try {
-    value = json::parse(Text.begin(), Text.end());
-  } catch (const json::parse_error& e) {
-    // e.byte counts from 1 and points at the byte where the parser stopped.
-    const std::size_t stop = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, Text.size());
+    json::sax_parse(Text.begin(), Text.end(), &builder);
+  } catch (const TSyntaxError& e) {
+    // The position counts the bytes read, the one where the parser stopped included.
+    const std::size_t stop =
+        std::min<std::size_t>(e.Position > 0 ? e.Position - 1 : 0, Text.size());
     const std::string_view before = Text.substr(0, stop);
     const auto line = std::count(before.begin(), before.end(), '\n') + 1;
     const std::size_t lineStart = before.rfind('\n');
     const std::size_t column = stop - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-    std::string what = e.what();
-    const std::size_t cut = what.find(": ", what.find("column"));
-    if (cut != std::string::npos) what = what.substr(cut + 2);
-    throw DataError(Name + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                    ": invalid JSON: " + what);
+    throw DataError(Name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                    e.What);
   }
   try {
     return ChartFromJson(value, RequireOutput);
