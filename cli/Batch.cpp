@@ -90,16 +90,16 @@ std::vector<TJob> ReadJobs(const std::string& path) {
   return jobs;
 }
 
+// "JOBS:LINE: " before a message.
+std::string Where(const TRenderOptions& options, const TJob& job) {
+  return options.Batch + ":" + std::to_string(job.Line) + ": ";
+}
+
 void ParseJob(TJob& job, const TRenderOptions& options) {
   try {
-    job.Chart = ReadJsonChart(job.Text, "", true);
+    job.Chart = ReadJsonChart(job.Text, options.Batch, true, job.Line);
   } catch (...) {
     job.Error = Describe(std::current_exception());
-    // ReadJsonChart prefixes its messages with the (here empty) name and a colon.
-    if (job.Error.starts_with(": "))
-      job.Error.erase(0, 2);
-    else if (job.Error.starts_with(":"))
-      job.Error.erase(0, 1);
   }
   std::string().swap(job.Text);
   if (!job.Chart) return;
@@ -112,13 +112,13 @@ void ParseJob(TJob& job, const TRenderOptions& options) {
     if (job.Chart->Output == "-") throw DataError("a batch job cannot write to standard output");
     job.Format = *format;
   } catch (...) {
-    job.Error = Describe(std::current_exception());
+    job.Error = Where(options, job) + Describe(std::current_exception());
     job.Chart.reset();
   }
 }
 
 // Fails every job whose output an earlier line already writes.
-void RejectSharedOutputs(std::vector<TJob>& jobs) {
+void RejectSharedOutputs(std::vector<TJob>& jobs, const TRenderOptions& options) {
   std::map<std::filesystem::path, std::int64_t> owners;
   for (TJob& job : jobs) {
     if (!job.Chart) continue;
@@ -127,8 +127,8 @@ void RejectSharedOutputs(std::vector<TJob>& jobs) {
     if (ec) key = job.Chart->Output;
     auto [it, added] = owners.emplace(key, job.Line);
     if (added) continue;
-    job.Error = "output \"" + job.Chart->Output + "\" is already the output of line " +
-                std::to_string(it->second);
+    job.Error = Where(options, job) + "output \"" + job.Chart->Output +
+                "\" is already the output of line " + std::to_string(it->second);
     job.Chart.reset();
   }
 }
@@ -143,7 +143,7 @@ int RunBatch(const TRenderOptions& O) {
 
   ParallelFor(
       jobs.size(), threads, [&](std::size_t i) { ParseJob(jobs[i], O); }, [] {});
-  RejectSharedOutputs(jobs);
+  RejectSharedOutputs(jobs, O);
 
   std::atomic<std::size_t> done{0};
   std::atomic<std::size_t> failed{0};
@@ -158,7 +158,7 @@ int RunBatch(const TRenderOptions& O) {
         try {
           RenderChart(*job.Chart, job.Chart->Output, job.Format);
         } catch (...) {
-          job.Error = Describe(std::current_exception());
+          job.Error = Where(O, job) + Describe(std::current_exception());
           ++failed;
         }
         job.Chart.reset();
@@ -168,9 +168,7 @@ int RunBatch(const TRenderOptions& O) {
   bar.Finish();
 
   for (const TJob& job : jobs)
-    if (!job.Error.empty())
-      std::fprintf(stderr, "plumechart: %s:%lld: %s\n", O.Batch.c_str(),
-                   static_cast<long long>(job.Line), job.Error.c_str());
+    if (!job.Error.empty()) std::fprintf(stderr, "plumechart: %s\n", job.Error.c_str());
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::fprintf(stderr, "plumechart: %zu rendered, %zu failed, %.2f s\n",

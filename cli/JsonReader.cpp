@@ -255,8 +255,8 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
   return chart;
 }
 
-TChartDescription ReadJsonChart(std::string_view Text, const std::string& Name,
-                                bool RequireOutput) {
+TChartDescription ReadJsonChart(std::string_view Text, const std::string& Name, bool RequireOutput,
+                                std::optional<std::int64_t> Line) {
   json value;
   TDomBuilder builder(value);
   try {
@@ -266,7 +266,7 @@ TChartDescription ReadJsonChart(std::string_view Text, const std::string& Name,
     const std::size_t stop =
         std::min<std::size_t>(e.Position > 0 ? e.Position - 1 : 0, Text.size());
     const std::string_view before = Text.substr(0, stop);
-    const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+    const auto line = std::count(before.begin(), before.end(), '\n') + Line.value_or(1);
     const std::size_t lineStart = before.rfind('\n');
     const std::size_t column = stop - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
     throw DataError(Name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
@@ -275,6 +275,7 @@ TChartDescription ReadJsonChart(std::string_view Text, const std::string& Name,
   try {
     return ChartFromJson(value, RequireOutput);
   } catch (const ECliError& e) {
-    throw ECliError(e.Code(), Name + ": " + e.what());
+    const std::string where = Line ? Name + ":" + std::to_string(*Line) : Name;
+    throw ECliError(e.Code(), where + ": " + e.what());
   }
 }
