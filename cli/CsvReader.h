@@ -24,7 +24,7 @@ class TCsvReader {
   // "NAME:LINE:COLUMN: ..." (columns count bytes from 1) on the first fault.
   TChartDescription Read();
 
-  // The longest row the reader accepts, in bytes.
+  // The reader refuses a row when it has read this many bytes of it without finding its end.
   static constexpr std::size_t MaxRowBytes = std::size_t(16) << 20;
 
  private:
