@@ -14,11 +14,12 @@ function(plume_target_warnings target)
   endif()
 endfunction()
 
-# plume_add_library(<name> [PUBLIC_LINK ...] [PRIVATE_LINK ...]) builds every .cpp of the
-# calling folder into the library plume_<name>, aliased PlumeChart::<name> (the name the
-# installed package exports too). Static or shared after BUILD_SHARED_LIBS.
+# plume_add_library(<name> [PUBLIC_LINK ...] [PRIVATE_LINK ...] [PRIVATE_HEADERS ...]) builds
+# every .cpp of the calling folder into the library plume_<name>, aliased PlumeChart::<name>
+# (the name the installed package exports too). Static or shared after BUILD_SHARED_LIBS. Every
+# .h of the folder is public and installed, except the PRIVATE_HEADERS named (file names).
 function(plume_add_library name)
-  cmake_parse_arguments(ARG "" "" "PUBLIC_LINK;PRIVATE_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC_LINK;PRIVATE_LINK;PRIVATE_HEADERS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target plume_${name})
   add_library(${target} ${sources})
@@ -34,7 +35,14 @@ function(plume_add_library name)
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/plumechart>)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LINK} PRIVATE ${ARG_PRIVATE_LINK})
+  # A shared library resolves every symbol from the libraries it names: one that reaches up
+  # into a higher layer (or forgets a dependency) fails to link here, not in a program.
+  # Sanitizer runtimes are supplied by the program, so those builds leave this out.
+  if(BUILD_SHARED_LIBS AND NOT PLUME_SANITIZE)
+    target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  endif()
   plume_target_warnings(${target})
+  plume_install_library(${target} PRIVATE_HEADERS ${ARG_PRIVATE_HEADERS})
   set_property(GLOBAL APPEND PROPERTY PLUME_LIBRARIES ${target})
 endfunction()
 

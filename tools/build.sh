@@ -6,7 +6,9 @@ config=${1:-default}
 case "$config" in
   default) dir=build; extra=(-DPLUME_WERROR=ON) ;;
   sanitize) dir=build-sanitize; extra=(-DPLUME_WERROR=ON -DPLUME_SANITIZE=ON -DPLUME_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
-  *) echo "usage: tools/build.sh [default|sanitize]" >&2; exit 2 ;;
+  # What the Debian package is made from: GCC, Release, shared libraries, installed under /usr.
+  package) dir=build-package; extra=(-DCMAKE_CXX_COMPILER=g++ -DPLUME_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DCMAKE_INSTALL_PREFIX=/usr -DPLUME_BUILD_BENCH=OFF) ;;
+  *) echo "usage: tools/build.sh [default|sanitize|package]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
 cmake --build "$dir" --parallel "${PLUME_JOBS:-$(nproc)}"

@@ -16,6 +16,7 @@ packages=(
 mode_packages=(
   "thread: clang"
   "fuzz: clang"
+  "package: dpkg-dev"
 )
 for line in "${mode_packages[@]}"; do
   if [ "${line%%:*}" = "$mode" ]; then

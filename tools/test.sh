@@ -2,6 +2,8 @@
 # Installs what is missing, builds, and runs every test through ctest:
 #   tools/test.sh            the default configuration
 #   tools/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
+#   tools/test.sh package    the shared Release build, installed and used as a program would,
+#                            and as a Debian package (installed and purged again: needs root)
 # PLUME_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,8 +20,12 @@ case "$config" in
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
     ;;
+  package)
+    tools/build.sh package
+    tools/test-package.sh
+    ;;
   *)
-    echo "usage: tools/test.sh [default|sanitize]" >&2
+    echo "usage: tools/test.sh [default|sanitize|package]" >&2
     exit 2
     ;;
 esac

@@ -57,10 +57,7 @@ class TControlCanvas : public TCanvas {
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TControl::~TControl() {
-  if (PopupMenu_ != nullptr) {
-    PopupMenu_->DetachControl(this);
-    PopupMenu_ = nullptr;
-  }
+  if (TPopupMenu* menu = PopupMenu(); menu != nullptr) menu->DetachControl(this);
   if (Parent_ != nullptr) {
     auto& siblings = Parent_->Controls_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -178,10 +175,11 @@ void TControl::SetCaption(const std::string& caption) {
 }
 
 void TControl::SetPopupMenu(TPopupMenu* menu) {
-  if (menu == PopupMenu_) return;
-  if (PopupMenu_ != nullptr) PopupMenu_->DetachControl(this);
+  TPopupMenu* current = PopupMenu();
+  if (menu == current) return;
+  if (current != nullptr) current->DetachControl(this);
   PopupMenu_ = menu;
-  if (PopupMenu_ != nullptr) PopupMenu_->AttachControl(this);
+  PopupMenuAlive_ = menu != nullptr ? menu->Liveness() : std::weak_ptr<const void>();
 }
 
 void TControl::SetCursor(TCursor cursor) {
@@ -229,7 +227,9 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, std::int32_t X, s
   }
   if (alive.expired()) return;
   // Read after the handler, which may have changed or removed the menu.
-  if (button == mbRight && PopupMenu_ != nullptr) PopupMenu_->PopupFor(*this, X, Y);
+  if (TPopupMenu* menu = PopupMenu(); button == mbRight && menu != nullptr) {
+    menu->PopupFor(*this, X, Y);
+  }
 }
 
 void TControl::Click() {
@@ -270,7 +270,8 @@ void TWinControl::HandleNeeded() {
     }
     parentWindow = &Parent()->Window();
   }
-  std::unique_ptr<TNativeWindow> window = WindowBackend().CreateWindow(*this, parentWindow);
+  const TWindowParams params{Left(), Top(), ClientWidth(), ClientHeight(), Caption(), Visible()};
+  std::unique_ptr<TNativeWindow> window = WindowBackend().CreateWindow(*this, parentWindow, params);
   if (window == nullptr) {
     throw EInvalidOperation(Format("Error creating window for control '%s'", Name().c_str()));
   }

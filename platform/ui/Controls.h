@@ -87,9 +87,9 @@ class TControl : public TComponent {
   void SetCaption(const std::string& caption);
   TFont& Font() { return Font_; }
 
-  // The menu shown when the right mouse button is released over the control; not owned. The
-  // menu tells the control when it is destroyed, so this never points to a freed menu.
-  TPopupMenu* PopupMenu() const { return PopupMenu_; }
+  // The menu shown when the right mouse button is released over the control; not owned. Once
+  // the menu is destroyed this is nullptr, never a freed menu.
+  TPopupMenu* PopupMenu() const { return PopupMenuAlive_.expired() ? nullptr : PopupMenu_; }
   void SetPopupMenu(TPopupMenu* menu);
   TCursor Cursor() const { return Cursor_; }
   void SetCursor(TCursor cursor);
@@ -128,7 +128,6 @@ class TControl : public TComponent {
 
  private:
   friend class TWinControl;
-  friend class TPopupMenu;
   // Stores the distances to the parent's right and bottom client edges.
   void RecordAnchors();
   // Tells the native window (or, for a control without one, the parent's) about Hint,
@@ -146,6 +145,7 @@ class TControl : public TComponent {
   std::string Caption_;
   TFont Font_;
   TPopupMenu* PopupMenu_ = nullptr;
+  std::weak_ptr<const void> PopupMenuAlive_;  // PopupMenu_->Liveness()
   TCursor Cursor_ = crDefault;
   std::string Hint_;
   bool ShowHint_ = false;

@@ -242,7 +242,7 @@ class TValueParser {
         }
         if (std::string error = ParseInteger(code); !error.empty()) return error;
         if (code <= 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-          return "#" + IntToStr(code) + " is not a character";
+          return Format("#%lld is not a character", code);
         }
         AppendUtf8(result, std::uint32_t(code));
       }

@@ -1,13 +1,11 @@
 #include "platform/ui/Menus.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/base/SysUtils.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/WindowBackend.h"
 
 void TMenuItem::Click() {
@@ -19,11 +17,7 @@ void TMenuItem::Click() {
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner) {}
 
-TPopupMenu::~TPopupMenu() {
-  for (TControl* control : Controls_) control->PopupMenu_ = nullptr;
-  Controls_.clear();
-  PopupComponent_ = nullptr;
-}
+TPopupMenu::~TPopupMenu() = default;
 
 TMenuItem* TPopupMenu::Add(std::string caption) {
   auto item = std::make_unique<TMenuItem>(this);
@@ -59,13 +53,6 @@ void TPopupMenu::PopupFor(TControl& control, std::int32_t X, std::int32_t Y) {
   Popup(X, Y);
 }
 
-void TPopupMenu::AttachControl(TControl* control) {
-  if (std::find(Controls_.begin(), Controls_.end(), control) == Controls_.end()) {
-    Controls_.push_back(control);
-  }
-}
-
-void TPopupMenu::DetachControl(TControl* control) {
-  Controls_.erase(std::remove(Controls_.begin(), Controls_.end(), control), Controls_.end());
+void TPopupMenu::DetachControl(const TControl* control) {
   if (PopupComponent_ == control) PopupComponent_ = nullptr;
 }

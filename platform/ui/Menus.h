@@ -49,7 +49,6 @@ class TMenuItem : public TObject {
 class TPopupMenu : public TComponent {
  public:
   explicit TPopupMenu(TComponent* AOwner);
-  // Every control that still refers to the menu forgets it.
   ~TPopupMenu() override;
 
   // Appends a new enabled item with this caption and returns it; the menu owns it.
@@ -68,16 +67,19 @@ class TPopupMenu : public TComponent {
   // "Popup menu 'NAME' is not shown for any control".
   void Popup(std::int32_t X, std::int32_t Y);
 
+  // Expires when the menu is destroyed. A control whose PopupMenu this is holds it, so that it
+  // never uses a destroyed menu; the menu itself needs nothing of the controls.
+  std::weak_ptr<const void> Liveness() const { return Liveness_; }
+
  private:
   friend class TControl;
-  // Bookkeeping of the controls whose PopupMenu is this menu, so that none keeps a pointer to
-  // a destroyed menu.
-  void AttachControl(TControl* control);
-  void DetachControl(TControl* control);
+  // A control lets go of the menu (another menu, or its own destruction): it is no longer the
+  // PopupComponent.
+  void DetachControl(const TControl* control);
   // Shows the menu for `control` at (X, Y) in its client coordinates.
   void PopupFor(TControl& control, std::int32_t X, std::int32_t Y);
 
   std::vector<std::unique_ptr<TMenuItem>> Items_;
-  std::vector<TControl*> Controls_;
   TControl* PopupComponent_ = nullptr;
+  std::shared_ptr<const void> Liveness_ = std::make_shared<int>(0);
 };

@@ -4,21 +4,18 @@
 #include <string>
 #include <utility>
 
-#include "platform/ui/Controls.h"
-
 namespace {
 
 // An offscreen window: the surface is the whole window; position, caption and visibility are
 // only remembered.
 class THeadlessWindow : public TNativeWindow {
  public:
-  THeadlessWindow(std::int32_t left, std::int32_t top, std::int32_t clientWidth,
-                  std::int32_t clientHeight, std::string caption, bool visible)
-      : Surface_(clientWidth, clientHeight),
-        Left_(left),
-        Top_(top),
-        Caption_(std::move(caption)),
-        Visible_(visible) {}
+  explicit THeadlessWindow(const TWindowParams& params)
+      : Surface_(params.ClientWidth, params.ClientHeight),
+        Left_(params.Left),
+        Top_(params.Top),
+        Caption_(params.Caption),
+        Visible_(params.Visible) {}
 
   TRasterSurface& Surface() override { return Surface_; }
   void SetBounds(std::int32_t left, std::int32_t top, std::int32_t clientWidth,
@@ -65,9 +62,8 @@ std::unique_ptr<TWindowBackend> InstallWindowBackend(std::unique_ptr<TWindowBack
   return previous;
 }
 
-std::unique_ptr<TNativeWindow> THeadlessBackend::CreateWindow(TWinControl& control,
-                                                              TNativeWindow* /*parent*/) {
-  return std::make_unique<THeadlessWindow>(control.Left(), control.Top(), control.ClientWidth(),
-                                           control.ClientHeight(), control.Caption(),
-                                           control.Visible());
+std::unique_ptr<TNativeWindow> THeadlessBackend::CreateWindow(TWinControl& /*control*/,
+                                                              TNativeWindow* /*parent*/,
+                                                              const TWindowParams& params) {
+  return std::make_unique<THeadlessWindow>(params);
 }

@@ -2,7 +2,10 @@
 // The seam between controls and a window system. A backend makes one native window per
 // windowed control; the window owns the raster surface that is the control's client area
 // (its backing store) and tells the control about resizes, repaint requests and the mouse by
-// calling TWinControl::Dispatch and TControl::MouseMove/MouseDown/MouseUp/Click.
+// calling TWinControl::Dispatch and TControl::MouseMove/MouseDown/MouseUp/Click. Controls.h
+// builds on this file, never the other way round: what a new window starts with comes in a
+// TWindowParams, and backends that talk back to the control (they live above this layer)
+// include Controls.h themselves.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +18,16 @@
 class TControl;
 class TPopupMenu;
 class TWinControl;
+
+// A control's state when its window is made.
+struct TWindowParams {
+  std::int32_t Left = 0;  // in the parent's client area; top-level: on the desktop
+  std::int32_t Top = 0;
+  std::int32_t ClientWidth = 0;
+  std::int32_t ClientHeight = 0;
+  std::string Caption;
+  bool Visible = true;
+};
 
 class TNativeWindow {
  public:
@@ -38,9 +51,10 @@ class TNativeWindow {
 class TWindowBackend {
  public:
   virtual ~TWindowBackend() = default;
-  // parent is nullptr for top-level windows.
-  virtual std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control,
-                                                      TNativeWindow* parent) = 0;
+  // The window of `control`, which starts as `params` say; parent is nullptr for top-level
+  // windows.
+  virtual std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control, TNativeWindow* parent,
+                                                      const TWindowParams& params) = 0;
   // Shows a modal message with an OK button and returns when it is dismissed.
   virtual void ShowMessage(const std::string& text) = 0;
   // Shows `menu` at (X, Y) in the client coordinates of `control` and returns; choosing an
@@ -70,7 +84,8 @@ class THeadlessBackend : public TWindowBackend {
     std::int32_t Y;
   };
 
-  std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control, TNativeWindow* parent) override;
+  std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control, TNativeWindow* parent,
+                                              const TWindowParams& params) override;
   void ShowMessage(const std::string& text) override { Messages_.push_back(text); }
   void RunMessageLoop() override {}
   void Terminate() override {}

@@ -67,7 +67,10 @@ void AddLineSeries(TPlumeChart& chart, const std::string& caption) {
 
 std::string Lines(int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += (i ? "\n" : "") + std::string("line");
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) s += '\n';
+    s += "line";
+  }
   return s;
 }
 

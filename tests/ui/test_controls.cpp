@@ -104,9 +104,9 @@ class TRecordingBackend : public THeadlessBackend {
     TNativeWindow* Window;
   };
   std::vector<TCreated>* Log = nullptr;
-  std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control,
-                                              TNativeWindow* parent) override {
-    auto window = THeadlessBackend::CreateWindow(control, parent);
+  std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control, TNativeWindow* parent,
+                                              const TWindowParams& params) override {
+    auto window = THeadlessBackend::CreateWindow(control, parent, params);
     Log->push_back({control.Name(), parent, window.get()});
     return window;
   }

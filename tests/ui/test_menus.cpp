@@ -184,6 +184,12 @@ TEST(PopupMenuLink, NeitherSideKeepsAPointerToTheOther) {
       Headless().ClearPopupRequests();
       panel->MouseUp(mbRight, {}, 1, 1);
       EXPECT_TRUE(Headless().PopupRequests().empty());
+      // A new menu replaces the freed one without touching it.
+      auto* next = TComponent::Create<TPopupMenu>(form.get());
+      panel->SetPopupMenu(next);
+      EXPECT_EQ(panel->PopupMenu(), next);
+      panel->MouseUp(mbRight, {}, 1, 1);
+      EXPECT_EQ(next->PopupComponent(), panel);
     } else if (c.FreeByHand == 2) {
       form->FreeComponent(panel);
       EXPECT_EQ(menu->PopupComponent(), nullptr);
@@ -364,8 +370,9 @@ class TRecordingWindow : public TNativeWindow {
 
 class TRecordingBackend : public THeadlessBackend {
  public:
-  std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control, TNativeWindow*) override {
-    return std::make_unique<TRecordingWindow>(control.ClientWidth(), control.ClientHeight(), Hint,
+  std::unique_ptr<TNativeWindow> CreateWindow(TWinControl&, TNativeWindow*,
+                                              const TWindowParams& params) override {
+    return std::make_unique<TRecordingWindow>(params.ClientWidth, params.ClientHeight, Hint,
                                               Cursor);
   }
   std::string Hint = "unset";

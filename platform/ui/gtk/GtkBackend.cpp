@@ -625,8 +625,10 @@ std::unique_ptr<TGtkBackend> TGtkBackend::Open(int& argc, char**& argv, std::str
 
 TGtkBackend::~TGtkBackend() = default;
 
+// The GTK window reads what it needs from the control (its kind, hint and pointer too).
 std::unique_ptr<TNativeWindow> TGtkBackend::CreateWindow(TWinControl& control,
-                                                         TNativeWindow* parent) {
+                                                         TNativeWindow* parent,
+                                                         const TWindowParams& /*params*/) {
   return std::make_unique<TGtkWindow>(control, dynamic_cast<TGtkWindow*>(parent));
 }
 

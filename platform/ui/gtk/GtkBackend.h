@@ -30,7 +30,8 @@ class TGtkBackend : public TWindowBackend {
   static std::unique_ptr<TGtkBackend> Open(int& argc, char**& argv, std::string& problem);
   ~TGtkBackend() override;
 
-  std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control, TNativeWindow* parent) override;
+  std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control, TNativeWindow* parent,
+                                              const TWindowParams& params) override;
   // A modal GtkMessageDialog with an OK button, in front of the main form when there is one.
   void ShowMessage(const std::string& text) override;
   // A GtkMenu of the items, at (X, Y) of the control's client area; choosing an entry runs
