@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -188,11 +190,28 @@ struct TSyntaxError {
   std::string What;
 };
 
+struct TDuplicateKey {
+  std::string Key;
+};
+
 // Builds the document like json::parse, but reports where a number too large for a double
-// stands, as for any other syntax error.
+// stands, as for any other syntax error, and refuses a property given twice in one object
+// (json::parse would keep the last one and drop the other without a word).
 class TDomBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
  public:
   explicit TDomBuilder(json& value) : json_sax_dom_parser(value, true) {}
+  bool start_object(std::size_t size) {
+    Keys_.emplace_back();
+    return json_sax_dom_parser::start_object(size);
+  }
+  bool end_object() {
+    Keys_.pop_back();
+    return json_sax_dom_parser::end_object();
+  }
+  bool key(std::string& name) {
+    if (!Keys_.back().insert(name).second) throw TDuplicateKey{name};
+    return json_sax_dom_parser::key(name);
+  }
   template <class E>
   bool parse_error(std::size_t position, const std::string& token, const E& error) {
     if (error.id == 406)  // the position of the number's first byte
@@ -203,6 +222,9 @@ class TDomBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
     if (cut != std::string::npos) what = what.substr(cut + 2);
     throw TSyntaxError{position, "invalid JSON: " + what};
   }
+
+ private:
+  std::vector<std::set<std::string>> Keys_;
 };
 
 }  // namespace
@@ -271,6 +293,9 @@ TChartDescription ReadJsonChart(std::string_view Text, const std::string& Name, 
     const std::size_t column = stop - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
     throw DataError(Name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
                     e.What);
+  } catch (const TDuplicateKey& e) {
+    throw DataError((Line ? Name + ":" + std::to_string(*Line) : Name) + ": property " +
+                    Quoted(e.Key) + " appears twice in one object");
   }
   try {
     return ChartFromJson(value, RequireOutput);
