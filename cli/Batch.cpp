@@ -31,7 +31,7 @@ struct TJob {
   std::int64_t Line = 0;
   std::string Text;
   std::optional<TChartDescription> Chart;
-  TOutputFormat Format = TOutputFormat::Png;
+  TChartFormat Format = cfPng;
   std::string Error;  // empty while the job is good
 };
 
@@ -82,7 +82,7 @@ std::vector<TJob> ReadJobs(const std::string& path) {
   std::string text;
   for (std::int64_t line = 1; std::getline(in, text); ++line) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    jobs.push_back({line, std::move(text), std::nullopt, TOutputFormat::Png, {}});
+    jobs.push_back({line, std::move(text), std::nullopt, cfPng, {}});
     text.clear();
   }
   if (in.bad()) throw DataError(path + ": read error");
@@ -106,7 +106,7 @@ void ParseJob(TJob& job, const TRenderOptions& options) {
   try {
     ApplyChartOptions(options, *job.Chart);
     std::string problem;
-    const std::optional<TOutputFormat> format =
+    const std::optional<TChartFormat> format =
         ChooseOutputFormat(job.Chart->Output, options.To, problem);
     if (!format) throw DataError(problem);
     if (job.Chart->Output == "-") throw DataError("a batch job cannot write to standard output");

@@ -1,6 +1,7 @@
 #pragma once
-// The output formats and the one place that turns a chart into the bytes of each; every file
-// is written through SaveFileAtomically, so an error leaves an existing file as it was.
+// The output of a chart: its format, its bytes as the chart saves them, and the one place
+// where they are written (through SaveFileAtomically, so an error leaves an existing file as
+// it was).
 
 #include <cstdint>
 #include <optional>
@@ -9,19 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/SaveOptions.h"
 #include "cli/ChartHost.h"
 
-enum class TOutputFormat : std::uint8_t { Png, Svg, Pdf, Emf };
-
 // "png", "svg", "pdf" or "emf" (any case); nothing for other names.
-std::optional<TOutputFormat> OutputFormatNamed(std::string_view Name);
+std::optional<TChartFormat> OutputFormatNamed(std::string_view Name);
 // The format of Path by its extension; nothing when the extension is none of the four.
-std::optional<TOutputFormat> OutputFormatOfPath(const std::string& Path);
-std::string_view OutputFormatName(TOutputFormat Format);
+std::optional<TChartFormat> OutputFormatOfPath(const std::string& Path);
 
-// The chart as a file of the format. Scale multiplies the pixels of a PNG picture; the vector
-// formats keep their nominal size. Raises a data error when the picture cannot be made.
-std::vector<std::uint8_t> EncodeChart(TChartHost& Host, TOutputFormat Format, double Scale);
+// The chart as a file of the format, at the description's size; Scale multiplies the pixels
+// of a PNG picture. Raises a data error when the picture cannot be made.
+std::vector<std::uint8_t> EncodeChart(TChartHost& Host, const TChartDescription& Chart,
+                                      TChartFormat Format);
 
 // Writes Bytes to Path ("-": standard output). Raises a data error naming the file and the
 // reason when it cannot be written.

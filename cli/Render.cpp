@@ -49,23 +49,23 @@ TChartDescription ReadChartFile(const std::string& Path, const std::string& Form
   return ReadFrom(in, Path, format);
 }
 
-std::optional<TOutputFormat> ChooseOutputFormat(const std::string& Path, const std::string& To,
-                                                std::string& Problem) {
+std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const std::string& To,
+                                               std::string& Problem) {
   if (!To.empty()) return OutputFormatNamed(To);
   if (Path == "-") {
     Problem = "writing standard output needs --to png, svg, pdf or emf";
     return std::nullopt;
   }
-  std::optional<TOutputFormat> format = OutputFormatOfPath(Path);
+  std::optional<TChartFormat> format = OutputFormatOfPath(Path);
   if (!format)
     Problem = "cannot tell the format of \"" + Path +
               "\" from its extension: use .png, .svg, .pdf or .emf, or give --to";
   return format;
 }
 
-void RenderChart(TChartDescription& Chart, const std::string& Path, TOutputFormat Format) {
+void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format) {
   TChartHost host(Chart);
-  const std::vector<std::uint8_t> bytes = EncodeChart(host, Format, Chart.Scale);
+  const std::vector<std::uint8_t> bytes = EncodeChart(host, Chart, Format);
   WriteOutput(Path, bytes);
 }
 
@@ -75,7 +75,7 @@ int RunRender(const TRenderOptions& O) {
   if (O.Input.empty()) throw UsageError("render needs an INPUT file (or --batch JOBS)");
   if (O.Output.empty()) throw UsageError("render needs an output file: -o OUTPUT");
   std::string problem;
-  const std::optional<TOutputFormat> format = ChooseOutputFormat(O.Output, O.To, problem);
+  const std::optional<TChartFormat> format = ChooseOutputFormat(O.Output, O.To, problem);
   if (!format) throw UsageError(problem);
   TChartDescription chart = ReadChartFile(O.Input, O.Format);
   ApplyChartOptions(O, chart);

@@ -13,12 +13,12 @@ TChartDescription ReadChartFile(const std::string& Path, const std::string& Form
 
 // Draws the chart and writes it to Path in Format. Raises a data error on failure, in which
 // case nothing has been written.
-void RenderChart(TChartDescription& Chart, const std::string& Path, TOutputFormat Format);
+void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format);
 
 // The output format of Path: To when given, else by extension; a problem is returned in
 // Problem and the result is then empty.
-std::optional<TOutputFormat> ChooseOutputFormat(const std::string& Path, const std::string& To,
-                                                std::string& Problem);
+std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const std::string& To,
+                                               std::string& Problem);
 
 // `plumechart render INPUT -o OUTPUT`: the exit code.
 int RunRender(const TRenderOptions& Options);

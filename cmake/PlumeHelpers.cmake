@@ -44,6 +44,13 @@ function(plume_add_library name)
   plume_target_warnings(${target})
   plume_install_library(${target} PRIVATE_HEADERS ${ARG_PRIVATE_HEADERS})
   set_property(GLOBAL APPEND PROPERTY PLUME_LIBRARIES ${target})
+  # The public headers (all but the private ones), for the API reference.
+  file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(private ${ARG_PRIVATE_HEADERS})
+    list(REMOVE_ITEM headers ${folder}/${private})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY PLUME_PUBLIC_HEADERS ${headers})
 endfunction()
 
 # plume_add_test(<prefix> LINK <libs...>) builds each .cpp of the calling folder into its own

@@ -4,6 +4,7 @@
 #   tools/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
 #   tools/test.sh package    the shared Release build, installed and used as a program would,
 #                            and as a Debian package (installed and purged again: needs root)
+#   tools/test.sh docs       the gallery pictures, the guide's snippets and the API reference
 # PLUME_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,8 +25,15 @@ case "$config" in
     tools/build.sh package
     tools/test-package.sh
     ;;
+  docs)
+    # The examples and the snippets are part of the normal build; their checks carry the
+    # labels gallery and docs. The reference fails on any Doxygen warning.
+    tools/build.sh default
+    ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300 -L 'gallery|docs'
+    cmake --build build --target docs
+    ;;
   *)
-    echo "usage: tools/test.sh [default|sanitize|package]" >&2
+    echo "usage: tools/test.sh [default|sanitize|package|docs]" >&2
     exit 2
     ;;
 esac

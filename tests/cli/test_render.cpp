@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "chart/PlumeChart.h"
+#include "chart/SaveOptions.h"
 #include "demo/DemoData.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/WindowBackend.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/EmfReader.h"
 
@@ -52,17 +52,21 @@ std::size_t BarsOfColour(const emf::File& f, std::uint32_t colour) {
   return n;
 }
 
-// The demo chart drawn by the library itself, its client area of the size in the description.
+// The demo chart saved by the library itself at the size in the description.
 struct TDemoChart {
   TForm Form{nullptr};
   TPlumeChart* Chart = nullptr;
   TDemoChart() {
-    Form.SetBounds(0, 0, 756 + 16, 512 + 38);
     Chart = TComponent::Create<TPlumeChart>(&Form);
     Chart->SetParent(&Form);
-    Chart->SetBounds(0, 0, 756, 512);  // a 1-pixel border around 754 x 510
     ApplyDemoSettings(*Chart);
     AddDemoSeries(*Chart);
+  }
+  std::vector<std::uint8_t> Save(TChartFormat format) {
+    TSaveOptions options;
+    options.Width = 754;
+    options.Height = 510;
+    return Chart->SaveToBytes(format, options);
   }
 };
 
@@ -85,8 +89,8 @@ class Render : public ::testing::Test {
 
 TEST_F(Render, EveryInputKindGivesTheSamePictureAsTheLibraryDraws) {
   TDemoChart demo;
-  const std::vector<std::uint8_t> png = demo.Chart->Window().Surface().EncodePng();
-  const std::vector<std::uint8_t> emfBytes = demo.Chart->CreateMetafile()->Data();
+  const std::vector<std::uint8_t> png = demo.Save(cfPng);
+  const std::vector<std::uint8_t> emfBytes = demo.Save(cfEmf);
   struct TCase {
     const char* Label;
     std::vector<std::string> Args;
@@ -202,7 +206,7 @@ TEST_F(Render, JsonSetsEveryPropertyOfTheChart) {
   EXPECT_EQ(title->Font.Height, -27);      // 20 points at 96 pixels per inch
   EXPECT_EQ(title->TextColor, 0xFF0000u);  // #0000FF as 0x00BBGGRR
   const std::vector<std::string> texts = TextsOf(f);
-  for (const char* text : {"Month", "Thousands", "Plan", "Actual", "5", "8"})
+  for (const char* text : {"Month", "Thousands", "Plan", "Actual", "3.9", "8.45"})
     EXPECT_TRUE(Has(texts, text)) << text;
   EXPECT_FALSE(Has(texts, "8000"));  // Y labels divided by axisYScale
   std::size_t dotted = 0;
@@ -222,9 +226,11 @@ TEST_F(Render, JsonSwitchesTitleLegendGridAndColours) {
   const std::vector<std::string> texts = TextsOf(f);
   EXPECT_FALSE(Has(texts, "Chart Title"));
   EXPECT_FALSE(Has(texts, "Series"));
-  std::size_t patterned = 0;
+  // Monochrome bars are filled with patterns, not with the series colour.
+  std::size_t patterned = f.ShapesOfType(emf::EMR_BITBLT).size();
   for (const emf::Shape& s : f.ShapesOfType(emf::EMR_RECTANGLE)) patterned += s.Brush.Style == 6;
-  EXPECT_EQ(patterned, 2u);  // monochrome bars are filled with patterns
+  EXPECT_GT(patterned, 0u);
+  EXPECT_EQ(BarsOfColour(f, clRed), 0u);
   std::size_t dotted = 0;
   for (const emf::Shape& s : f.ShapesOfType(emf::EMR_LINETO)) dotted += (s.Pen.Style & 0xFF) == 2;
   EXPECT_GT(dotted, 0u);  // grids stay on by default
@@ -236,6 +242,39 @@ TEST_F(Render, EmptyCellsLeaveTheSeriesWithoutAPoint) {
   const emf::File f = ReadEmf(dir / "gaps.emf");
   EXPECT_EQ(BarsOfColour(f, clRed), 2u + 1u);
   EXPECT_EQ(BarsOfColour(f, clBlue), 2u + 1u);
+}
+
+TEST_F(Render, SvgAndPdfAreReadBackByIndependentReaders) {
+  for (const char* input : {"demo.csv", "demo.json"}) {
+    SCOPED_TRACE(input);
+    Ok({"render", input, "--kind", "bar,bar,smooth", "-o", "chart.svg"});
+    Ok({"render", input, "--kind", "bar,bar,smooth", "-o", "chart.pdf"});
+    const std::string svgToPng = "rsvg-convert -o " + ShellQuoted((dir / "svg.png").string()) +
+                                 " " + ShellQuoted((dir / "chart.svg").string());
+    ASSERT_EQ(std::system(svgToPng.c_str()), 0);
+    const TImage svg = ReadImage(dir / "svg.png");
+    EXPECT_EQ(svg.Width, std::string(input) == "demo.csv" ? 800 : 754);
+    EXPECT_GT(svg.Count(clRed), 1000);
+    EXPECT_GT(svg.Count(clBlue), 500);
+
+    const std::string pdfToText = "pdftotext " + ShellQuoted((dir / "chart.pdf").string()) + " " +
+                                  ShellQuoted((dir / "chart.txt").string());
+    ASSERT_EQ(std::system(pdfToText.c_str()), 0);
+    const std::string text = ReadText(dir / "chart.txt");
+    for (const char* word : {"Revenue", "Cash Flow", "Cum. Cash Flow", "2014"})
+      EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+  }
+}
+
+TEST_F(Render, ScaleMultipliesThePixelsOfPng) {
+  Ok({"render", "demo.csv", "--size", "300x200", "--scale", "2", "-o", "double.png"});
+  const TImage image = ReadImage(dir / "double.png");
+  EXPECT_EQ(image.Width, 600);
+  EXPECT_EQ(image.Height, 400);
+  WriteText(dir / "scaled.json", R"({"scale": 0.5, "width": 400, "height": 300,
+    "series": [{"kind": "bar", "points": [[1, 2], [2, 3]]}]})");
+  Ok({"render", "scaled.json", "-o", "half.png"});
+  EXPECT_EQ(ReadImage(dir / "half.png").Width, 200);
 }
 
 TEST(Usage, HelpAndVersion) {

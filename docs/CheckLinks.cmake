@@ -1,0 +1,31 @@
+# Fails when a page links to a file of the tree that does not exist:
+#   cmake -DSOURCE_DIR=<tree> -P docs/CheckLinks.cmake
+# Checks every relative link ](path) and src="path" of README.md and the pages in docs/.
+file(GLOB_RECURSE pages ${SOURCE_DIR}/docs/*.md)
+list(PREPEND pages ${SOURCE_DIR}/README.md)
+set(broken "")
+foreach(page ${pages})
+  get_filename_component(dir ${page} DIRECTORY)
+  file(RELATIVE_PATH page_name ${SOURCE_DIR} ${page})
+  file(READ ${page} text)
+  # Square brackets and semicolons would confuse CMake's lists: take them out first.
+  string(REPLACE "](" "@LINK@(" text "${text}")
+  string(REPLACE "[" " " text "${text}")
+  string(REPLACE "]" " " text "${text}")
+  string(REPLACE ";" "," text "${text}")
+  string(REGEX MATCHALL "@LINK@\\([^)]+\\)|src=\"[^\"]+\"" links "${text}")
+  foreach(link ${links})
+    string(REGEX REPLACE "^@LINK@\\(|^src=\"|\\)$|\"$" "" target "${link}")
+    string(REGEX REPLACE "#.*$" "" target "${target}")
+    # Only what can be a path: a bracket and a parenthesis in code are no link.
+    if(target STREQUAL "" OR target MATCHES "^[a-z]+:" OR NOT target MATCHES "^[A-Za-z0-9_./-]+$")
+      continue()
+    endif()
+    if(NOT EXISTS ${dir}/${target})
+      string(APPEND broken "\n  ${page_name}: ${target}")
+    endif()
+  endforeach()
+endforeach()
+if(broken)
+  message(FATAL_ERROR "Links to files that do not exist:${broken}")
+endif()

@@ -1,0 +1,28 @@
+#include "examples/ExampleHost.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/graphics/RasterSurface.h"
+#include "platform/ui/WindowBackend.h"
+
+TExampleHost::TExampleHost(std::int32_t Width, std::int32_t Height) : Form_(nullptr) {
+  Form_.SetBounds(0, 0, Width + 16, Height + 38);
+  Chart_ = TComponent::Create<TPlumeChart>(&Form_);
+  Chart_->SetParent(&Form_);
+  Chart_->SetBorderStyle(bsNone);  // no frame: the client area, and so the picture, is the size
+  Chart_->SetBounds(0, 0, Width, Height);
+}
+
+TExampleHost::~TExampleHost() = default;
+
+int TExampleHost::Save(int argc, char** argv, const std::string& DefaultName) {
+  const std::string path = argc > 1 ? argv[1] : DefaultName;
+  try {
+    Chart_->Window().Surface().SavePng(path);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "example", e.what());
+    return 1;
+  }
+  return 0;
+}
