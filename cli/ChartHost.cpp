@@ -5,12 +5,6 @@
 
 namespace {
 
-// The form's frame around its client area (see TForm).
-constexpr std::int32_t FormFrameWidth = 16;
-constexpr std::int32_t FormFrameHeight = 38;
-// Room for the chart's own border inside the form.
-constexpr std::int32_t ChartBorder = 4;
-
 void ApplyFont(TFont& font, const TFontDescription& d) {
   if (d.Name) font.SetName(*d.Name);
   if (d.Size) font.SetSize(*d.Size);
@@ -23,15 +17,10 @@ void ApplyFont(TFont& font, const TFontDescription& d) {
 }  // namespace
 
 TChartHost::TChartHost(TChartDescription& d) : Form_(std::make_unique<TForm>(nullptr)) {
-  Form_->SetBounds(0, 0, d.Width + FormFrameWidth + ChartBorder,
-                   d.Height + FormFrameHeight + ChartBorder);
   Chart_ = TComponent::Create<TPlumeChart>(Form_.get());
   TPlumeChart& chart = *Chart_;
   chart.SetParent(Form_.get());
-  chart.BeginUpdate();
-  // The picture is the chart's client area: the chart's border comes on top of the size.
-  chart.SetBounds(0, 0, d.Width, d.Height);
-  chart.SetBounds(0, 0, 2 * d.Width - chart.ClientWidth(), 2 * d.Height - chart.ClientHeight());
+  chart.BeginUpdate();  // the settings and values below lay nothing out one by one
   if (d.Color) chart.SetColor(*d.Color);
   if (d.Title) chart.SetTitle(*d.Title);
   if (d.ShowTitle) chart.SetShowTitle(*d.ShowTitle);
@@ -54,7 +43,8 @@ TChartHost::TChartHost(TChartDescription& d) : Form_(std::make_unique<TForm>(nul
     std::vector<std::pair<double, double>>().swap(s.Points);
     std::vector<std::string>().swap(s.Names);
   }
-  chart.EndUpdate();
+  // No EndUpdate: the chart stays suspended and its window is never drawn; the outputs are
+  // laid out and drawn at their own size (TPlumeChart::SaveToBytes).
 }
 
 TChartHost::~TChartHost() = default;

@@ -1,6 +1,6 @@
 #pragma once
-// A chart built from a description, in an offscreen window of the described size: laid out and
-// drawn once, ready to be written in any output format.
+// A chart built from a description in an offscreen window, ready to be saved in any output
+// format. The window only gives the chart a canvas to measure text on: nothing is drawn in it.
 
 #include <memory>
 
