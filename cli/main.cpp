@@ -1,6 +1,7 @@
 // plumechart: renders charts from data files. See `plumechart --help`.
 #include <exception>
 #include <iostream>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -12,6 +13,12 @@ int main(int argc, char** argv) {
   CLI::App app("", "plumechart");
   TRenderOptions options;
   DeclareOptions(app, options);
+  // CLI11 would only say that a subcommand is required.
+  if (argc > 1 && argv[1][0] != '-' && std::string_view(argv[1]) != "render") {
+    std::cerr << "plumechart: unknown command \"" << argv[1] << "\" (the command is render)\n"
+              << "Run \"plumechart --help\" for usage.\n";
+    return ecUsageError;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

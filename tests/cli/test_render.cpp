@@ -286,6 +286,17 @@ TEST(Usage, HelpAndVersion) {
   EXPECT_EQ(renderHelp.Code, 0);
   for (const char* text : {"--batch", "--kind", "--size", "--scale", "Examples:"})
     EXPECT_NE(renderHelp.Out.find(text), std::string::npos) << text;
+  struct TCase {
+    std::vector<std::string> Args;
+    const char* Fragment;
+  };
+  for (const TCase& c : std::vector<TCase>{{{}, "A subcommand is required"},
+                                           {{"draw", "x.csv"}, "unknown command \"draw\""},
+                                           {{"render"}, "render needs an INPUT file"}}) {
+    const TRun run = RunPlumechart(dir, c.Args);
+    EXPECT_EQ(run.Code, 2);
+    EXPECT_NE(run.Err.find(c.Fragment), std::string::npos) << run.Err;
+  }
   const TRun version = RunPlumechart(dir, {"--version"});
   EXPECT_EQ(version.Code, 0);
   EXPECT_EQ(version.Out, std::string("plumechart ") + PLUME_VERSION + "\n");
