@@ -2,6 +2,7 @@
 // modes of the X axis (scaled, or one evenly spaced tick per distinct X value).
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -105,6 +106,55 @@ void CalculateAxisStep(std::int32_t TickCount, double& Step, double& Start, doub
   }
 }
 
+namespace {
+
+// The quicksort of the one-per-value axis: Hoare partitions around the element in the middle
+// of the range (taken before any swap), the left part sorted first, the right part next.
+// Values that compare equal but differ (-0 and +0) end up in the order this particular
+// sequence of swaps leaves them in, and the first of them names the tick. The parts are
+// disjoint, so a stack of pending ranges gives the same result as the recursion, without its
+// depth. Should crafted data drive the partitions towards quadratic work, the ranges still
+// pending are finished by std::sort: the numbers come out in the same order, only the order of
+// -0 and +0 among themselves may differ.
+void Quicksort(std::vector<double>& v, std::int64_t low, std::int64_t high) {
+  struct TRange {
+    std::int64_t Low, High;
+  };
+  std::vector<TRange> pending;
+  const std::int64_t count = high - low + 1;
+  std::int64_t budget = 64 * count * (std::bit_width(std::uint64_t(count)) + 1);
+  for (TRange r{low, high};;) {
+    if (budget < 0) {
+      std::sort(v.begin() + r.Low, v.begin() + r.High + 1);
+    } else {
+      std::int64_t i = 0;
+      do {  // "repeat ... until i >= high", with low moving right
+        i = r.Low;
+        std::int64_t j = r.High;
+        const double pivot = v[std::size_t((r.Low + r.High) / 2)];
+        budget -= r.High - r.Low + 1;
+        do {
+          while (v[std::size_t(i)] < pivot) ++i;
+          while (v[std::size_t(j)] > pivot) --j;
+          if (i <= j) {
+            std::swap(v[std::size_t(i)], v[std::size_t(j)]);
+            ++i;
+            --j;
+          }
+        } while (i <= j);
+        if (r.Low < j) pending.push_back({r.Low, j});
+        r.Low = i;
+      } while (i < r.High && budget >= 0);
+      if (i < r.High) pending.push_back({r.Low, r.High});  // the budget ran out
+    }
+    if (pending.empty()) return;
+    r = pending.back();
+    pending.pop_back();
+  }
+}
+
+}  // namespace
+
 void SortValues(std::vector<double>& Values, std::int32_t Low, std::int32_t High) {
   if (High < Low) return;
   if (Low < 0) throw EListError(Format("List index out of bounds (%d)", Low));
@@ -113,9 +163,11 @@ void SortValues(std::vector<double>& Values, std::int32_t Low, std::int32_t High
   }
   const auto first = Values.begin() + Low;
   const auto last = Values.begin() + High + 1;
-  // NaN orders against nothing; keeping it away from the comparator keeps the sort defined.
-  const auto numbersEnd = std::partition(first, last, [](double v) { return !std::isnan(v); });
-  std::sort(first, numbersEnd);
+  // NaN orders against nothing: it goes behind the numbers, which keep their order for the
+  // quicksort, so that the result is the quicksort's on the numbers alone.
+  const auto numbersEnd =
+      std::stable_partition(first, last, [](double v) { return !std::isnan(v); });
+  if (numbersEnd - first > 1) Quicksort(Values, Low, Low + (numbersEnd - first) - 1);
 }
 
 void TPlumeChart::ClearAxes() {

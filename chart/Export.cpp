@@ -1,9 +1,15 @@
-// Export of the chart as an enhanced metafile of its own size.
+// Export of the chart: an enhanced metafile of its own size, and the files SaveToFile writes.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 
 #include "chart/PlumeChart.h"
+#include "platform/base/FileSave.h"
+#include "platform/base/SysUtils.h"
+#include "platform/graphics/RasterSurface.h"
+#include "platform/graphics/VectorSurface.h"
 
 namespace {
 
@@ -17,6 +23,91 @@ std::int32_t SaturatedSum(std::int64_t a, std::int64_t b) {
       a + b, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+constexpr std::int32_t MaxSide = 32767;
+// PDF readers refuse pages larger than 200 inches (14400 points) a side.
+constexpr std::int32_t MaxPdfSide = 19200;
+constexpr double MinScale = 0.25;
+constexpr double MaxScale = 8.0;
+constexpr std::int64_t MaxImagePixels = std::int64_t(1) << 28;
+
+const char* FormatName(TChartFormat format) {
+  switch (format) {
+    case cfPng:
+      return "PNG";
+    case cfSvg:
+      return "SVG";
+    case cfPdf:
+      return "PDF";
+    case cfEmf:
+      return "EMF";
+  }
+  return "an unknown format";
+}
+
+// The size and scale of one save, checked before anything is drawn.
+struct TSaveJob {
+  TChartFormat Format = cfPng;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  double Scale = 1.0;
+  bool Smooth = false;
+};
+
+std::int32_t ImageSide(std::int32_t side, double scale) {
+  return std::int32_t(std::ceil(double(side) * scale - 1e-9));
+}
+
+TSaveJob MakeJob(const TPlumeChart& chart, TChartFormat format, const TSaveOptions& options) {
+  TSaveJob job;
+  job.Format = format;
+  job.Width = options.Width.value_or(chart.ClientWidth());
+  job.Height = options.Height.value_or(chart.ClientHeight());
+  job.Scale = options.Scale;
+  job.Smooth = options.Smooth;
+  return job;
+}
+
+// The problem with the options, or an empty text when there is none.
+std::string Problem(const TSaveJob& job) {
+  const std::int32_t maxSide = job.Format == cfPdf ? MaxPdfSide : MaxSide;
+  if (job.Width < 1 || job.Height < 1 || job.Width > maxSide || job.Height > maxSide) {
+    return Format("Size %d x %d is outside 1 .. %d pixels a side for %s", job.Width, job.Height,
+                  maxSide, FormatName(job.Format));
+  }
+  if (!(job.Scale >= MinScale && job.Scale <= MaxScale)) {
+    return Format("Scale %g is outside %g .. %g", job.Scale, MinScale, MaxScale);
+  }
+  if (job.Format == cfPng) {
+    const std::int64_t w = ImageSide(job.Width, job.Scale);
+    const std::int64_t h = ImageSide(job.Height, job.Scale);
+    if (w > MaxSide || h > MaxSide || w * h > MaxImagePixels) {
+      return Format("Image of %lld x %lld pixels is larger than %d pixels a side or %lld in all",
+                    static_cast<long long>(w), static_cast<long long>(h), MaxSide,
+                    static_cast<long long>(MaxImagePixels));
+    }
+  }
+  if (job.Format > cfEmf) return "Unknown file format";
+  return {};
+}
+
+// Lays the chart out at the given size, lets `draw` draw it, and lays it out for its window
+// again, without repainting it, also when drawing fails (the error then passes on).
+template <class Draw>
+void DrawAtSize(TPlumeChart& chart, std::int32_t width, std::int32_t height, Draw&& draw) {
+  try {
+    chart.Calculate(width, height);
+    draw();
+    chart.Calculate(chart.ClientWidth(), chart.ClientHeight());
+  } catch (...) {
+    try {
+      chart.Calculate(chart.ClientWidth(), chart.ClientHeight());
+    } catch (...) {
+      // The first error is the one to report.
+    }
+    throw;
+  }
+}
+
 }  // namespace
 
 // The export size starts at 800 x 600. A legend reaching below 580 makes the picture taller,
@@ -26,10 +117,10 @@ std::int32_t SaturatedSum(std::int64_t a, std::int64_t b) {
 // window again, without repainting it; this holds too when drawing fails, and the error then
 // passes to the caller.
 std::unique_ptr<TMetafile> TPlumeChart::CreateMetafile() {
-  try {
+  auto metafile = std::make_unique<TMetafile>();
+  DrawAtSize(*this, ExportWidth, ExportHeight, [&] {
     std::int32_t width = ExportWidth;
     std::int32_t height = ExportHeight;
-    Calculate(width, height);
     if (LegendRect_.Bottom > ExportHeight - LegendBottomMargin) {
       height = SaturatedSum(LegendRect_.Bottom, LegendBottomMargin);
     }
@@ -38,22 +129,97 @@ std::unique_ptr<TMetafile> TPlumeChart::CreateMetafile() {
     if (plotHeight > plotWidth) width = SaturatedSum(ExportWidth, plotHeight - plotWidth);
     if (width != ExportWidth || height != ExportHeight) Calculate(width, height);
 
-    auto metafile = std::make_unique<TMetafile>();
     metafile->SetWidth(width);
     metafile->SetHeight(height);
-    {
-      TMetafileCanvas canvas(*metafile);
-      DrawChart(canvas);
-    }  // freeing the canvas completes the recording
+    TMetafileCanvas canvas(*metafile);
+    DrawChart(canvas);
+  });  // freeing the canvas completes the recording
+  return metafile;
+}
 
-    Calculate(ClientWidth(), ClientHeight());
-    return metafile;
-  } catch (...) {
-    try {
-      Calculate(ClientWidth(), ClientHeight());
-    } catch (...) {
-      // The first error is the one to report.
+bool TPlumeChart::FormatFromFileName(const std::string& FileName, TChartFormat& Format) {
+  const std::size_t dot = FileName.find_last_of("./");
+  if (dot == std::string::npos || FileName[dot] != '.') return false;
+  std::string extension = FileName.substr(dot + 1);
+  for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  static constexpr std::pair<const char*, TChartFormat> kExtensions[] = {
+      {"png", cfPng}, {"svg", cfSvg}, {"pdf", cfPdf}, {"emf", cfEmf}};
+  for (const auto& [name, format] : kExtensions) {
+    if (extension == name) {
+      Format = format;
+      return true;
     }
-    throw;
   }
+  return false;
+}
+
+void TPlumeChart::SaveToFile(const std::string& FileName, const TSaveOptions& Options) {
+  TChartFormat format = cfPng;
+  if (!FormatFromFileName(FileName, format)) {
+    const std::size_t dot = FileName.find_last_of("./");
+    const std::string extension =
+        dot != std::string::npos && FileName[dot] == '.' ? FileName.substr(dot) : std::string();
+    throw EFCreateError(Format(
+        "Cannot create file \"%s\". %s; use .png, .svg, .pdf or .emf", FileName.c_str(),
+        extension.empty() ? "No file extension"
+                          : Format("Unknown file extension \"%s\"", extension.c_str()).c_str()));
+  }
+  SaveToFile(FileName, format, Options);
+}
+
+void TPlumeChart::SaveToFile(const std::string& FileName, TChartFormat Format,
+                             const TSaveOptions& Options) {
+  const std::string problem = Problem(MakeJob(*this, Format, Options));
+  if (!problem.empty()) {
+    throw EFCreateError(
+        ::Format("Cannot create file \"%s\". %s", FileName.c_str(), problem.c_str()));
+  }
+  SaveFileAtomically(FileName, SaveToBytes(Format, Options));
+}
+
+void TPlumeChart::SaveToStream(std::ostream& Stream, TChartFormat Format,
+                               const TSaveOptions& Options) {
+  const std::vector<std::uint8_t> bytes = SaveToBytes(Format, Options);
+  Stream.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  if (!Stream) throw EWriteError("Stream write error");
+}
+
+// Scale-1 PNGs are the window's pixel-exact raster unless smooth drawing is asked for; every
+// other picture is drawn by the vector surface. EMF is recorded at the chosen size.
+std::vector<std::uint8_t> TPlumeChart::SaveToBytes(TChartFormat Format,
+                                                   const TSaveOptions& Options) {
+  const TSaveJob job = MakeJob(*this, Format, Options);
+  const std::string problem = Problem(job);
+  if (!problem.empty()) {
+    throw EInvalidOperation(
+        ::Format("Cannot save the chart as %s. %s", FormatName(Format), problem.c_str()));
+  }
+  std::vector<std::uint8_t> bytes;
+  if (Format == cfEmf) {
+    TMetafile metafile;
+    metafile.SetWidth(job.Width);
+    metafile.SetHeight(job.Height);
+    DrawAtSize(*this, job.Width, job.Height, [&] {
+      TMetafileCanvas canvas(metafile);
+      DrawChart(canvas);
+    });
+    bytes = metafile.Data();
+  } else if (Format == cfPng && job.Scale == 1.0 && !job.Smooth) {
+    TRasterSurface surface(job.Width, job.Height);
+    DrawAtSize(*this, job.Width, job.Height, [&] {
+      TCanvas canvas(&surface);
+      DrawChart(canvas);
+    });
+    bytes = surface.EncodePng();
+  } else {
+    const TVectorFormat kind = Format == cfSvg ? vfSvg : Format == cfPdf ? vfPdf : vfImage;
+    TVectorSurface surface(kind, job.Width, job.Height, job.Scale);
+    DrawAtSize(*this, job.Width, job.Height, [&] {
+      TCanvas canvas(&surface);
+      DrawChart(canvas);
+    });
+    bytes = surface.Finish();
+  }
+  return bytes;
 }

@@ -28,6 +28,9 @@ constexpr std::int32_t kLegendEntryMinHeight = 20;
 constexpr std::int32_t kLegendEntryGap = 2;
 constexpr std::int32_t kLegendExtraWidth = 42;
 constexpr std::int32_t kLegendGap = 20;
+// Layouts with a title taller than first measured, at most; only titles whose line count
+// changes the width they are drawn at again and again need more than one.
+constexpr std::int32_t kMaxTitlePasses = 8;
 
 }  // namespace
 
@@ -35,7 +38,35 @@ void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   ++CalculateRuns_;
   // Text is measured on the control's own canvas, which needs the control's window.
   TCanvas& canvas = Canvas();
+  const bool titleShown = ShowTitle_ && !Title_.empty();
 
+  // The title is drawn wrapped to the width of the plot, which is known only once the Y labels
+  // and the legend have their room; its height decides the plot's top, and so the Y labels.
+  // It is measured first at the full width between the margins, then again at the width it is
+  // drawn at; while that needs more lines, the areas are laid out anew with the taller title,
+  // so that every word of it shows. The height only grows, so this ends; a layout whose title
+  // fits at once is laid out a single time.
+  std::int32_t titleHeight = -1;  // not measured yet
+  for (std::int32_t pass = 0;; ++pass) {
+    LayOutAreas(Width, Height, titleShown, titleHeight);
+    if (!titleShown || pass == kMaxTitlePasses) break;
+    canvas.Font().Assign(*TitleFont_);
+    TRect drawn{TitleRect_.Left, TitleRect_.Top, TitleRect_.Right, TitleRect_.Top};
+    DrawText(canvas.Handle(), Title_, drawn, DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+    const std::int64_t needed = std::int64_t(drawn.Bottom) - drawn.Top;
+    if (needed <= std::int64_t(TitleRect_.Bottom) - TitleRect_.Top) break;
+    titleHeight = plume::engine::Saturate(needed);
+  }
+  canvas.Font().Assign(*AxisFont_);
+  CalculateXAxis();
+  CalculateSeries();
+}
+
+// Steps up to the X axis: margins, title, the reserves below and left of the plot with the Y
+// axis, and the legend. A titleHeight of -1 measures the title at the full width.
+void TPlumeChart::LayOutAreas(std::int32_t Width, std::int32_t Height, bool titleShown,
+                              std::int32_t titleHeight) {
+  TCanvas& canvas = Canvas();
   ClearAxes();
   ChartWidth_ = Width;
   ChartHeight_ = Height;
@@ -44,15 +75,18 @@ void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   PlotRect_ = TRect{kOuterMargin, kOuterMargin, SatAdd(ChartWidth_, -kOuterMargin),
                     SatAdd(Height, -kOuterMargin)};
 
-  const bool titleShown = ShowTitle_ && !Title_.empty();
   if (titleShown) {
     canvas.Font().Assign(*TitleFont_);
     // Only the top and the width count for the measurement. The bottom starts on the top, so
     // that a chart lower than its margins (a plot bottom above its top) cannot turn the
     // rectangle over and move the title's top away from the top margin.
     TitleRect_ = TRect{PlotRect_.Left, PlotRect_.Top, PlotRect_.Right, PlotRect_.Top};
-    DrawText(canvas.Handle(), Title_, TitleRect_,
-             DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+    if (titleHeight < 0) {
+      DrawText(canvas.Handle(), Title_, TitleRect_,
+               DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+    } else {
+      TitleRect_.Bottom = SatAdd(TitleRect_.Top, titleHeight);
+    }
     PlotRect_.Top = SatAdd(TitleRect_.Bottom, kTitleGap);
   } else {
     TitleRect_ = TRect{};
@@ -99,6 +133,4 @@ void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   }
 
   if (titleShown) TitleRect_.Right = PlotRect_.Right;
-  CalculateXAxis();
-  CalculateSeries();
 }

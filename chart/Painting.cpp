@@ -139,6 +139,70 @@ void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const std::vector<TXY
   }
 }
 
+// The area a series' drawing may cover: the plot rectangle (its frame lines included) widened
+// by the markers' half size, so that markers centred on the frame stay whole.
+TRect SeriesArea(const TRect& plot, std::int32_t markerSize) {
+  const TRect p = NormalizedRect(plot);
+  return TRect{Clamp32(i64(p.Left) - markerSize), Clamp32(i64(p.Top) - markerSize),
+               Clamp32(i64(p.Right) + markerSize + 1), Clamp32(i64(p.Bottom) + markerSize + 1)};
+}
+
+// Whether drawing the series could put a pixel outside `area`: a bar that leaves it, a point
+// whose marker (or line end) does, or a curve whose vertices do; the curve stays within the
+// hull of its vertices.
+bool ReachesOutside(TPlumeSeries& series, const TRect& area, std::int32_t markerSize) {
+  const i64 l = area.Left, t = area.Top, r = i64(area.Right) - 1, b = i64(area.Bottom) - 1;
+  const bool bars = series.Kind() == skBar;
+  for (const TXYInfo& value : series.Values()) {
+    if (!IsPlottedValue(value)) continue;
+    if (bars) {
+      const TRect box = NormalizedRect(value.Bounds);
+      if (box.Left < l || box.Top < t || box.Right > r + 1 || box.Bottom > b + 1) return true;
+    } else if (value.Px - i64(markerSize) < l || value.Px + i64(markerSize) > r ||
+               value.Py - i64(markerSize) < t || value.Py + i64(markerSize) > b) {
+      return true;
+    }
+  }
+  if (series.Kind() != skSmooth || series.Spline().NumberOfLines() <= 0) return false;
+  TBSpline& spline = series.Spline();
+  // The curve stays within the hull of its vertices: when they all lie inside, so does it.
+  bool hullInside = true;
+  const std::int32_t last = spline.NumberOfVertices() + 1;
+  for (std::int32_t i = 0; i <= last && hullInside; ++i) {
+    const TVertex v = spline.FGetVertex(i);
+    hullInside = v.X >= l && v.X <= r && v.Y >= t && v.Y <= b;  // false for NaN
+  }
+  if (hullInside) return false;
+  // An interpolating curve's vertices swing wider than the curve: the samples the drawing
+  // takes (TBSpline::Draw) decide.
+  const std::int32_t lines = spline.NumberOfLines();
+  for (std::int32_t i = 0; i <= lines; ++i) {
+    const TVertex v = spline.CurvePoint(float((long double)i / lines));
+    const i64 x = RoundToInt(v.X), y = RoundToInt(v.Y);
+    if (x < l || x > r || y < t || y > b) return true;
+  }
+  return false;
+}
+
+// Limits the drawing to a rectangle from construction until End or destruction, when asked to.
+class TSeriesClip {
+ public:
+  TSeriesClip(TCanvas& canvas, const TRect& area, bool needed)
+      : Dc_(needed ? canvas.Handle() : nullptr) {
+    if (Dc_ != nullptr) Dc_->BeginClip(area);
+  }
+  ~TSeriesClip() { End(); }
+  TSeriesClip(const TSeriesClip&) = delete;
+  TSeriesClip& operator=(const TSeriesClip&) = delete;
+  void End() {
+    if (Dc_ != nullptr) Dc_->EndClip();
+    Dc_ = nullptr;
+  }
+
+ private:
+  HDC Dc_;
+};
+
 bool HasUnplottedValues(const std::vector<TXYInfo>& values) {
   for (const TXYInfo& value : values) {
     if (!IsPlottedValue(value)) return true;
@@ -318,6 +382,10 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
   ApplySeriesStyle(Canvas, Index, kind == skBar);
   if (kind != skBar && kind != skLine && kind != skSmooth) return;  // nothing to draw
   const std::vector<TXYInfo>& values = series.Values();
+  // Values beyond the axes are cut off at the plot's edge. Only a series that reaches beyond
+  // it is clipped, so every other one is recorded exactly as before.
+  const TRect area = SeriesArea(PlotRect_, MarkerSize_);
+  TSeriesClip clip(Canvas, area, ReachesOutside(series, area, MarkerSize_));
 
   if (kind == skBar) {
     for (const TXYInfo& value : values) {
@@ -348,6 +416,7 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
       if (IsPlottedValue(value)) MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
     }
   }
+  clip.End();
 
   if (!ShowLegend_) return;
   const i64 L = LegendRect_.Left;

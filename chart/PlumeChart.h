@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "chart/SaveOptions.h"
 #include "platform/base/Classes.h"
 #include "platform/base/Types.h"
 #include "platform/graphics/Bitmap.h"
@@ -172,6 +174,25 @@ class TPlumeChart : public TCustomPanel {
   // The chart drawn into a new enhanced metafile of the export size; owned by the caller.
   std::unique_ptr<TMetafile> CreateMetafile();
 
+  // Saving the chart. It is laid out at the requested size and drawn by DrawChart, then laid
+  // out for its window again without repainting it; no window on screen is needed. Raises
+  // EFCreateError "Cannot create file "NAME". PROBLEM" for an unknown extension, a size or
+  // scale out of range (see TSaveOptions) or a file that cannot be written; the file is
+  // written through SaveFileAtomically, so nothing is left behind on failure and an earlier
+  // file of that name stays as it was.
+  void SaveToFile(const std::string& FileName, const TSaveOptions& Options = TSaveOptions());
+  void SaveToFile(const std::string& FileName, TChartFormat Format,
+                  const TSaveOptions& Options = TSaveOptions());
+  // The file's bytes without touching the disk. Raises EInvalidOperation "Cannot save the
+  // chart as FORMAT. PROBLEM" for a size or scale out of range; SaveToStream raises EWriteError
+  // "Stream write error" when the stream fails.
+  std::vector<std::uint8_t> SaveToBytes(TChartFormat Format,
+                                        const TSaveOptions& Options = TSaveOptions());
+  void SaveToStream(std::ostream& Stream, TChartFormat Format,
+                    const TSaveOptions& Options = TSaveOptions());
+  // The format named by the file's extension; false for any other extension.
+  static bool FormatFromFileName(const std::string& FileName, TChartFormat& Format);
+
   // Axes.
   void ClearAxes();
   std::string FormatAxisValue(double Value) const;
@@ -230,6 +251,10 @@ class TPlumeChart : public TCustomPanel {
   void WMEraseBkgnd(TWMEraseBkgnd& Message) override;
 
  private:
+  // Calculate's steps before the X axis, for a title of the given height (-1: measured).
+  void LayOutAreas(std::int32_t Width, std::int32_t Height, bool titleShown,
+                   std::int32_t titleHeight);
+
   std::array<std::unique_ptr<TBitmap>, 16> BrushBitmaps_;
   std::unique_ptr<TStringList> CaptionLines_;
   std::int32_t MarkerSize_ = 0;

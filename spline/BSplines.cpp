@@ -470,7 +470,8 @@ bool TBSpline::Search(float Value, TKnownResults& Results, float TVertex::*Axis,
                       const char* Message) {
   if (!Built_) Build();
   Results.Count = 0;
-  if (NumberOfPoints_ == 0) return false;
+  // A single point makes no curve (every evaluation gives (0, 0)): nothing can be crossed.
+  if (NumberOfPoints_ < 2) return false;
   const long double v = Value;
 
   if (NumberOfPoints_ == 2) {

@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libgtk-3-dev fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick emf2svg locales
+  librsvg2-bin poppler-utils chromium
 )
 # Packages of single modes (one line each: "mode: packages").
 mode_packages=(

@@ -17,4 +17,12 @@ int main() {
 
   chart->Window().Surface().SavePng("sales.png");
   chart->CreateMetafile()->SaveToFile("sales.emf");
+
+  // The same drawing as SVG, PDF and a sharp PNG at twice the size (format from the name).
+  chart->SaveToFile("sales.svg");
+  chart->SaveToFile("sales.pdf");
+  TSaveOptions large;
+  large.Scale = 2;  // twice the client size in pixels
+  chart->SaveToFile("sales@2x.png", large);
+  std::vector<std::uint8_t> svg = chart->SaveToBytes(cfSvg);  // for a server: no file
 }

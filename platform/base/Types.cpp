@@ -39,6 +39,16 @@ bool PtInRect(const TRect& r, TPoint p) {
   return r.Left <= p.X && p.X < r.Right && r.Top <= p.Y && p.Y < r.Bottom;
 }
 
+bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
+  const TRect na = NormalizedRect(a);
+  const TRect nb = NormalizedRect(b);
+  dst = TRect{std::max(na.Left, nb.Left), std::max(na.Top, nb.Top), std::min(na.Right, nb.Right),
+              std::min(na.Bottom, nb.Bottom)};
+  if (dst.Left < dst.Right && dst.Top < dst.Bottom) return true;
+  dst = TRect{};
+  return false;
+}
+
 bool SetRectEmpty(TRect& r) {
   r = TRect{};
   return true;

@@ -34,6 +34,8 @@ bool InflateRect(TRect& r, std::int32_t dx, std::int32_t dy);
 // True when Left <= p.X < Right and Top <= p.Y < Bottom.
 bool PtInRect(const TRect& r, TPoint p);
 bool SetRectEmpty(TRect& r);
+// The band both normalised rectangles cover; false, and dst all zero, when that band is empty.
+bool IntersectRect(TRect& dst, const TRect& a, const TRect& b);
 
 // A colour 0x00BBGGRR: red in the low byte.
 using TColor = std::uint32_t;

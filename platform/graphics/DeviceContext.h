@@ -73,6 +73,11 @@ class TDeviceContext {
   // Returns the height of the text.
   std::int32_t DrawText(std::string_view text, TRect& r, std::uint32_t format);
 
+  // Output until the matching EndClip is limited to r as well, within any clip already in
+  // force; the pairs nest. An EndClip without its BeginClip does nothing.
+  void BeginClip(const TRect& r) { PushClip(NormalizedRect(r)); }
+  void EndClip() { PopClip(); }
+
   // Called by DeleteObject for every live context: a context that recorded the object can
   // forget it. Deleting a selected object is refused by DeleteObject before this is reached.
   virtual void ObjectDeleted(const TGdiObject& object);

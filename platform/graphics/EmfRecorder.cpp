@@ -35,6 +35,7 @@ constexpr std::uint32_t EMR_ELLIPSE = 42;
 constexpr std::uint32_t EMR_RECTANGLE = 43;
 constexpr std::uint32_t EMR_LINETO = 54;
 constexpr std::uint32_t EMR_BITBLT = 76;
+constexpr std::uint32_t EMR_STRETCHDIBITS = 81;
 constexpr std::uint32_t EMR_EXTCREATEFONTINDIRECTW = 82;
 constexpr std::uint32_t EMR_EXTTEXTOUTW = 84;
 constexpr std::uint32_t EMR_POLYGON16 = 86;
@@ -43,8 +44,12 @@ constexpr std::uint32_t EMR_EXTCREATEPEN = 95;
 
 // Stock objects of the player, selected with the high bit set.
 constexpr std::uint32_t STOCK_WHITE_BRUSH = 0x80000000;
+constexpr std::uint32_t STOCK_LTGRAY_BRUSH = 0x80000001;
+constexpr std::uint32_t STOCK_GRAY_BRUSH = 0x80000002;
+constexpr std::uint32_t STOCK_DKGRAY_BRUSH = 0x80000003;
 constexpr std::uint32_t STOCK_BLACK_BRUSH = 0x80000004;
 constexpr std::uint32_t STOCK_NULL_BRUSH = 0x80000005;
+constexpr std::uint32_t STOCK_WHITE_PEN = 0x80000006;
 constexpr std::uint32_t STOCK_BLACK_PEN = 0x80000007;
 constexpr std::uint32_t STOCK_NULL_PEN = 0x80000008;
 constexpr std::uint32_t STOCK_SYSTEM_FONT = 0x8000000D;
@@ -56,6 +61,8 @@ constexpr std::uint32_t PS_JOIN_MITER = 0x2000;
 constexpr std::uint32_t BS_SOLID = 0;
 constexpr std::uint32_t BS_NULL = 1;
 constexpr std::uint32_t PATCOPY = 0x00F00021;
+constexpr std::uint32_t SRCCOPY = 0x00CC0020;
+constexpr std::uint32_t DIB_RGB_COLORS = 0;
 
 // The reference device: 1920 x 1440 pixels on 508 x 381 mm is exactly 96 pixels per inch.
 constexpr std::int32_t DevicePixelsX = 1920;
@@ -129,6 +136,50 @@ bool PaintsNothing(const TLogBrush& brush) {
   return !UsablePattern(brush) && brush.Style == bsClear;
 }
 
+// The player's stock pen or brush that draws exactly like the given one, or 0 when there is
+// none. Readers handle stock objects best (Inkscape fills a recorded BS_NULL brush solid
+// black), and a stock object needs no record of its own.
+std::uint32_t StockPen(const TLogPen& pen) {
+  if (pen.Style == psClear) return STOCK_NULL_PEN;
+  // The stock pens are solid cosmetic pens: one device pixel wide, like widths 0 and 1.
+  if (pen.Style != psSolid || pen.Width > 1) return 0;
+  if (pen.Color == clBlack) return STOCK_BLACK_PEN;
+  if (pen.Color == clWhite) return STOCK_WHITE_PEN;
+  return 0;
+}
+
+std::uint32_t StockBrush(const TLogBrush& brush) {
+  if (UsablePattern(brush)) return 0;
+  if (brush.Style == bsClear) return STOCK_NULL_BRUSH;
+  switch (brush.Color) {
+    case clWhite:
+      return STOCK_WHITE_BRUSH;
+    case 0xC0C0C0:
+      return STOCK_LTGRAY_BRUSH;
+    case 0x808080:
+      return STOCK_GRAY_BRUSH;
+    case 0x404040:
+      return STOCK_DKGRAY_BRUSH;
+    case clBlack:
+      return STOCK_BLACK_BRUSH;
+    default:
+      return 0;
+  }
+}
+
+// The player's stock fonts are not the platform's Arial: fonts are always recorded.
+std::uint32_t StockEquivalent(const TGdiObject& object) {
+  switch (object.Kind()) {
+    case TGdiObjectKind::Pen:
+      return StockPen(object.Pen());
+    case TGdiObjectKind::Brush:
+      return StockBrush(object.Brush());
+    case TGdiObjectKind::Font:
+      return 0;
+  }
+  return 0;
+}
+
 // Direction of the text baseline for an escapement in tenths of a degree, counter-clockwise
 // as seen on the screen (rows grow downward). Quarter turns are exact.
 struct TDirection {
@@ -166,13 +217,6 @@ TPoint Offset(std::int32_t x, std::int32_t y, TDirection d, long double along, l
 
 TEmfRecorder::TEmfRecorder(std::int32_t width, std::int32_t height)
     : Width_(std::max(width, 1)), Height_(std::max(height, 1)), Slots_(1, true) {
-  // The platform's stock pens and brushes have exact stock counterparts in the player. Its
-  // default font (8-point Arial) has none and is recorded like any other font.
-  Stock_ = {{{GetStockObject(TStockObject::BlackPen), STOCK_BLACK_PEN},
-             {GetStockObject(TStockObject::NullPen), STOCK_NULL_PEN},
-             {GetStockObject(TStockObject::WhiteBrush), STOCK_WHITE_BRUSH},
-             {GetStockObject(TStockObject::BlackBrush), STOCK_BLACK_BRUSH},
-             {GetStockObject(TStockObject::NullBrush), STOCK_NULL_BRUSH}}};
   Buffer_.reserve(64 * 1024);
   WriteHeader();
   WriteSimple(EMR_SETMAPMODE, 1);  // MM_TEXT: logical units are reference pixels
@@ -306,9 +350,9 @@ void TEmfRecorder::FreeSlot(std::uint32_t index) {
 }
 
 std::uint32_t TEmfRecorder::SelectorFor(const TGdiObject& object) {
-  for (const TStockSelector& stock : Stock_) {
-    if (stock.Object == &object) return stock.Selector;
-  }
+  // The platform's stock pens and brushes, like every object that draws the same as a stock
+  // object of the player, are selected as that stock object.
+  if (const std::uint32_t stock = StockEquivalent(object); stock != 0) return stock;
   if (auto it = Live_.find(object.Id()); it != Live_.end()) return it->second;
   const std::uint32_t index = AllocateSlot();
   WriteCreate(index, object);
@@ -371,71 +415,93 @@ void TEmfRecorder::WriteBrush(std::uint32_t index, const TLogBrush& brush) {
     return;
   }
   // A pattern as a device-independent bitmap tiled from the device origin, as the screen
-  // repeats it from the surface origin: one bit per pixel when it has at most two colours
-  // (the chart's 8 x 8 and 6 x 6 monochrome patterns), 24 bits otherwise.
+  // repeats it from the surface origin.
   const TBrushPattern& p = *brush.Pattern;
-  std::array<TColor, 2> palette = {p.Pixels[0], p.Pixels[0]};
-  bool twoColours = true;
-  bool secondSeen = false;
-  for (TColor c : p.Pixels) {
-    if (c == palette[0] || (secondSeen && c == palette[1])) continue;
-    if (secondSeen) {
-      twoColours = false;
-      break;
-    }
-    palette[1] = c;
-    secondSeen = true;
-  }
-  const std::uint64_t w = static_cast<std::uint64_t>(p.Width);
-  const std::uint64_t h = static_cast<std::uint64_t>(p.Height);
-  const std::uint64_t rowBytes = twoColours ? (w + 31) / 32 * 4 : (w * 3 + 3) / 4 * 4;
-  const std::uint64_t cbBmi = twoColours ? 48 : 40;
-  const std::uint64_t cbBits = rowBytes * h;
-  if (32 + cbBmi + cbBits > MaxRecordSize) {
+  const TRect tile{0, 0, p.Width, p.Height};
+  const TDibLayout dib = DibLayoutOf(p, tile);
+  if (32 + dib.InfoBytes + dib.BitsBytes > MaxRecordSize) {
     throw EInvalidGraphic("Brush pattern too large for a metafile record");
   }
   const std::size_t start = BeginRecord(EMR_CREATEDIBPATTERNBRUSHPT);
   Put32(index);
-  Put32(0);  // DIB_RGB_COLORS
+  Put32(DIB_RGB_COLORS);
   Put32(32);
-  Put32(static_cast<std::uint32_t>(cbBmi));
-  Put32(static_cast<std::uint32_t>(32 + cbBmi));
-  Put32(static_cast<std::uint32_t>(cbBits));
-  // BITMAPINFOHEADER, bottom-up rows.
+  Put32(static_cast<std::uint32_t>(dib.InfoBytes));
+  Put32(static_cast<std::uint32_t>(32 + dib.InfoBytes));
+  Put32(static_cast<std::uint32_t>(dib.BitsBytes));
+  PutDib(p, dib, tile);
+  EndRecord(start);
+}
+
+// One bit per pixel when the pattern has at most two colours (the chart's 8 x 8 and 6 x 6
+// monochrome patterns), 24 bits otherwise; rows padded to 32 bits.
+TEmfRecorder::TDibLayout TEmfRecorder::DibLayoutOf(const TBrushPattern& p, const TRect& area) {
+  TDibLayout dib;
+  dib.Palette = {p.Pixels[0], p.Pixels[0]};
+  bool secondSeen = false;
+  for (TColor c : p.Pixels) {
+    if (c == dib.Palette[0] || (secondSeen && c == dib.Palette[1])) continue;
+    if (secondSeen) {
+      dib.TwoColours = false;
+      break;
+    }
+    dib.Palette[1] = c;
+    secondSeen = true;
+  }
+  const auto w = static_cast<std::uint64_t>(std::int64_t(area.Right) - area.Left);
+  const auto h = static_cast<std::uint64_t>(std::int64_t(area.Bottom) - area.Top);
+  dib.RowBytes = dib.TwoColours ? (w + 31) / 32 * 4 : (w * 3 + 3) / 4 * 4;
+  dib.InfoBytes = dib.TwoColours ? 48 : 40;
+  dib.BitsBytes = dib.RowBytes * h;
+  return dib;
+}
+
+// BITMAPINFOHEADER, the colour table of a two-colour image, and the rows of `area`, bottom row
+// first, where the pixel at (x, y) is the pattern's pixel at (x mod width, y mod height).
+void TEmfRecorder::PutDib(const TBrushPattern& p, const TDibLayout& dib, const TRect& area) {
+  const std::int32_t w = area.Right - area.Left;
+  const std::int32_t h = area.Bottom - area.Top;
   Put32(40);
-  PutI32(p.Width);
-  PutI32(p.Height);
+  PutI32(w);
+  PutI32(h);  // positive: bottom-up rows
   Put16(1);
-  Put16(twoColours ? 1 : 24);
+  Put16(dib.TwoColours ? 1 : 24);
   Put32(0);  // BI_RGB
-  Put32(static_cast<std::uint32_t>(cbBits));
+  Put32(static_cast<std::uint32_t>(dib.BitsBytes));
   Put32(0);
   Put32(0);
-  Put32(twoColours ? 2 : 0);
+  Put32(dib.TwoColours ? 2 : 0);
   Put32(0);
-  if (twoColours) {
-    for (TColor c : palette) {
+  if (dib.TwoColours) {
+    for (TColor c : dib.Palette) {
       const std::uint8_t quad[4] = {GetBValue(c), GetGValue(c), GetRValue(c), 0};
       Buffer_.insert(Buffer_.end(), quad, quad + 4);
     }
   }
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes));
-  for (std::int32_t y = p.Height - 1; y >= 0; --y) {
+  const auto wrap = [](std::int64_t v, std::int32_t period) {
+    return static_cast<std::int32_t>(((v % period) + period) % period);
+  };
+  const std::int32_t x0 = wrap(area.Left, p.Width);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(dib.RowBytes));
+  Buffer_.reserve(Buffer_.size() + static_cast<std::size_t>(dib.BitsBytes));
+  for (std::int64_t y = std::int64_t(area.Bottom) - 1; y >= area.Top; --y) {
     std::fill(row.begin(), row.end(), std::uint8_t(0));
-    const TColor* src = p.Pixels.data() + std::size_t(y) * std::size_t(p.Width);
-    for (std::int32_t x = 0; x < p.Width; ++x) {
-      if (twoColours) {
-        if (src[x] != palette[0]) row[std::size_t(x) / 8] |= std::uint8_t(0x80u >> (x % 8));
+    const TColor* src = p.Pixels.data() + std::size_t(wrap(y, p.Height)) * std::size_t(p.Width);
+    std::int32_t px = x0;
+    for (std::int32_t x = 0; x < w; ++x) {
+      const TColor c = src[px];
+      if (++px == p.Width) px = 0;
+      if (dib.TwoColours) {
+        if (c != dib.Palette[0]) row[std::size_t(x) / 8] |= std::uint8_t(0x80u >> (x % 8));
       } else {
-        std::uint8_t* px = row.data() + std::size_t(x) * 3;
-        px[0] = GetBValue(src[x]);
-        px[1] = GetGValue(src[x]);
-        px[2] = GetRValue(src[x]);
+        std::uint8_t* out = row.data() + std::size_t(x) * 3;
+        out[0] = GetBValue(c);
+        out[1] = GetGValue(c);
+        out[2] = GetRValue(c);
       }
     }
     Buffer_.insert(Buffer_.end(), row.begin(), row.end());
   }
-  EndRecord(start);
 }
 
 void TEmfRecorder::WriteFont(std::uint32_t index, const TLogFont& font) {
@@ -470,7 +536,10 @@ void TEmfRecorder::WriteFont(std::uint32_t index, const TLogFont& font) {
 void TEmfRecorder::SyncSelection(TGdiObjectKind kind) {
   const HGDIOBJ object = SelectedObject(kind);
   if (object == nullptr) return;
-  const std::uint32_t selector = SelectorFor(*object);
+  SelectInPlayer(kind, SelectorFor(*object));
+}
+
+void TEmfRecorder::SelectInPlayer(TGdiObjectKind kind, std::uint32_t selector) {
   std::uint32_t& current = Player_.Selected[KindIndex(kind)];
   if (current == selector) return;
   WriteSimple(EMR_SELECTOBJECT, selector);
@@ -547,6 +616,9 @@ void TEmfRecorder::PushClip(const TRect& r) {
   if (!Drawing()) return;
   const TRect n = NormalizedRect(r);
   Saved_.push_back(Player_);
+  TRect inner;
+  IntersectRect(inner, Clips_.empty() ? n : Clips_.back(), n);
+  Clips_.push_back(inner);
   WriteSimple(EMR_SAVEDC, 0);
   const std::size_t start = BeginRecord(EMR_INTERSECTCLIPRECT);
   PutRect(n.Left, n.Top, n.Right, n.Bottom);
@@ -558,6 +630,7 @@ void TEmfRecorder::PopClip() {
   WriteSimple(EMR_RESTOREDC, static_cast<std::uint32_t>(-1));
   Player_ = Saved_.back();
   Saved_.pop_back();
+  Clips_.pop_back();
   ReleasePendingDeletes();
 }
 
@@ -601,7 +674,11 @@ void TEmfRecorder::DoLine(TPoint from, TPoint to) {
 }
 
 void TEmfRecorder::DoRectangle(const TRect& r) {
-  RecordOutlinedBox(EMR_RECTANGLE, r);
+  if (Drawing() && UsablePattern(Brush())) {
+    RecordPatternedBox(r);
+  } else {
+    RecordOutlinedBox(EMR_RECTANGLE, r);
+  }
 }
 
 void TEmfRecorder::DoEllipse(const TRect& r) {
@@ -612,15 +689,75 @@ void TEmfRecorder::DoEllipse(const TRect& r) {
 // the brush.
 void TEmfRecorder::RecordOutlinedBox(std::uint32_t type, const TRect& r) {
   if (!Drawing()) return;
-  const TRect n = NormalizedRect(r);
   SyncSelection(TGdiObjectKind::Pen);
   SyncSelection(TGdiObjectKind::Brush);
+  WriteBox(type, NormalizedRect(r));
+}
+
+void TEmfRecorder::WriteBox(std::uint32_t type, const TRect& n) {
   const std::size_t start = BeginRecord(type);
   PutRect(n.Left, n.Top, n.Right, n.Bottom);
   EndRecord(start);
   const std::int64_t hw = PenHalfWidth();
   AddBounds(n.Left - hw, n.Top - hw, std::int64_t(n.Right) - 1 + hw,
             std::int64_t(n.Bottom) - 1 + hw);
+}
+
+// A rectangle filled with a pattern. The readers each draw pattern brushes their own way:
+// LibreOffice leaves the shape empty, emf2svg paints it black, and only some players tile it
+// at device pixels. So the fill is recorded as the picture the screen paints: the visible part
+// of the box as an image of the tiled pattern, one image pixel per device pixel, and then the
+// outline alone, with the null brush, the way the raster surface outlines over its fill.
+void TEmfRecorder::RecordPatternedBox(const TRect& r) {
+  const TRect n = NormalizedRect(r);
+  if (n.Left == n.Right || n.Top == n.Bottom) return;
+  WritePatternImage(n, *Brush().Pattern);
+  if (Pen().Style == psClear) return;
+  SyncSelection(TGdiObjectKind::Pen);
+  SelectInPlayer(TGdiObjectKind::Brush, STOCK_NULL_BRUSH);
+  WriteBox(EMR_RECTANGLE, n);
+}
+
+// The part of the picture that output can reach: the frame within the clip in force.
+TRect TEmfRecorder::VisibleArea() const {
+  const TRect frame{0, 0, Width_, Height_};
+  if (Clips_.empty()) return frame;
+  TRect visible;
+  IntersectRect(visible, frame, Clips_.back());
+  return visible;
+}
+
+// EMR_STRETCHDIBITS of the pattern tiled from the device origin over the visible part of `box`,
+// copied one to one (SRCCOPY, no stretching).
+void TEmfRecorder::WritePatternImage(const TRect& box, const TBrushPattern& pattern) {
+  TRect area;
+  if (!IntersectRect(area, box, VisibleArea())) return;
+  const TDibLayout dib = DibLayoutOf(pattern, area);
+  constexpr std::uint64_t Fixed = 80;
+  if (Fixed + dib.InfoBytes + dib.BitsBytes > MaxRecordSize) {
+    throw EInvalidGraphic("Pattern fill too large for a metafile record");
+  }
+  const std::int32_t w = area.Right - area.Left;
+  const std::int32_t h = area.Bottom - area.Top;
+  const std::size_t start = BeginRecord(EMR_STRETCHDIBITS);
+  PutRect(area.Left, area.Top, area.Right - 1, area.Bottom - 1);
+  PutI32(area.Left);  // destination
+  PutI32(area.Top);
+  PutI32(0);  // source: the whole image
+  PutI32(0);
+  PutI32(w);
+  PutI32(h);
+  Put32(static_cast<std::uint32_t>(Fixed));
+  Put32(static_cast<std::uint32_t>(dib.InfoBytes));
+  Put32(static_cast<std::uint32_t>(Fixed + dib.InfoBytes));
+  Put32(static_cast<std::uint32_t>(dib.BitsBytes));
+  Put32(DIB_RGB_COLORS);
+  Put32(SRCCOPY);
+  PutI32(w);  // destination size
+  PutI32(h);
+  PutDib(pattern, dib, area);
+  EndRecord(start);
+  AddBounds(area.Left, area.Top, std::int64_t(area.Right) - 1, std::int64_t(area.Bottom) - 1);
 }
 
 void TEmfRecorder::WritePoints(std::uint32_t type16, std::uint32_t type32,
@@ -661,6 +798,10 @@ void TEmfRecorder::DoFillRect(const TRect& r) {
   if (!Drawing() || PaintsNothing(Brush())) return;
   const TRect n = NormalizedRect(r);
   if (n.Left == n.Right || n.Top == n.Bottom) return;
+  if (UsablePattern(Brush())) {
+    WritePatternImage(n, *Brush().Pattern);
+    return;
+  }
   SyncSelection(TGdiObjectKind::Brush);
   WritePatBlt(n);  // what GDI records for FillRect
 }
@@ -683,9 +824,14 @@ void TEmfRecorder::WritePatBlt(const TRect& n) {
 }
 
 void TEmfRecorder::FillBackground(std::span<const TPoint> corners, TColor color) {
-  // A temporary solid brush in the background colour; the player's selections are restored.
-  const std::uint32_t brush = AllocateSlot();
-  {
+  // A solid brush in the background colour: a stock brush where one has that colour, else a
+  // temporary one. Later drawing selects its own objects again.
+  TLogBrush solid;
+  solid.Color = color;
+  std::uint32_t brush = StockBrush(solid);
+  const bool temporary = brush == 0;
+  if (temporary) {
+    brush = AllocateSlot();
     const std::size_t start = BeginRecord(EMR_CREATEBRUSHINDIRECT);
     Put32(brush);
     Put32(BS_SOLID);
@@ -693,7 +839,7 @@ void TEmfRecorder::FillBackground(std::span<const TPoint> corners, TColor color)
     Put32(0);
     EndRecord(start);
   }
-  WriteSimple(EMR_SELECTOBJECT, brush);
+  SelectInPlayer(TGdiObjectKind::Brush, brush);
   const auto [minX, minY, maxX, maxY] = BoundsOf(corners);
   bool axisAligned = true;
   for (const TPoint& p : corners) {
@@ -702,14 +848,13 @@ void TEmfRecorder::FillBackground(std::span<const TPoint> corners, TColor color)
   if (axisAligned) {
     if (minX < maxX && minY < maxY) WritePatBlt(TRect{minX, minY, maxX, maxY});
   } else {
-    WriteSimple(EMR_SELECTOBJECT, STOCK_NULL_PEN);
+    SelectInPlayer(TGdiObjectKind::Pen, STOCK_NULL_PEN);
     WritePoints(EMR_POLYGON16, EMR_POLYGON, corners);
-    const std::uint32_t pen = Player_.Selected[0] != 0 ? Player_.Selected[0] : STOCK_BLACK_PEN;
-    WriteSimple(EMR_SELECTOBJECT, pen);
   }
-  const std::uint32_t previous = Player_.Selected[1] != 0 ? Player_.Selected[1] : STOCK_WHITE_BRUSH;
-  WriteSimple(EMR_SELECTOBJECT, previous);
-  WriteDelete(brush);
+  if (temporary) {
+    MoveOff(brush);
+    WriteDelete(brush);
+  }
 }
 
 void TEmfRecorder::DoTextOut(std::int32_t x, std::int32_t y, std::string_view validUtf8) {

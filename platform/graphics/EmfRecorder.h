@@ -97,7 +97,16 @@ class TEmfRecorder : public TDeviceContext {
   void WritePen(std::uint32_t index, const TLogPen& pen);
   void WriteBrush(std::uint32_t index, const TLogBrush& brush);
   void WriteFont(std::uint32_t index, const TLogFont& font);
+  struct TDibLayout {
+    bool TwoColours = true;
+    std::array<TColor, 2> Palette{};
+    std::uint64_t RowBytes = 0, InfoBytes = 0, BitsBytes = 0;
+  };
+  static TDibLayout DibLayoutOf(const TBrushPattern& pattern, const TRect& area);
+  void PutDib(const TBrushPattern& pattern, const TDibLayout& dib, const TRect& area);
   void SyncSelection(TGdiObjectKind kind);
+  // Selects a table index or stock object unless the player has it selected already.
+  void SelectInPlayer(TGdiObjectKind kind, std::uint32_t selector);
   void SyncPosition(TPoint from);
   bool Referenced(std::uint32_t index, bool includeCurrent) const;
   void ReleasePendingDeletes();
@@ -108,6 +117,10 @@ class TEmfRecorder : public TDeviceContext {
   void FillBackground(std::span<const TPoint> corners, TColor color);
   void WritePatBlt(const TRect& r);
   void RecordOutlinedBox(std::uint32_t type, const TRect& r);
+  void WriteBox(std::uint32_t type, const TRect& n);
+  void RecordPatternedBox(const TRect& r);
+  void WritePatternImage(const TRect& box, const TBrushPattern& pattern);
+  TRect VisibleArea() const;
   void WritePoints(std::uint32_t type16, std::uint32_t type32, std::span<const TPoint> points);
   void AddBounds(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b);
   std::int32_t PenHalfWidth() const;
@@ -127,14 +140,9 @@ class TEmfRecorder : public TDeviceContext {
   std::unordered_map<std::uint64_t, std::uint32_t> Live_;  // object id -> slot
   std::vector<std::uint32_t> PendingDeletes_;
 
-  struct TStockSelector {
-    const TGdiObject* Object = nullptr;
-    std::uint32_t Selector = 0;
-  };
-  std::array<TStockSelector, 5> Stock_;
-
   TPlayerState Player_;
   std::vector<TPlayerState> Saved_;
+  std::vector<TRect> Clips_;  // per saved state: the clip in force, within the outer ones
 
   bool HaveInk_ = false;
   std::int64_t InkLeft_ = 0, InkTop_ = 0, InkRight_ = 0, InkBottom_ = 0;

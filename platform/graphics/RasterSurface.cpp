@@ -9,6 +9,7 @@
 
 #include "platform/base/FileSave.h"
 #include "platform/base/SysUtils.h"
+#include "platform/graphics/PngEncoder.h"
 #include "platform/graphics/TextLayout.h"
 
 namespace {
@@ -347,23 +348,7 @@ TColor TRasterSurface::Pixel(std::int32_t x, std::int32_t y) const {
 }
 
 std::vector<std::uint8_t> TRasterSurface::EncodePng() const {
-  std::vector<std::uint8_t> bytes;
-  cairo_status_t status = CAIRO_STATUS_INVALID_SIZE;
-  if (Surface_ != nullptr) {
-    cairo_surface_flush(Surface_);
-    status = cairo_surface_write_to_png_stream(
-        Surface_,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-          auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-          out->insert(out->end(), data, data + length);
-          return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-  }
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw EFCreateError(Format("Cannot encode PNG. %s", cairo_status_to_string(status)));
-  }
-  return bytes;
+  return ::EncodePng(Surface_);
 }
 
 void TRasterSurface::SavePng(const std::string& path) const {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -126,6 +127,49 @@ TEST(SortValues, SortsTheGivenRangeAscending) {
     SortValues(values, row.low, row.high);
     EXPECT_EQ(values, row.expected);
   }
+}
+
+TEST(SortValues, LeavesMinusAndPlusZeroWhereTheQuicksortPutsThem) {
+  // -0 and +0 compare equal, so only the sequence of swaps decides their order (worked by hand
+  // through the middle-pivot partitions), and the first of them gives the one-per-value tick.
+  constexpr double m = -0.0;
+  struct Row {
+    const char* label;
+    std::vector<double> values;
+    std::vector<double> expected;  // compared bit for bit
+  };
+  const Row rows[] = {
+      {"+0 -0: swapped around the pivot +0", {0.0, m}, {m, 0.0}},
+      {"-0 +0: swapped around the pivot -0", {m, 0.0}, {0.0, m}},
+      {"+0 -0 +0: the outer pair swaps with itself", {0.0, m, 0.0}, {0.0, m, 0.0}},
+      {"1 -0 +0 -1: +0 ends before -0", {1, m, 0.0, -1}, {-1, 0.0, m, 1}},
+      {"NaN first: +0 -0 1 sorted as if alone", {kNaN, 0.0, m, 1}, {m, 0.0, 1, kNaN}},
+      {"-0 -0 +0 +0: the zeros change sides", {m, m, 0.0, 0.0}, {0.0, 0.0, m, m}},
+  };
+  const auto bits = [](const std::vector<double>& v) {
+    std::vector<std::uint64_t> out;
+    for (double d : v) out.push_back(std::bit_cast<std::uint64_t>(d));
+    return out;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    std::vector<double> values = row.values;
+    SortValues(values, 0, std::int32_t(values.size()) - 1);
+    if (std::isnan(row.expected.back())) {
+      ASSERT_TRUE(std::isnan(values.back()));
+      values.pop_back();
+      EXPECT_EQ(bits(values), bits({row.expected.begin(), row.expected.end() - 1}));
+    } else {
+      EXPECT_EQ(bits(values), bits(row.expected));
+    }
+  }
+}
+
+TEST(SortValues, ManyValuesWithFewDistinctOnesComeOutAscending) {
+  std::vector<double> values;
+  for (int i = 0; i < 200000; ++i) values.push_back(double((i * 7919) % 13) - 6.0);
+  SortValues(values, 0, std::int32_t(values.size()) - 1);
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
 }
 
 TEST(SortValues, PutsNaNBehindTheNumbers) {
@@ -388,6 +432,29 @@ TEST(XAxis, OnePerValueTicksAreEvenlySpacedDistinctValues) {
         EXPECT_EQ(v.Px, ticks[k].Px);
       }
     }
+  }
+}
+
+TEST(XAxis, OfMinusAndPlusZeroTheOneTheSortLeavesFirstNamesTheTick) {
+  struct Row {
+    const char* label;
+    std::vector<double> x;
+    bool negative;  // the sign of the first tick's value
+  };
+  const Row rows[] = {
+      {"+0 -0 1: the partition swaps -0 to the front", {0.0, -0.0, 1}, true},
+      {"-0 +0 1: the partition swaps +0 to the front", {-0.0, 0.0, 1}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    ChartOnForm host;
+    TPlumeChart& chart = host.Chart();
+    chart.SetAxisXOnePerValue(true);
+    AddValues(chart, skLine, row.x, std::vector<double>(row.x.size(), 1.0));
+    LayoutPlot(chart, 300, 250);
+    ASSERT_EQ(chart.XAxis().size(), 2u);
+    EXPECT_EQ(std::signbit(chart.XAxis()[0].Value), row.negative);
+    EXPECT_EQ(chart.XAxis()[0].Caption, chart.FormatAxisValue(chart.XAxis()[0].Value));
   }
 }
 

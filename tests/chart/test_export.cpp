@@ -268,22 +268,43 @@ TEST(CreateMetafile, DemoFileHoldsEveryTextAndBar) {
   }
 }
 
-TEST(CreateMetafile, MonochromeBarsUsePatternBrushes) {
+TEST(CreateMetafile, MonochromeBarsAreImagesOfTheirPatterns) {
+  // Every reader shows an image; pattern brushes are lost in some. Each bar's fill is the image
+  // of its series' pattern, tiled from the picture's origin, and its outline follows.
   ChartOnForm on;
   TPlumeChart& chart = on.Chart();
   MakeDemo(chart);
   chart.SetMonochrome(true);
   const emf::File f = Export(chart);
   EXPECT_TRUE(f.Problems().empty()) << f.ProblemText();
-  int patterned = 0;
-  for (const emf::Shape& b : f.ShapesOfType(emf::EMR_RECTANGLE)) {
-    if (b.Brush.Style != 6) continue;
-    ++patterned;
-    EXPECT_TRUE((b.Brush.PatternWidth == 8 && b.Brush.PatternHeight == 8) ||
-                (b.Brush.PatternWidth == 6 && b.Brush.PatternHeight == 6));
-    for (std::uint32_t c : b.Brush.Pattern) EXPECT_TRUE(c == clBlack || c == clWhite);
+  EXPECT_TRUE(f.OfType(emf::EMR_CREATEDIBPATTERNBRUSHPT).empty());
+  const auto images = f.ShapesOfType(emf::EMR_STRETCHDIBITS);
+  const auto outlines = f.ShapesOfType(emf::EMR_RECTANGLE);
+  chart.Calculate(800, 600);
+  for (std::int32_t s = 0; s < 2; ++s) {
+    const TBitmap& pattern = *chart.BrushBitmaps(s);
+    for (const TXYInfo& v : chart.GetSeries(s)->Values()) {
+      SCOPED_TRACE("series " + std::to_string(s) + " bar at x " + std::to_string(v.X));
+      const TRect n = NormalizedRect(v.Bounds);
+      if (n.Left == n.Right || n.Top == n.Bottom) continue;  // a bar of no area draws nothing
+      const emf::Rect box{n.Left, n.Top, n.Right, n.Bottom};
+      const auto image = std::find_if(images.begin(), images.end(),
+                                      [&](const emf::Shape& i) { return i.Box == box; });
+      ASSERT_NE(image, images.end());
+      EXPECT_EQ(image->Picture.BitsPerPixel, 1);
+      for (std::int32_t y = n.Top; y < n.Bottom; ++y) {
+        for (std::int32_t x = n.Left; x < n.Right; ++x) {
+          const std::size_t at = std::size_t((y - n.Top) * image->Picture.Width + (x - n.Left));
+          ASSERT_EQ(image->Picture.Pixels[at],
+                    pattern.Pixel(x % pattern.Width(), y % pattern.Height()))
+              << "pixel " << x << "," << y;
+        }
+      }
+      EXPECT_TRUE(std::any_of(outlines.begin(), outlines.end(), [&](const emf::Shape& o) {
+        return o.Box == box && o.Brush.Style == 1 && o.Pen.Color == clBlack;
+      })) << "outline";
+    }
   }
-  EXPECT_GE(patterned, 2 * 16) << "every bar of both bar series";
   EXPECT_NE(chart.BrushBitmaps(0), nullptr) << "patterns stay loaded for the window";
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "demo/DemoData.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/graphics/RasterSurface.h"
 #include "platform/graphics/Resources.h"
 #include "platform/ui/Forms.h"
@@ -266,26 +268,56 @@ TEST(RotatedText, TurnsATemporaryCopyOfTheCanvasFontAndDrawsWithoutBackground) {
   EXPECT_TRUE(surface.Texts.empty()) << "an empty text draws nothing";
 }
 
-TEST(ChartPainting, TitleIsWrappedToThePlotWidthAndClippedToItsMeasuredHeight) {
-  // Measured at the full width between the margins, drawn at the plot's narrower width (the
-  // legend takes the rest): the lines that no longer fit are cut off at the title's bottom.
-  TChartFixture f;
-  std::string title;
-  for (int i = 0; i < 60; ++i) title += "word" + std::to_string(i) + " ";
-  f.Chart->SetTitle(title);
-  f.Add(skLine, {{0, 1}, {1, 2}}, "A rather long legend caption");
-  auto s = f.Render(600, 700);
-  const TRect t = f.Chart->TitleRect();
-  const TRect p = f.Chart->PlotRect();
-  ASSERT_EQ(t.Right, p.Right);
-  ASSERT_EQ(p.Top, t.Bottom + 10);
-  EXPECT_GT(CountOther(*s, TRect{t.Left, t.Bottom - 12, t.Right, t.Bottom}, clWhite), 0)
-      << "the title fills its rectangle to the bottom";
-  // Left of the plot the top Y label reaches up into the gap; the frame lies on p.Top.
-  EXPECT_EQ(CountOther(*s, TRect{p.Left + 3, t.Bottom, p.Right, p.Top - 1}, clWhite), 0)
-      << "nothing below the title's rectangle";
-  EXPECT_EQ(CountOther(*s, TRect{t.Right + 1, 0, 600, p.Top - 1}, clWhite), 0)
-      << "nothing right of it";
+TEST(ChartPainting, TitleIsWrappedToThePlotWidthAndEveryWordShows) {
+  // The legend leaves the plot, and so the title, narrower than the full width between the
+  // margins; the title is measured at the width it is drawn at, so no line is cut off.
+  struct TCase {
+    const char* Label;
+    std::string Title;
+    std::int32_t Width, Height;
+  };
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += "word" + std::to_string(i) + " ";
+  const TCase cases[] = {
+      {"sixty words", many, 600, 700},
+      {"a few words on a small chart", "Revenue and cost of all regional offices", 600, 400},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TChartFixture f;
+    f.Chart->SetTitle(c.Title);
+    f.Chart->TitleFont().SetSize(16);
+    f.Add(skLine, {{0, 1}, {1, 2}}, "A rather long legend caption, wide");
+    auto s = f.Render(c.Width, c.Height);
+    const TRect t = f.Chart->TitleRect();
+    const TRect p = f.Chart->PlotRect();
+    ASSERT_EQ(t.Right, p.Right);
+    ASSERT_EQ(p.Top, t.Bottom + 10);
+    // The title's lines, in order, hold every word.
+    const auto words = [](const std::string& text) {
+      std::vector<std::string> out;
+      std::istringstream in(text);
+      for (std::string w; in >> w;) out.push_back(w);
+      return out;
+    };
+    std::string drawn;
+    for (const auto& text : s->Texts) {
+      if (text.Y >= t.Top && text.Y < t.Bottom && text.X >= t.Left) drawn += text.Text + " ";
+    }
+    EXPECT_EQ(words(drawn), words(c.Title));
+    // The rectangle is as high as the lines at that width.
+    TRect measured{t.Left, t.Top, t.Right, t.Top};
+    f.Chart->Canvas().Font().Assign(f.Chart->TitleFont());
+    DrawText(f.Chart->Canvas().Handle(), c.Title, measured, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_EQ(t.Bottom, measured.Bottom);
+    EXPECT_GT(CountOther(*s, TRect{t.Left, t.Bottom - 12, t.Right, t.Bottom}, clWhite), 0)
+        << "the last line fills the title's rectangle to the bottom";
+    // Left of the plot the top Y label reaches up into the gap; the frame lies on p.Top.
+    EXPECT_EQ(CountOther(*s, TRect{p.Left + 3, t.Bottom, p.Right, p.Top - 1}, clWhite), 0)
+        << "nothing below the title's rectangle";
+    EXPECT_EQ(CountOther(*s, TRect{t.Right + 1, 0, c.Width, p.Top - 1}, clWhite), 0)
+        << "nothing right of it";
+  }
 }
 
 TEST(ChartPainting, LegendHasShadowFrameSymbolsAndTrimmedCaptions) {

@@ -78,6 +78,10 @@ chart_in_colour() {
   shot colour.png && [ "$(coloured colour.png)" -gt 2000 ]
 }
 check "the chart is drawn in colour" wait_for 20 chart_in_colour
+# The chart's single border: one pixel on every side of its outer box, apart from the form
+# around it and from the chart's client area inside it.
+frame_pixels=$("$tool" frame colour.png $chart_box)
+check "the chart has its border on all four sides" test "$frame_pixels" -eq $(((746 - 2 + 510 - 2) * 2))
 
 shot before.png
 label_changed() {  # label_changed OLD NEW: the label's pixels differ

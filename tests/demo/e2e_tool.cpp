@@ -1,6 +1,8 @@
 // Helpers for the end-to-end test of the demo under Xvfb:
 //   e2e_tool saturated PNG X Y W H        pixels in the box that are clearly coloured
 //   e2e_tool differ PNG1 PNG2 X Y W H      pixels in the box that differ between two shots
+//   e2e_tool frame PNG X Y W H             pixels of the box's edges (corners left out) that
+//                                          differ from both their neighbours across the edge
 //   e2e_tool emf FILE                      exit 0 when FILE is an enhanced metafile
 //   e2e_tool close WINDOW                  asks the window to close, as a window manager does
 #include <X11/Xlib.h>
@@ -120,8 +122,27 @@ int main(int argc, char** argv) {
     std::printf("%ld\n", count);
     return 0;
   }
+  if (command == "frame" && argc == 7) {
+    Image image(argv[2]);
+    Box(argv + 3, x, y, w, h);
+    long count = 0;
+    const auto edge = [&](int i, int j, int dx, int dy) {  // (dx, dy) points outwards
+      const std::uint32_t p = image.Pixel(i, j);
+      count += p != image.Pixel(i + dx, j + dy) && p != image.Pixel(i - dx, j - dy) ? 1 : 0;
+    };
+    for (int i = x + 1; i < x + w - 1; ++i) {
+      edge(i, y, 0, -1);
+      edge(i, y + h - 1, 0, 1);
+    }
+    for (int j = y + 1; j < y + h - 1; ++j) {
+      edge(x, j, -1, 0);
+      edge(x + w - 1, j, 1, 0);
+    }
+    std::printf("%ld\n", count);
+    return 0;
+  }
   if (command == "emf" && argc == 3) return CheckEmf(argv[2]);
   if (command == "close" && argc == 3) return Close(argv[2]);
-  std::fprintf(stderr, "usage: e2e_tool saturated|differ|emf|close ...\n");
+  std::fprintf(stderr, "usage: e2e_tool saturated|differ|frame|emf|close ...\n");
   return 2;
 }

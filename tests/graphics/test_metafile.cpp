@@ -201,6 +201,57 @@ TEST(MetafileStructure, FullObjectTableReleasesObjectsNotInUse) {
   EXPECT_EQ(lines.back().Pen.Color, TColor(0)) << "a released pen is recorded again";
 }
 
+TEST(MetafileObjects, ObjectsThatAStockObjectDrawsAreSelectedAsIt) {
+  // Readers handle stock objects best (Inkscape fills a recorded null brush black), so every
+  // pen and brush that draws like a stock object is selected as that one and never recorded.
+  struct Row {
+    const char* Label;
+    TPenStyle PenStyle;
+    std::int32_t PenWidth;
+    TColor PenColor;
+    TBrushStyle BrushStyle;
+    TColor BrushColor;
+    std::uint32_t Pen, Brush;  // the selections expected; 0: a recorded object
+  };
+  const Row rows[] = {
+      {"clear brush, as the legend frame", psSolid, 1, clBlack, bsClear, clRed, 0x80000007,
+       0x80000005},
+      {"no outline", psClear, 3, clRed, bsSolid, clWhite, 0x80000008, 0x80000000},
+      {"white hairline, black fill", psSolid, 0, clWhite, bsSolid, clBlack, 0x80000006, 0x80000004},
+      {"grey fills", psSolid, 1, clBlack, bsSolid, 0x808080, 0x80000007, 0x80000002},
+      {"light grey", psSolid, 1, clBlack, bsSolid, 0xC0C0C0, 0x80000007, 0x80000001},
+      {"dark grey", psSolid, 1, clBlack, bsSolid, 0x404040, 0x80000007, 0x80000003},
+      {"wide black pen is no stock pen", psSolid, 3, clBlack, bsSolid, clRed, 0, 0},
+      {"dotted black pen is no stock pen", psDot, 1, clBlack, bsSolid, 0xC0C0C1, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Label);
+    const emf::File f = Play(50, 50, [&](TCanvas& c) {
+      c.Pen().SetStyle(row.PenStyle);
+      c.Pen().SetWidth(row.PenWidth);
+      c.Pen().SetColor(row.PenColor);
+      c.Brush().SetStyle(row.BrushStyle);
+      c.Brush().SetColor(row.BrushColor);
+      c.Rectangle(5, 5, 40, 30);
+    });
+    EXPECT_TRUE(f.Problems().empty()) << f.ProblemText();
+    std::vector<std::uint32_t> selected;
+    for (const emf::Record& r : f.OfType(emf::EMR_SELECTOBJECT)) {
+      if (r.Offset > f.OfType(emf::EMR_RECTANGLE).at(0).Offset) break;
+      selected.push_back(f.U32(r.Offset + 8));
+    }
+    const std::size_t created = f.OfType(emf::EMR_CREATEPEN).size() +
+                                f.OfType(emf::EMR_EXTCREATEPEN).size() +
+                                f.OfType(emf::EMR_CREATEBRUSHINDIRECT).size();
+    EXPECT_EQ(created, std::size_t(row.Pen == 0) + std::size_t(row.Brush == 0));
+    for (std::uint32_t stock : {row.Pen, row.Brush}) {
+      if (stock == 0) continue;
+      EXPECT_NE(std::find(selected.begin(), selected.end(), stock), selected.end())
+          << std::hex << stock;
+    }
+  }
+}
+
 TEST(MetafileObjects, PensAsRecorded) {
   struct Row {
     const char* Label;
@@ -239,23 +290,29 @@ TEST(MetafileObjects, PensAsRecorded) {
   }
 }
 
-TEST(MetafileObjects, BrushesAndPatternsAsRecorded) {
-  auto bitmap = [](int w, int h, std::function<TColor(int, int)> pixel) {
+// Diagonal stripes (not symmetric, so a flipped or mirrored image shows), a 6 x 6 checker
+// and a three-colour image that needs more than one bit per pixel.
+struct TTestPatterns {
+  static std::unique_ptr<TBitmap> Make(int w, int h, const std::function<TColor(int, int)>& pixel) {
     auto b = std::make_unique<TBitmap>();
     b->SetSize(w, h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) b->SetPixel(x, y, pixel(x, y));
     return b;
-  };
-  // Diagonal stripes (not symmetric, so a flipped or mirrored image shows), a 6 x 6 checker
-  // and a three-colour image that needs more than one bit per pixel.
-  auto stripes =
-      bitmap(8, 8, [](int x, int y) { return (x + 2 * y) % 5 == 0 ? clBlack : clWhite; });
-  auto checker = bitmap(6, 6, [](int x, int y) { return (x / 3 + y / 2) % 2 ? clBlack : clWhite; });
-  auto colours = bitmap(4, 3, [](int x, int y) {
+  }
+  std::unique_ptr<TBitmap> Stripes =
+      Make(8, 8, [](int x, int y) { return (x + 2 * y) % 5 == 0 ? clBlack : clWhite; });
+  std::unique_ptr<TBitmap> Checker =
+      Make(6, 6, [](int x, int y) { return (x / 3 + y / 2) % 2 ? clBlack : clWhite; });
+  std::unique_ptr<TBitmap> Colours = Make(4, 3, [](int x, int y) {
     const TColor c[] = {clRed, clLime, clBlue};
     return c[(x + y) % 3];
   });
+};
+
+TEST(MetafileObjects, BrushesAndPatternsAsRecorded) {
+  // On shapes other than rectangles a pattern stays a pattern brush, tiled by the player.
+  const TTestPatterns patterns;
   struct Row {
     const char* Label;
     TBrushStyle Style;
@@ -266,9 +323,9 @@ TEST(MetafileObjects, BrushesAndPatternsAsRecorded) {
   const Row rows[] = {
       {"solid", bsSolid, clYellow, nullptr, 0},
       {"clear", bsClear, clYellow, nullptr, 1},
-      {"8 x 8 monochrome pattern", bsSolid, clRed, stripes.get(), 6},
-      {"6 x 6 monochrome pattern", bsClear, clRed, checker.get(), 6},
-      {"three-colour pattern", bsSolid, clRed, colours.get(), 6},
+      {"8 x 8 monochrome pattern", bsSolid, clRed, patterns.Stripes.get(), 6},
+      {"6 x 6 monochrome pattern", bsClear, clRed, patterns.Checker.get(), 6},
+      {"three-colour pattern", bsSolid, clRed, patterns.Colours.get(), 6},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Label);
@@ -276,12 +333,12 @@ TEST(MetafileObjects, BrushesAndPatternsAsRecorded) {
       c.Brush().SetStyle(row.Style);
       c.Brush().SetColor(row.Color);
       c.Brush().SetBitmap(row.Pattern);
-      c.Rectangle(5, 5, 40, 30);
+      c.Ellipse(5, 5, 40, 30);
     });
     EXPECT_TRUE(f.Problems().empty()) << f.ProblemText();
-    const auto boxes = f.ShapesOfType(emf::EMR_RECTANGLE);
-    ASSERT_EQ(boxes.size(), 1u);
-    const emf::BrushInfo& b = boxes[0].Brush;
+    const auto shapes = f.ShapesOfType(emf::EMR_ELLIPSE);
+    ASSERT_EQ(shapes.size(), 1u);
+    const emf::BrushInfo& b = shapes[0].Brush;
     EXPECT_EQ(b.Style, row.FileStyle);
     if (row.Pattern == nullptr) {
       if (row.Style == bsSolid) {
@@ -295,6 +352,118 @@ TEST(MetafileObjects, BrushesAndPatternsAsRecorded) {
       for (int x = 0; x < b.PatternWidth; ++x)
         ASSERT_EQ(b.Pattern[std::size_t(y * b.PatternWidth + x)], row.Pattern->Pixel(x, y))
             << "pixel " << x << "," << y;
+  }
+}
+
+TEST(MetafileObjects, PatternFilledBoxesAreImagesOfTheTiledPattern) {
+  // Readers disagree on pattern brushes; a rectangle or FillRect with a pattern is recorded as
+  // the image the screen paints: the visible part of the box, the pattern repeated from the
+  // device origin, one image pixel per device pixel, with bits as few as the colours allow.
+  // The outline follows with the null brush.
+  const TTestPatterns patterns;
+  struct Row {
+    const char* Label;
+    TBitmap* Pattern;
+    bool Fill;          // FillRect instead of Rectangle
+    TPenStyle Pen;      // the outline's pen
+    TRect Box;          // as drawn
+    TRect Clip;         // an outer clip, or empty for none
+    emf::Rect Visible;  // the image's place
+    std::uint16_t Bits;
+  };
+  const Row rows[] = {
+      {"8 x 8 two colours",
+       patterns.Stripes.get(),
+       false,
+       psSolid,
+       {5, 5, 40, 30},
+       {},
+       {5, 5, 40, 30},
+       1},
+      {"6 x 6 two colours, clear pen",
+       patterns.Checker.get(),
+       false,
+       psClear,
+       {3, 7, 20, 19},
+       {},
+       {3, 7, 20, 19},
+       1},
+      {"three colours",
+       patterns.Colours.get(),
+       false,
+       psSolid,
+       {5, 5, 40, 30},
+       {},
+       {5, 5, 40, 30},
+       24},
+      {"inverted box",
+       patterns.Stripes.get(),
+       false,
+       psSolid,
+       {40, 30, 5, 5},
+       {},
+       {5, 5, 40, 30},
+       1},
+      {"beyond the picture",
+       patterns.Stripes.get(),
+       false,
+       psSolid,
+       {-9, -1000000, 45, 2000000},
+       {},
+       {0, 0, 45, 50},
+       1},
+      {"within a clip",
+       patterns.Checker.get(),
+       false,
+       psSolid,
+       {0, 0, 50, 50},
+       {10, 12, 31, 17},
+       {10, 12, 31, 17},
+       1},
+      {"FillRect", patterns.Stripes.get(), true, psSolid, {7, 9, 33, 21}, {}, {7, 9, 33, 21}, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Label);
+    const emf::File f = Play(50, 50, [&](TCanvas& c) {
+      c.Pen().SetStyle(row.Pen);
+      c.Brush().SetBitmap(row.Pattern);
+      const bool clipped = row.Clip.Right > row.Clip.Left;
+      if (clipped) c.Handle()->BeginClip(row.Clip);
+      if (row.Fill) {
+        c.FillRect(row.Box);
+      } else {
+        c.Rectangle(row.Box);
+      }
+      if (clipped) c.Handle()->EndClip();
+    });
+    EXPECT_TRUE(f.Problems().empty()) << f.ProblemText();
+    EXPECT_TRUE(f.OfType(emf::EMR_CREATEDIBPATTERNBRUSHPT).empty()) << "no pattern brush";
+    const auto images = f.ShapesOfType(emf::EMR_STRETCHDIBITS);
+    ASSERT_EQ(images.size(), 1u);
+    const emf::Shape& image = images[0];
+    EXPECT_EQ(image.Box, row.Visible);
+    ASSERT_EQ(image.Picture.Width, row.Visible.Right - row.Visible.Left);
+    ASSERT_EQ(image.Picture.Height, row.Visible.Bottom - row.Visible.Top);
+    EXPECT_EQ(image.Picture.BitsPerPixel, row.Bits);
+    const std::int32_t pw = row.Pattern->Width(), ph = row.Pattern->Height();
+    for (std::int32_t y = 0; y < image.Picture.Height; ++y) {
+      for (std::int32_t x = 0; x < image.Picture.Width; ++x) {
+        const std::int32_t dx = row.Visible.Left + x, dy = row.Visible.Top + y;
+        ASSERT_EQ(image.Picture.Pixels[std::size_t(y * image.Picture.Width + x)],
+                  row.Pattern->Pixel(dx % pw, dy % ph))
+            << "device pixel " << dx << "," << dy;
+      }
+    }
+    const auto outlines = f.ShapesOfType(emf::EMR_RECTANGLE);
+    if (row.Fill || row.Pen == psClear) {
+      EXPECT_TRUE(outlines.empty());
+    } else {
+      ASSERT_EQ(outlines.size(), 1u);
+      const TRect n = NormalizedRect(row.Box);
+      EXPECT_EQ(outlines[0].Box, (emf::Rect{n.Left, n.Top, n.Right, n.Bottom}));
+      EXPECT_EQ(outlines[0].Brush.Style, 1u) << "outline only";
+      EXPECT_EQ(f.Texts().size(), 0u);
+    }
   }
 }
 

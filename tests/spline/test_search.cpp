@@ -34,15 +34,32 @@ float Coordinate(const TVertex& p, Axis axis) {
 
 }  // namespace
 
-TEST(SplineSearch, AnEmptySplineFindsNothing) {
-  TBSpline spline;
-  TKnownResults results;
-  results.Count = 5;
-  EXPECT_FALSE(spline.KnownX(0, results));
-  EXPECT_EQ(results.Count, 0);
-  results.Count = 5;
-  EXPECT_FALSE(spline.KnownY(0, results));
-  EXPECT_EQ(results.Count, 0);
+TEST(SplineSearch, FewerThanTwoPointsMakeNoCurveToCross) {
+  // Every evaluation of such a spline gives (0, 0); a search must not report crossings there.
+  const struct {
+    const char* label;
+    std::vector<TVertex> points;
+    float value;
+  } rows[] = {
+      {"empty, at 0", {}, 0},
+      {"one point, at the origin the evaluations return", {V(3, 1.5f)}, 0},
+      {"one point, at its own coordinate", {V(1.5f, 1.5f)}, 1.5f},
+      {"one point at the origin", {V(0, 0)}, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    for (bool interpolated : {false, true}) {
+      TBSpline spline;
+      AddAll(spline, row.points);
+      spline.SetInterpolated(interpolated);
+      for (Axis axis : {Axis::X, Axis::Y}) {
+        TKnownResults results;
+        results.Count = 5;
+        EXPECT_FALSE(Search(spline, axis, row.value, results));
+        EXPECT_EQ(results.Count, 0);
+      }
+    }
+  }
 }
 
 TEST(SplineSearch, TwoPointSegments) {

@@ -68,13 +68,22 @@ struct Text {
   std::vector<Rect> Clips;  // the INTERSECTCLIPRECT rectangles in force
 };
 
+struct Image {
+  std::int32_t Width = 0, Height = 0;
+  std::vector<std::uint32_t> Pixels;  // 0x00BBGGRR, top row first
+  std::uint16_t BitsPerPixel = 0;
+};
+
 struct Shape {
   std::uint32_t Type = 0;
-  Rect Box;                   // RECTANGLE, ELLIPSE, BITBLT (x, y, x + cx, y + cy), LINETO
+  // RECTANGLE, ELLIPSE, BITBLT and STRETCHDIBITS (x, y, x + cx, y + cy), LINETO (from, to)
+  Rect Box;
   std::vector<Point> Points;  // POLYGON16 / POLYGON; LINETO: from, to
   PenInfo Pen;
   BrushInfo Brush;
+  Image Picture;  // STRETCHDIBITS: the image copied to Box
   int ClipDepth = 0;
+  std::vector<Rect> Clips;  // the INTERSECTCLIPRECT rectangles in force
 };
 
 constexpr std::uint32_t EMR_HEADER = 1, EMR_POLYGON = 3, EMR_EOF = 14, EMR_SETBKMODE = 18,
@@ -82,8 +91,9 @@ constexpr std::uint32_t EMR_HEADER = 1, EMR_POLYGON = 3, EMR_EOF = 14, EMR_SETBK
                         EMR_SAVEDC = 33, EMR_RESTOREDC = 34, EMR_SELECTOBJECT = 37,
                         EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40,
                         EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_LINETO = 54, EMR_BITBLT = 76,
-                        EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTW = 84, EMR_POLYGON16 = 86,
-                        EMR_CREATEDIBPATTERNBRUSHPT = 94, EMR_EXTCREATEPEN = 95;
+                        EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82,
+                        EMR_EXTTEXTOUTW = 84, EMR_POLYGON16 = 86, EMR_CREATEDIBPATTERNBRUSHPT = 94,
+                        EMR_EXTCREATEPEN = 95;
 
 class File {
  public:
@@ -231,6 +241,15 @@ class File {
       case 0:
         o.Kind = 1, o.Brush = {0, 0xFFFFFF, 0, 0, {}};
         break;
+      case 1:
+        o.Kind = 1, o.Brush = {0, 0xC0C0C0, 0, 0, {}};
+        break;
+      case 2:
+        o.Kind = 1, o.Brush = {0, 0x808080, 0, 0, {}};
+        break;
+      case 3:
+        o.Kind = 1, o.Brush = {0, 0x404040, 0, 0, {}};
+        break;
       case 4:
         o.Kind = 1, o.Brush = {0, 0x000000, 0, 0, {}};
         break;
@@ -288,30 +307,41 @@ class File {
   BrushInfo DecodePattern(const Record& r) {
     BrushInfo b;
     b.Style = 6;
+    const Image image = DecodeDib(r, 16);
+    b.PatternWidth = image.Width;
+    b.PatternHeight = image.Height;
+    b.Pattern = image.Pixels;
+    return b;
+  }
+
+  // The bitmap whose offBmi, cbBmi, offBits and cbBits fields start at `fields` in the record.
+  Image DecodeDib(const Record& r, std::size_t fields) {
+    Image b;
     const std::size_t base = r.Offset;
-    const std::uint32_t offBmi = U32(base + 16), cbBmi = U32(base + 20), offBits = U32(base + 24),
-                        cbBits = U32(base + 28);
-    if (offBmi + cbBmi > r.Size || offBits + cbBits > r.Size || cbBmi < 40) {
-      Problem(r, "pattern bitmap outside the record");
+    const std::uint32_t offBmi = U32(base + fields), cbBmi = U32(base + fields + 4),
+                        offBits = U32(base + fields + 8), cbBits = U32(base + fields + 12);
+    if (std::uint64_t(offBmi) + cbBmi > r.Size || std::uint64_t(offBits) + cbBits > r.Size ||
+        cbBmi < 40) {
+      Problem(r, "bitmap outside the record");
       return b;
     }
     const std::size_t bmi = base + offBmi;
     const std::int32_t w = I32(bmi + 4), h = I32(bmi + 8);
     const std::uint16_t bpp = U16(bmi + 14);
     if (w <= 0 || h <= 0 || (bpp != 1 && bpp != 24)) {
-      Problem(r, "unsupported pattern bitmap");
+      Problem(r, "unsupported bitmap");
       return b;
     }
     const std::size_t rowBytes =
         bpp == 1 ? (std::size_t(w) + 31) / 32 * 4 : (std::size_t(w) * 3 + 3) / 4 * 4;
     if (rowBytes * std::size_t(h) > cbBits) {
-      Problem(r, "pattern bits shorter than the image");
+      Problem(r, "bitmap bits shorter than the image");
       return b;
     }
     std::uint32_t palette[2] = {0, 0};
     if (bpp == 1) {
       if (cbBmi < 48) {
-        Problem(r, "1-bit pattern without colour table");
+        Problem(r, "1-bit bitmap without colour table");
         return b;
       }
       for (int i = 0; i < 2; ++i) {
@@ -320,9 +350,10 @@ class File {
                      std::uint32_t(Bytes_[q]) << 16;
       }
     }
-    b.PatternWidth = w;
-    b.PatternHeight = h;
-    b.Pattern.resize(std::size_t(w) * std::size_t(h));
+    b.Width = w;
+    b.Height = h;
+    b.BitsPerPixel = bpp;
+    b.Pixels.resize(std::size_t(w) * std::size_t(h));
     for (std::int32_t y = 0; y < h; ++y) {
       const std::size_t row = base + offBits + std::size_t(h - 1 - y) * rowBytes;  // bottom-up
       for (std::int32_t x = 0; x < w; ++x) {
@@ -334,7 +365,7 @@ class File {
           c = std::uint32_t(Bytes_[p + 2]) | std::uint32_t(Bytes_[p + 1]) << 8 |
               std::uint32_t(Bytes_[p]) << 16;
         }
-        b.Pattern[std::size_t(y) * std::size_t(w) + std::size_t(x)] = c;
+        b.Pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)] = c;
       }
     }
     return b;
@@ -353,6 +384,7 @@ class File {
     s.Pen = CurrentPen();
     s.Brush = CurrentBrush();
     s.ClipDepth = int(Saved_.size());
+    s.Clips = S_.Clips;
     Shapes_.push_back(std::move(s));
   }
 
@@ -501,6 +533,22 @@ class File {
           if (U32(o + 40) != 0x00F00021) Problem(r, "BITBLT that is not a PATCOPY");
           const std::int32_t x = I32(o + 24), y = I32(o + 28);
           AddShape(r, Rect{x, y, x + I32(o + 32), y + I32(o + 36)}, {});
+          break;
+        }
+        case EMR_STRETCHDIBITS: {
+          if (r.Size < 80) {
+            Problem(r, "STRETCHDIBITS shorter than its fixed fields");
+            break;
+          }
+          if (U32(o + 68) != 0x00CC0020) Problem(r, "STRETCHDIBITS that is not a SRCCOPY");
+          if (U32(o + 64) != 0) Problem(r, "STRETCHDIBITS without RGB colours");
+          const std::int32_t x = I32(o + 24), y = I32(o + 28);
+          AddShape(r, Rect{x, y, x + I32(o + 72), y + I32(o + 76)}, {});
+          Image image = DecodeDib(r, 48);
+          if (I32(o + 32) != 0 || I32(o + 36) != 0 || I32(o + 40) != image.Width ||
+              I32(o + 44) != image.Height)
+            Problem(r, "STRETCHDIBITS source is not the whole image");
+          Shapes_.back().Picture = std::move(image);
           break;
         }
         case EMR_POLYGON16:

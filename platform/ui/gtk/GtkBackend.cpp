@@ -113,6 +113,8 @@ class TGtkWindow : public TNativeWindow {
 
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data);
+  static gboolean OnDrawBorder(GtkWidget* widget, cairo_t* cr, gpointer data);
+  std::int32_t BorderWidth() const;
   static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer data);
   static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data);
   static gboolean OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer data);
@@ -137,7 +139,8 @@ class TGtkWindow : public TNativeWindow {
 
   TWinControl& Control_;
   TRasterSurface Surface_;
-  GtkWidget* Widget_ = nullptr;        // the GtkWindow, the GtkButton or the layout (ref held)
+  GtkWidget* Widget_ = nullptr;        // the GtkWindow, the GtkButton or the box around the layout
+                                       // (ref held)
   GtkWidget* Layout_ = nullptr;        // client area showing the surface (ref held), or nullptr
   GtkWindow* Window_ = nullptr;        // top-level only
   GtkWidget* ParentLayout_ = nullptr;  // where a child widget is placed (ref held)
@@ -176,8 +179,14 @@ TGtkWindow::TGtkWindow(TWinControl& control, TGtkWindow* parent)
   } else {
     Layout_ = gtk_layout_new(nullptr, nullptr);
     g_object_ref_sink(Layout_);
-    Widget_ = Layout_;
-    g_object_ref(Widget_);
+    // The control's outer box: its border, painted with the theme, around the client area.
+    Widget_ = gtk_fixed_new();
+    g_object_ref_sink(Widget_);
+    gtk_style_context_add_class(gtk_widget_get_style_context(Widget_), GTK_STYLE_CLASS_FRAME);
+    gtk_widget_set_app_paintable(Widget_, TRUE);
+    g_signal_connect(Widget_, "draw", G_CALLBACK(OnDrawBorder), this);
+    gtk_fixed_put(GTK_FIXED(Widget_), Layout_, 0, 0);
+    gtk_widget_show(Layout_);
   }
   g_signal_connect(Widget_, "destroy", G_CALLBACK(OnDestroyed), this);
 
@@ -236,9 +245,32 @@ void TGtkWindow::SetBounds(std::int32_t left, std::int32_t top, std::int32_t cli
     if (ParentLayout_ != nullptr && gtk_widget_get_parent(Widget_) == ParentLayout_) {
       gtk_layout_move(GTK_LAYOUT(ParentLayout_), Widget_, left, top);
     }
-    gtk_widget_set_size_request(Widget_, clientWidth, clientHeight);
+    const std::int32_t border = BorderWidth();
+    if (Layout_ != nullptr && Layout_ != Widget_) {
+      gtk_fixed_move(GTK_FIXED(Widget_), Layout_, border, border);
+      gtk_widget_set_size_request(Layout_, clientWidth, clientHeight);
+    }
+    gtk_widget_set_size_request(Widget_, clientWidth + 2 * border, clientHeight + 2 * border);
   }
   if (resized && Layout_ != nullptr) gtk_widget_queue_draw(Layout_);
+}
+
+// A panel with a single border has one pixel of it on every side (what its ClientWidth and
+// ClientHeight leave out); other child windows have none.
+std::int32_t TGtkWindow::BorderWidth() const {
+  const auto* panel = dynamic_cast<const TCustomPanel*>(&Control_);
+  return panel != nullptr && panel->BorderStyle() == bsSingle ? 1 : 0;
+}
+
+gboolean TGtkWindow::OnDrawBorder(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  const auto* self = static_cast<TGtkWindow*>(data);
+  if (self->BorderWidth() > 0) {
+    // The theme's frame, clipped to the one-pixel ring the client area leaves free.
+    const int w = gtk_widget_get_allocated_width(widget);
+    const int h = gtk_widget_get_allocated_height(widget);
+    gtk_render_frame(gtk_widget_get_style_context(widget), cr, 0, 0, w, h);
+  }
+  return FALSE;  // the client area is drawn on top
 }
 
 void TGtkWindow::SetCaption(const std::string& caption) {

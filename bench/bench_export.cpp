@@ -1,0 +1,58 @@
+// Saving the demo chart, in process: the pixel-exact raster (the reference the other formats
+// are measured against), SVG, PDF, PNG at scale 2 and the EMF. Each reports the file size in
+// the counter "bytes"; the goal is SVG, PDF and the scale-2 PNG within 3x the raster's time.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "chart/PlumeChart.h"
+#include "demo/DemoData.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/RasterSurface.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+struct TBenchChart {
+  TBenchChart() {
+    Form = std::make_unique<TForm>(nullptr);
+    Chart = TComponent::Create<TPlumeChart>(Form.get());
+    Chart->SetParent(Form.get());
+    Chart->SetBounds(0, 0, 800, 600);
+    ApplyDemoSettings(*Chart);
+    AddDemoSeries(*Chart);
+  }
+  std::unique_ptr<TForm> Form;
+  TPlumeChart* Chart = nullptr;
+};
+
+// The 1x raster draw alone: DrawChart on an 800 x 600 surface, as the window paints.
+void BM_RasterDraw(benchmark::State& state) {
+  TBenchChart b;
+  TRasterSurface surface(800, 600);
+  TCanvas canvas(&surface);
+  for (auto _ : state) {
+    b.Chart->DrawChart(canvas);
+    benchmark::DoNotOptimize(surface.CairoSurface());
+  }
+}
+BENCHMARK(BM_RasterDraw)->Unit(benchmark::kMillisecond);
+
+void BM_Save(benchmark::State& state, TChartFormat format, double scale) {
+  TBenchChart b;
+  TSaveOptions options;
+  options.Scale = scale;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = b.Chart->SaveToBytes(format, options).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK_CAPTURE(BM_Save, png_1x, cfPng, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Save, svg, cfSvg, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Save, pdf, cfPdf, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Save, png_2x, cfPng, 2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Save, emf, cfEmf, 1.0)->Unit(benchmark::kMillisecond);
+
+}  // namespace

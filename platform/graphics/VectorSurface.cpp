@@ -1,0 +1,119 @@
+#include "platform/graphics/VectorSurface.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/SysUtils.h"
+#include "platform/graphics/PngEncoder.h"
+#include "platform/graphics/VectorPainter.h"
+
+namespace {
+
+// Points per logical pixel of a PDF page: 72 points per inch at 96 pixels per inch.
+constexpr double kPdfPointsPerPixel = 72.0 / 96.0;
+constexpr double kMinScale = 0.25;
+constexpr double kMaxScale = 8.0;
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+  out->insert(out->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::int32_t height,
+                               double scale)
+    : Format_(format), Width_(std::max(width, 1)), Height_(std::max(height, 1)) {
+  if (!(scale >= kMinScale)) scale = kMinScale;  // also for NaN
+  scale = std::min(scale, kMaxScale);
+  switch (format) {
+    case vfSvg:
+      Surface_ = cairo_svg_surface_create_for_stream(AppendBytes, &Bytes_, Width_, Height_);
+      cairo_svg_surface_set_document_unit(Surface_, CAIRO_SVG_UNIT_PX);
+      break;
+    case vfPdf:
+      Surface_ = cairo_pdf_surface_create_for_stream(
+          AppendBytes, &Bytes_, Width_ * kPdfPointsPerPixel, Height_ * kPdfPointsPerPixel);
+      cairo_pdf_surface_set_metadata(Surface_, CAIRO_PDF_METADATA_CREATOR, "PlumeChart");
+      break;
+    case vfImage: {
+      const auto side = [scale](std::int32_t n) {
+        return int(std::min(std::ceil(double(n) * scale - 1e-9), 32767.0));
+      };
+      Surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side(Width_), side(Height_));
+      break;
+    }
+  }
+  Cr_ = cairo_create(Surface_);
+  if (format == vfPdf) cairo_scale(Cr_, kPdfPointsPerPixel, kPdfPointsPerPixel);
+  if (format == vfImage) {
+    cairo_set_source_rgb(Cr_, 1, 1, 1);
+    cairo_paint(Cr_);
+    cairo_scale(Cr_, scale, scale);
+  }
+  Painter_ = std::make_unique<TVectorPainter>(Cr_);
+}
+
+TVectorSurface::~TVectorSurface() {
+  Painter_.reset();
+  cairo_destroy(Cr_);
+  cairo_surface_destroy(Surface_);
+}
+
+std::vector<std::uint8_t> TVectorSurface::Finish() {
+  if (Finished_) return {};
+  Painter_.reset();  // strokes what it gathered and restores the context
+  Finished_ = true;
+  cairo_status_t status = cairo_status(Cr_);
+  if (status == CAIRO_STATUS_SUCCESS) {
+    if (Format_ == vfImage) {
+      cairo_surface_flush(Surface_);
+      if (cairo_surface_status(Surface_) == CAIRO_STATUS_SUCCESS) return EncodePng(Surface_);
+    } else {
+      cairo_surface_finish(Surface_);
+    }
+    status = cairo_surface_status(Surface_);
+  }
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw EFCreateError(
+        ::Format("Cannot complete the drawing. %s", cairo_status_to_string(status)));
+  }
+  return std::move(Bytes_);
+}
+
+void TVectorSurface::DoLine(TPoint from, TPoint to) {
+  if (Painter_) Painter_->Line(from, to, Pen());
+}
+
+void TVectorSurface::DoRectangle(const TRect& r) {
+  if (Painter_) Painter_->Rectangle(r, Pen(), Brush());
+}
+
+void TVectorSurface::DoEllipse(const TRect& r) {
+  if (Painter_) Painter_->Ellipse(r, Pen(), Brush());
+}
+
+void TVectorSurface::DoPolygon(std::span<const TPoint> points) {
+  if (Painter_) Painter_->Polygon(points, Pen(), Brush());
+}
+
+void TVectorSurface::DoFillRect(const TRect& r) {
+  if (Painter_) Painter_->FillRect(r, Brush());
+}
+
+void TVectorSurface::DoTextOut(std::int32_t x, std::int32_t y, std::string_view validUtf8) {
+  if (Painter_) Painter_->TextOut(x, y, validUtf8, Font(), TextColor(), BkMode(), BkColor());
+}
+
+void TVectorSurface::PushClip(const TRect& r) {
+  if (Painter_) Painter_->PushClip(r);
+}
+
+void TVectorSurface::PopClip() {
+  if (Painter_) Painter_->PopClip();
+}

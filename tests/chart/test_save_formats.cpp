@@ -1,0 +1,468 @@
+// SaveToFile, SaveToStream and SaveToBytes: the demo chart as PNG (pixel-exact and at a
+// scale), SVG, PDF and EMF, checked by independent readers (rsvg-convert, poppler, headless
+// Chromium, the structural EMF reader) against the direct raster; the errors of a save and
+// what a failed save leaves behind.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chart/PlumeChart.h"
+#include "demo/DemoData.h"
+#include "platform/base/SysUtils.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/WindowBackend.h"
+#include "tests/chart/EngineFixture.h"
+#include "tests/support/EmfReader.h"
+#include "tests/support/ExternalTools.h"
+#include "tests/support/ImageCompare.h"
+
+namespace fs = std::filesystem;
+using engine_test::ChartOnForm;
+using externaltools::Installed;
+using externaltools::Output;
+using externaltools::Quoted;
+using imagecompare::Image;
+
+namespace {
+
+fs::path OutputDir() {
+  fs::path dir = fs::path(PLUME_TEST_OUTPUT_DIR) / "save";
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The demo program's chart in a window of the demo's client size.
+class DemoChart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    chart_.SetBounds(8, 40, 754, 510);
+    ApplyDemoSettings(chart_);
+    AddDemoSeries(chart_);
+  }
+  ChartOnForm on_;
+  TPlumeChart& chart_ = on_.Chart();
+};
+
+// The file a reader drew from `source`, read back; empty when the reader failed.
+Image Rasterise(const std::string& command, const fs::path& png) {
+  fs::remove(png);
+  if (std::system(command.c_str()) != 0) return Image();
+  return imagecompare::ReadPng(png.string());
+}
+
+Image RsvgConvert(const fs::path& svg) {
+  const fs::path png = fs::path(svg).replace_extension(".rsvg.png");
+  return Rasterise("rsvg-convert " + Quoted(svg) + " -o " + Quoted(png), png);
+}
+
+Image Pdftoppm(const fs::path& pdf) {
+  const fs::path stem = fs::path(pdf).replace_extension(".poppler");
+  return Rasterise("pdftoppm -r 96 -png -singlefile " + Quoted(pdf) + " " + Quoted(stem),
+                   fs::path(stem).replace_extension(".poppler.png"));
+}
+
+// Pixels darker than mid-grey: lines, frames, text and the black of hatches.
+std::vector<bool> Dark(const Image& image) {
+  std::vector<bool> m(image.Pixels.size());
+  for (std::size_t i = 0; i < m.size(); ++i) {
+    const TColor c = image.Pixels[i];
+    m[i] = GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+  }
+  return m;
+}
+
+// A reader's picture matches the raster: the same size, the same main colours, every box
+// of a series colour within one pixel, dark ink within one pixel, and the plot frame's edges.
+// Poppler's own renderer resamples the cells of tiling patterns (hatches come out grey at any
+// resolution), so its pictures of monochrome charts are compared without their colours.
+void ExpectMatchesRaster(TPlumeChart& chart, const Image& read, const Image& raster,
+                         bool monochrome, bool compareColours = true) {
+  ASSERT_FALSE(read.Empty()) << "the reader produced no picture";
+  ASSERT_EQ(read.Width, raster.Width);
+  ASSERT_EQ(read.Height, raster.Height);
+  if (compareColours) {
+    EXPECT_EQ(imagecompare::ColourSetProblems(read, raster), "");
+  }
+  if (!monochrome) {
+    for (const TColor colour : {clRed, clBlue}) {
+      SCOPED_TRACE(colour);
+      // Boxes of a few pixels at least: a line crossing a bar may cut off a corner pixel.
+      const auto want =
+          imagecompare::Regions(imagecompare::Mask(raster, colour, 40), raster.Width, 4);
+      const auto got = imagecompare::Regions(imagecompare::Mask(read, colour, 40), read.Width, 4);
+      std::string listed;
+      for (const TRect& r : got) listed += imagecompare::ToString(r) + " ";
+      listed += "\nraster: ";
+      for (const TRect& r : want) listed += imagecompare::ToString(r) + " ";
+      ASSERT_EQ(got.size(), want.size()) << listed;
+      for (const TRect& box : want) {
+        bool found = false;
+        for (const TRect& r : got) found = found || imagecompare::Near(r, box);
+        EXPECT_TRUE(found) << imagecompare::ToString(box) << " missing in " << listed;
+      }
+    }
+  }
+  const std::vector<bool> darkRead = Dark(read);
+  const std::vector<bool> darkRaster = Dark(raster);
+  std::size_t inRaster = 0;
+  for (bool b : darkRaster) inRaster += b ? 1 : 0;
+  EXPECT_LE(imagecompare::Unmatched(darkRead, darkRaster, read.Width), inRaster / 200);
+  EXPECT_LE(imagecompare::Unmatched(darkRaster, darkRead, read.Width), inRaster / 200);
+  // The frame's four edges: dark along their whole length, within one pixel of the raster's.
+  chart.Calculate(read.Width, read.Height);
+  const TRect p = chart.PlotRect();
+  chart.Calculate(chart.ClientWidth(), chart.ClientHeight());
+  const auto darkRun = [&](bool row, std::int32_t at, std::int32_t from, std::int32_t to) {
+    for (std::int32_t d = -1; d <= 1; ++d) {
+      std::int32_t n = 0;
+      for (std::int32_t i = from; i < to; ++i) {
+        const std::int32_t x = row ? i : at + d, y = row ? at + d : i;
+        n += darkRead[std::size_t(y) * read.Width + x] ? 1 : 0;
+      }
+      if (n >= (to - from) * 9 / 10) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(darkRun(true, p.Top, p.Left, p.Right)) << "top edge";
+  EXPECT_TRUE(darkRun(true, p.Bottom - 1, p.Left, p.Right)) << "bottom edge";
+  EXPECT_TRUE(darkRun(false, p.Left, p.Top, p.Bottom)) << "left edge";
+  EXPECT_TRUE(darkRun(false, p.Right - 1, p.Top, p.Bottom)) << "right edge";
+}
+
+Image Raster(TPlumeChart& chart, const TSaveOptions& options = TSaveOptions()) {
+  return imagecompare::DecodePng(chart.SaveToBytes(cfPng, options));
+}
+
+TSaveOptions Sized(std::int32_t width, std::int32_t height, double scale = 1.0) {
+  TSaveOptions o;
+  o.Width = width;
+  o.Height = height;
+  o.Scale = scale;
+  return o;
+}
+
+// A small file system of its own, mounted for the test and unmounted after it.
+class TmpfsMount {
+ public:
+  TmpfsMount(const fs::path& dir, unsigned long flags, const char* options) : Dir_(dir) {
+    fs::create_directories(dir);
+    Mounted_ = mount("tmpfs", dir.c_str(), "tmpfs", flags, options) == 0;
+  }
+  ~TmpfsMount() {
+    if (Mounted_) umount(Dir_.c_str());
+  }
+  bool Mounted() const { return Mounted_; }
+
+ private:
+  fs::path Dir_;
+  bool Mounted_ = false;
+};
+
+std::vector<std::string> FilesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+constexpr const char* kNames[] = {"chart.png", "chart.svg", "chart.pdf", "chart.emf"};
+
+}  // namespace
+
+TEST_F(DemoChart, ScaleOnePngIsTheWindowsPicture) {
+  chart_.Redraw();
+  const Image window = imagecompare::FromSurface(chart_.Window().Surface());
+  const std::int64_t redraws = chart_.RedrawRuns();
+  EXPECT_EQ(Raster(chart_).Pixels, window.Pixels);
+  EXPECT_EQ(chart_.RedrawRuns(), redraws) << "saving does not repaint the window";
+}
+
+TEST_F(DemoChart, SvgMatchesTheRaster) {
+  if (!Installed("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  for (const bool monochrome : {false, true}) {
+    SCOPED_TRACE(monochrome ? "monochrome" : "colour");
+    chart_.SetMonochrome(monochrome);
+    const fs::path svg = OutputDir() / (monochrome ? "demo-mono.svg" : "demo.svg");
+    chart_.SaveToFile(svg.string());
+    ExpectMatchesRaster(chart_, RsvgConvert(svg), Raster(chart_), monochrome);
+  }
+}
+
+TEST_F(DemoChart, PdfHasThePageSizeTheTextsAndThePicture) {
+  if (!Installed("pdfinfo") || !Installed("pdftotext") || !Installed("pdftoppm")) {
+    GTEST_SKIP() << "poppler-utils is not installed";
+  }
+  for (const bool monochrome : {false, true}) {
+    SCOPED_TRACE(monochrome ? "monochrome" : "colour");
+    chart_.SetMonochrome(monochrome);
+    const fs::path pdf = OutputDir() / (monochrome ? "demo-mono.pdf" : "demo.pdf");
+    chart_.SaveToFile(pdf.string(), Sized(800, 600));
+    EXPECT_NE(Output("pdfinfo " + Quoted(pdf)).find("Page size:       600 x 450 pts"),
+              std::string::npos);
+    const std::string text = Output("pdftotext -layout " + Quoted(pdf) + " -");
+    std::vector<std::string> expected = {"Look at me!", "I'm a PlumeChart!", "Revenue",
+                                         "Cash Flow",   "Cum. Cash Flow",    "X Axis"};
+    chart_.Calculate(800, 600);
+    for (const TAxisInfo& tick : chart_.XAxis()) expected.push_back(tick.Caption);
+    for (const TAxisInfo& tick : chart_.YAxis()) expected.push_back(tick.Caption);
+    chart_.Calculate(chart_.ClientWidth(), chart_.ClientHeight());
+    ASSERT_GT(expected.size(), 20u);
+    for (const std::string& caption : expected) {
+      SCOPED_TRACE(caption);
+      EXPECT_NE(text.find(caption), std::string::npos);
+    }
+    ExpectMatchesRaster(chart_, Pdftoppm(pdf), Raster(chart_, Sized(800, 600)), monochrome,
+                        !monochrome);
+    // Hatches are vector tiling patterns, no images.
+    EXPECT_EQ(ReadFile(pdf).find("/PatternType 1") != std::string::npos, monochrome);
+    EXPECT_EQ(Output("pdfimages -list " + Quoted(pdf) + " | tail -n +3"), "");
+  }
+}
+
+TEST_F(DemoChart, BrowserShowsTheSvgAsRsvgConvertDoes) {
+  if (!Installed("rsvg-convert") || !Installed("chromium")) {
+    GTEST_SKIP() << "rsvg-convert or chromium is not installed";
+  }
+  const fs::path svg = OutputDir() / "browser.svg";
+  const fs::path shot = OutputDir() / "browser.png";
+  chart_.SaveToFile(svg.string());
+  const std::string command =
+      "timeout 120 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
+      "--force-device-scale-factor=1 --user-data-dir=" +
+      Quoted(OutputDir() / "chromium-profile") +
+      " --window-size=" + std::to_string(chart_.ClientWidth()) + "," +
+      std::to_string(chart_.ClientHeight()) + " --screenshot=" + Quoted(shot) + " " +
+      Quoted("file://" + svg.string()) + " >/dev/null 2>&1";
+  ExpectMatchesRaster(chart_, Rasterise(command, shot), RsvgConvert(svg), false);
+}
+
+TEST_F(DemoChart, PngAtScaleTwoHalvedMatchesScaleOne) {
+  const Image twice = Raster(chart_, Sized(800, 600, 2.0));
+  ASSERT_EQ(twice.Width, 1600);
+  ASSERT_EQ(twice.Height, 1200);
+  TSaveOptions smooth = Sized(800, 600);
+  smooth.Smooth = true;
+  const Image once = Raster(chart_, smooth);
+  const Image half = imagecompare::HalfSize(twice);
+  ASSERT_EQ(half.Pixels.size(), once.Pixels.size());
+  // Cairo places glyphs on whole device pixels, so the text of the two pictures differs by up
+  // to half a pixel; shapes sit on the pixel grid of both.
+  std::size_t far = 0;
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < once.Pixels.size(); ++i) {
+    const int d = imagecompare::ChannelDistance(half.Pixels[i], once.Pixels[i]);
+    far += d > 64 ? 1 : 0;
+    sum += std::uint64_t(d);
+  }
+  EXPECT_LE(far, once.Pixels.size() / 200) << "pixels differing by more than a quarter";
+  EXPECT_LE(double(sum) / double(once.Pixels.size()), 1.0) << "mean difference per pixel";
+  // Smooth drawing at scale 1 keeps the raster's geometry.
+  ExpectMatchesRaster(chart_, once, Raster(chart_, Sized(800, 600)), false);
+}
+
+TEST_F(DemoChart, ScaledPngSizesRoundUp) {
+  for (const auto& [scale, width, height] :
+       {std::tuple{1.5, 1128, 762}, {0.25, 188, 127}, {3.0, 2256, 1524}}) {
+    SCOPED_TRACE(scale);
+    TSaveOptions o;
+    o.Scale = scale;
+    const Image image = Raster(chart_, o);
+    EXPECT_EQ(image.Width, width);
+    EXPECT_EQ(image.Height, height);
+  }
+}
+
+TEST_F(DemoChart, EmfIsRecordedAtTheRequestedSize) {
+  const std::unique_ptr<TMetafile> exported = chart_.CreateMetafile();
+  ASSERT_EQ(exported->Width(), 800);
+  ASSERT_EQ(exported->Height(), 600);
+  EXPECT_EQ(chart_.SaveToBytes(cfEmf, Sized(800, 600)), exported->Data());
+  const emf::File client(chart_.SaveToBytes(cfEmf));
+  const emf::File sized(chart_.SaveToBytes(cfEmf, Sized(752, 508)));
+  EXPECT_TRUE(client.Problems().empty()) << client.ProblemText();
+  EXPECT_EQ(client.Frame().Right, sized.Frame().Right);
+  EXPECT_EQ(client.Frame().Bottom, sized.Frame().Bottom);
+  EXPECT_NE(client.Frame().Right, emf::File(exported->Data()).Frame().Right);
+}
+
+TEST_F(DemoChart, SavingLeavesTheWindowsLayout) {
+  const TRect plot = chart_.PlotRect();
+  const std::int64_t redraws = chart_.RedrawRuns();
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    chart_.SaveToFile((OutputDir() / name).string(), Sized(1000, 700, 1.5));
+    EXPECT_EQ(chart_.PlotRect().Right, plot.Right);
+    EXPECT_EQ(chart_.PlotRect().Bottom, plot.Bottom);
+  }
+  EXPECT_EQ(chart_.RedrawRuns(), redraws);
+}
+
+TEST_F(DemoChart, StreamsGetTheFileBytes) {
+  for (const TChartFormat format : {cfPng, cfSvg, cfPdf, cfEmf}) {
+    SCOPED_TRACE(int(format));
+    std::ostringstream out;
+    chart_.SaveToStream(out, format);
+    const std::vector<std::uint8_t> bytes = chart_.SaveToBytes(format);
+    const std::string text = out.str();
+    if (format == cfPdf || format == cfSvg) {
+      // Two documents differ in their creation time (PDF) and surface numbers (SVG) only.
+      EXPECT_EQ(text.size(), bytes.size());
+    } else {
+      EXPECT_EQ(text, std::string(bytes.begin(), bytes.end()));
+    }
+    std::ostringstream failed;
+    failed.setstate(std::ios::badbit);
+    EXPECT_THROW(chart_.SaveToStream(failed, format), EWriteError);
+  }
+}
+
+TEST_F(DemoChart, FormatsComeFromTheExtension) {
+  for (const auto& [name, format] : {std::pair{"a.png", cfPng},
+                                     {"dir.v2/b.SVG", cfSvg},
+                                     {"c.Pdf", cfPdf},
+                                     {"d.tar.emf", cfEmf}}) {
+    SCOPED_TRACE(name);
+    TChartFormat found = cfEmf;
+    ASSERT_TRUE(TPlumeChart::FormatFromFileName(name, found));
+    EXPECT_EQ(found, format);
+  }
+  for (const char* name : {"a.gif", "png", "dir.png/chart", "a.", ".svgz", "a.png "}) {
+    SCOPED_TRACE(name);
+    TChartFormat found = cfPng;
+    EXPECT_FALSE(TPlumeChart::FormatFromFileName(name, found));
+  }
+}
+
+TEST_F(DemoChart, BadRequestsRaiseAndWriteNothing) {
+  struct Case {
+    const char* Label;
+    std::string Name;
+    TSaveOptions Options;
+    const char* Problem;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"unknown extension", "chart.gif", {}, "Unknown file extension \".gif\""},
+      {"no extension", "chart", {}, "No file extension"},
+      {"width 0", "chart.png", Sized(0, 600), "Size 0 x 600 is outside 1 .. 32767"},
+      {"negative height", "chart.svg", Sized(800, -5), "Size 800 x -5 is outside"},
+      {"PDF above 200 inches", "chart.pdf", Sized(19201, 600), "outside 1 .. 19200"},
+      {"EMF too wide", "chart.emf", Sized(32768, 600), "outside 1 .. 32767"},
+      {"scale below 0.25", "chart.png", Sized(800, 600, 0.2), "Scale 0.2 is outside 0.25 .. 8"},
+      {"scale above 8", "chart.svg", Sized(800, 600, 8.5), "Scale 8.5 is outside"},
+      {"scale not a number", "chart.png", Sized(800, 600, nan), "is outside 0.25 .. 8"},
+      {"image too large", "chart.png", Sized(5000, 5000, 8), "Image of 40000 x 40000 pixels"},
+      {"image too many pixels", "chart.png", Sized(20000, 20000, 1), "268435456 in all"},
+  };
+  const fs::path dir = OutputDir() / "refused";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Label);
+    const fs::path target = dir / test.Name;
+    { std::ofstream(target) << "earlier"; }
+    try {
+      chart_.SaveToFile(target.string(), test.Options);
+      ADD_FAILURE() << "no error";
+    } catch (const EFCreateError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("Cannot create file \"" + target.string() + "\""), std::string::npos)
+          << message;
+      EXPECT_NE(message.find(test.Problem), std::string::npos) << message;
+    }
+    EXPECT_EQ(ReadFile(target), "earlier");
+    EXPECT_EQ(FilesIn(dir).size(), 1u);
+    fs::remove(target);
+  }
+  EXPECT_THROW(chart_.SaveToBytes(cfSvg, Sized(0, 0)), EInvalidOperation);
+}
+
+TEST_F(DemoChart, UnwritablePlacesRaiseAndLeaveNoFile) {
+  const fs::path missing = OutputDir() / "no-such-folder";
+  fs::remove_all(missing);
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    const fs::path target = missing / name;
+    try {
+      chart_.SaveToFile(target.string());
+      ADD_FAILURE() << "no error";
+    } catch (const EFCreateError& e) {
+      EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(missing));
+  }
+}
+
+TEST_F(DemoChart, ReadOnlyFolderRaisesAndLeavesNoFile) {
+  const fs::path dir = OutputDir() / "read-only";
+  TmpfsMount mounted(dir, MS_RDONLY, "size=64k");
+  if (!mounted.Mounted()) {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    if (access(dir.c_str(), W_OK) == 0) {
+      fs::permissions(dir, fs::perms::owner_all);
+      GTEST_SKIP() << "cannot mount a read-only file system, and permissions do not stop this user";
+    }
+  }
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(chart_.SaveToFile((dir / name).string()), EFCreateError);
+    EXPECT_TRUE(FilesIn(dir).empty());
+  }
+  if (!mounted.Mounted()) fs::permissions(dir, fs::perms::owner_all);
+}
+
+TEST_F(DemoChart, FullFileSystemRaisesAndLeavesNoPartialFile) {
+  const fs::path dir = OutputDir() / "full";
+  TmpfsMount mounted(dir, 0, "size=64k");
+  if (!mounted.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  {
+    // Fills the file system up to the last byte.
+    std::ofstream filler(dir / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), std::streamsize(block.size()))) {
+    }
+  }
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(chart_.SaveToFile((dir / name).string()), EFCreateError);
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"filler"});
+  }
+}
+
+TEST_F(DemoChart, AnyCaptionTextIsWrittenSafely) {
+  if (!Installed("rsvg-convert") || !Installed("pdftotext")) {
+    GTEST_SKIP() << "rsvg-convert or poppler-utils is not installed";
+  }
+  chart_.BeginUpdate();
+  chart_.SetTitle(std::string(100000, 'W'));
+  chart_.GetSeries(0)->SetCaption("<tag attr=\"&amp;\">]]> & 'quoted'");
+  chart_.GetSeries(1)->SetCaption("bad \xFF\xC0\x80 bytes");
+  chart_.GetSeries(2)->SetCaption(std::string("controls \x01\x07\x1B\x7F end"));
+  chart_.SetAxisXTitle(std::string("nul \0 inside", 13));
+  chart_.EndUpdate();
+  const fs::path svg = OutputDir() / "hostile.svg";
+  const fs::path pdf = OutputDir() / "hostile.pdf";
+  chart_.SaveToFile(svg.string());
+  chart_.SaveToFile(pdf.string());
+  EXPECT_FALSE(RsvgConvert(svg).Empty()) << "the SVG is well-formed";
+  const std::string text = Output("pdftotext " + Quoted(pdf) + " -");
+  EXPECT_NE(text.find("<tag attr=\"&amp;\">]]> & 'quoted'"), std::string::npos) << text;
+  EXPECT_NE(text.find("bad \xEF\xBF\xBD"), std::string::npos) << "invalid bytes as U+FFFD";
+  EXPECT_NE(text.find("WWWWWWWWWW"), std::string::npos);
+  EXPECT_NE(text.find("end"), std::string::npos);
+}
