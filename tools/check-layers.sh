@@ -20,7 +20,7 @@ allowed() {
 }
 
 # Circles known today and being taken apart; nothing may join them.
-known_circles=("platform/graphics/DeviceContext platform/graphics/Gdi")
+known_circles=()
 
 status=0
 edges=$(mktemp)
