@@ -2,6 +2,8 @@
 # program that adds PlumeChart with add_subdirectory or FetchContent keeps its own flags.
 
 # plume_target_warnings(<target>): our warning set; errors only with PLUME_WERROR.
+# GCC 12 at -O3 (Release) reports -Wrestrict inside libstdc++ for `"text" + std::string(...)`,
+# a known false positive: build such strings by appending (s += ...) or with Format instead.
 function(plume_target_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(PLUME_WERROR)
