@@ -89,11 +89,26 @@ TRect TPlumeSeries::BoundsOf(std::size_t Index) const {
   return v.Y >= 0 ? TRect{left, v.Py, right, BoundsZero_} : TRect{left, BoundsZero_, right, v.Py};
 }
 
+namespace {
+
+// A new chunk, out of the way of the path that adds to one with room: no register of the
+// value being added then has to be saved around the allocation.
+template <class TValue>
+[[gnu::noinline]] void AddChunk(std::vector<std::unique_ptr<TValue[]>>& chunks, std::size_t size) {
+  chunks.push_back(std::make_unique_for_overwrite<TValue[]>(size));
+}
+
+}  // namespace
+
 void TPlumeSeries::Append(double X, double Y) {
-  if ((Count_ >> kChunkBits) == Chunks_.size()) {
-    Chunks_.push_back(std::make_unique_for_overwrite<TStoredValue[]>(kChunkSize));
+  if ((Count_ >> kChunkBits) == Chunks_.size()) [[unlikely]] {
+    AddChunk(Chunks_, kChunkSize);
   }
-  Stored(Count_) = TStoredValue{X, Y, 0, 0};
+  TStoredValue& slot = Stored(Count_);
+  slot.X = X;
+  slot.Y = Y;
+  slot.Px = 0;
+  slot.Py = 0;
   ++Count_;
 }
 
