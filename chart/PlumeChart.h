@@ -228,6 +228,15 @@ class TPlumeSeries : public TObject {
   TSeriesKind Kind_ = skLine;
 };
 
+inline bool TSeriesValues::IsPlotted(std::size_t Index) const {
+  return TPlumeSeries::IsPlotted(Series_->Stored(Index));
+}
+
+inline TPoint TSeriesValues::Pixel(std::size_t Index) const {
+  const TPlumeSeries::TStoredValue& stored = Series_->Stored(Index);
+  return TPoint{stored.Px, stored.Py};
+}
+
 class TPlumeChart : public TCustomPanel {
  public:
   explicit TPlumeChart(TComponent* AOwner);

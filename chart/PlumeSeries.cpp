@@ -49,15 +49,6 @@ TXYInfo TSeriesValues::at(std::size_t Index) const {
   return (*this)[Index];
 }
 
-bool TSeriesValues::IsPlotted(std::size_t Index) const {
-  return TPlumeSeries::IsPlotted(Series_->Stored(Index));
-}
-
-TPoint TSeriesValues::Pixel(std::size_t Index) const {
-  const TPlumeSeries::TStoredValue& stored = Series_->Stored(Index);
-  return TPoint{stored.Px, stored.Py};
-}
-
 TRect TSeriesValues::Bounds(std::size_t Index) const {
   return Series_->BoundsOf(Index);
 }
