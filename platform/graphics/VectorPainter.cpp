@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 
 #include "platform/graphics/DeviceContext.h"
@@ -35,39 +34,24 @@ bool Styled(const TLogPen& pen) {
   return pen.Style == psDot || pen.Style == psDash;
 }
 
-// A repeating tile of the brush's pattern, drawn as one rectangle per run of equal pixels on
-// top of the most common colour, so that it stays crisp at any zoom.
+// A repeating tile of the brush's pattern: an image of its pixels, repeated from the origin
+// and never smoothed (PDF viewers show it as sharp blocks at any zoom; SVG documents are given
+// the vector form of their tiles when they are completed).
 cairo_pattern_t* NewTilePattern(const TBrushPattern& p) {
-  cairo_rectangle_t extents{0, 0, double(p.Width), double(p.Height)};
-  cairo_surface_t* tile = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents);
-  cairo_t* cr = cairo_create(tile);
-  std::map<TColor, std::size_t> counts;
-  for (TColor c : p.Pixels) ++counts[c];
-  TColor ground = p.Pixels.front();
-  std::size_t most = 0;
-  for (const auto& [color, count] : counts) {
-    if (count > most) {
-      most = count;
-      ground = color;
-    }
-  }
-  SetSource(cr, ground);
-  cairo_paint(cr);
-  for (std::int32_t y = 0; y < p.Height; ++y) {
-    const TColor* row = p.Pixels.data() + std::size_t(y) * std::size_t(p.Width);
-    std::int32_t x = 0;
-    while (x < p.Width) {
-      std::int32_t end = x + 1;
-      while (end < p.Width && row[end] == row[x]) ++end;
-      if (row[x] != ground) {
-        SetSource(cr, row[x]);
-        cairo_rectangle(cr, x, y, end - x, 1);
-        cairo_fill(cr);
+  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.Width, p.Height);
+  if (cairo_surface_status(tile) == CAIRO_STATUS_SUCCESS) {
+    unsigned char* data = cairo_image_surface_get_data(tile);
+    const int stride = cairo_image_surface_get_stride(tile);
+    for (std::int32_t y = 0; y < p.Height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+      for (std::int32_t x = 0; x < p.Width; ++x) {
+        const TColor c = p.Pixels[std::size_t(y) * std::size_t(p.Width) + std::size_t(x)];
+        row[x] = (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) |
+                 std::uint32_t(GetBValue(c));
       }
-      x = end;
     }
+    cairo_surface_mark_dirty(tile);
   }
-  cairo_destroy(cr);
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
   cairo_surface_destroy(tile);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
@@ -90,7 +74,7 @@ TVectorPainter::~TVectorPainter() {
   Flush();
   while (ClipDepth_ > 0) PopClip();
   cairo_restore(Cr_);
-  if (Pattern_ != nullptr) cairo_pattern_destroy(Pattern_);
+  for (const TTile& tile : Tiles_) cairo_pattern_destroy(tile.Pattern);
 }
 
 bool TVectorPainter::Ok() const {
@@ -113,13 +97,19 @@ void TVectorPainter::SetPen(const TLogPen& pen, double stepLength) {
   }
 }
 
+// One tile per distinct pattern, so that redrawing with brushes of equal patterns adds none;
+// a program drawing ever new patterns starts afresh once there are many.
 cairo_pattern_t* TVectorPainter::PatternFor(const TLogBrush& brush) {
-  if (brush.Pattern.get() != PatternKey_.get()) {
-    if (Pattern_ != nullptr) cairo_pattern_destroy(Pattern_);
-    Pattern_ = NewTilePattern(*brush.Pattern);
-    PatternKey_ = brush.Pattern;
+  for (const TTile& tile : Tiles_) {
+    if (tile.Key == brush.Pattern || *tile.Key == *brush.Pattern) return tile.Pattern;
   }
-  return Pattern_;
+  constexpr std::size_t kMaxTiles = 256;
+  if (Tiles_.size() >= kMaxTiles) {
+    for (const TTile& tile : Tiles_) cairo_pattern_destroy(tile.Pattern);
+    Tiles_.clear();
+  }
+  Tiles_.push_back({brush.Pattern, NewTilePattern(*brush.Pattern)});
+  return Tiles_.back().Pattern;
 }
 
 bool TVectorPainter::FillWithBrush(const TLogBrush& brush) {

@@ -56,7 +56,10 @@ class TVectorPainter {
   // Solid lines drawn one after another, each starting where the last one ended.
   std::vector<TPoint> Lines_;
   TLogPen LinesPen_;
-  // The pattern of the last patterned brush, rebuilt only when the brush's pattern changes.
-  std::shared_ptr<const TBrushPattern> PatternKey_;
-  cairo_pattern_t* Pattern_ = nullptr;
+  // The repeating fill made for each brush pattern used so far.
+  struct TTile {
+    std::shared_ptr<const TBrushPattern> Key;
+    cairo_pattern_t* Pattern;
+  };
+  std::vector<TTile> Tiles_;
 };

@@ -9,6 +9,7 @@
 
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/PngEncoder.h"
+#include "platform/graphics/SvgTiles.h"
 #include "platform/graphics/VectorPainter.h"
 
 namespace {
@@ -59,7 +60,10 @@ TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::in
   Painter_ = std::make_unique<TVectorPainter>(Cr_);
 }
 
+// The painter (holding the hatch patterns) goes after the surface is finished: Cairo 1.16's
+// SVG surface loses the snapshot of a pattern whose tile is freed while it is still open.
 TVectorSurface::~TVectorSurface() {
+  cairo_surface_finish(Surface_);
   Painter_.reset();
   cairo_destroy(Cr_);
   cairo_surface_destroy(Surface_);
@@ -67,23 +71,32 @@ TVectorSurface::~TVectorSurface() {
 
 std::vector<std::uint8_t> TVectorSurface::Finish() {
   if (Finished_) return {};
-  Painter_.reset();  // strokes what it gathered and restores the context
   Finished_ = true;
+  Painter_->Flush();
+  std::vector<std::uint8_t> bytes;
   cairo_status_t status = cairo_status(Cr_);
   if (status == CAIRO_STATUS_SUCCESS) {
     if (Format_ == vfImage) {
       cairo_surface_flush(Surface_);
-      if (cairo_surface_status(Surface_) == CAIRO_STATUS_SUCCESS) return EncodePng(Surface_);
+      status = cairo_surface_status(Surface_);
+      if (status == CAIRO_STATUS_SUCCESS) bytes = EncodePng(Surface_);
     } else {
       cairo_surface_finish(Surface_);
+      status = cairo_surface_status(Surface_);
+      bytes = std::move(Bytes_);
+      if (Format_ == vfSvg) {
+        const std::string svg = VectorizeImageTiles(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        bytes.assign(svg.begin(), svg.end());
+      }
     }
-    status = cairo_surface_status(Surface_);
   }
+  Painter_.reset();
   if (status != CAIRO_STATUS_SUCCESS) {
     throw EFCreateError(
         ::Format("Cannot complete the drawing. %s", cairo_status_to_string(status)));
   }
-  return std::move(Bytes_);
+  return bytes;
 }
 
 void TVectorSurface::DoLine(TPoint from, TPoint to) {

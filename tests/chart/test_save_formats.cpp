@@ -466,3 +466,12 @@ TEST_F(DemoChart, AnyCaptionTextIsWrittenSafely) {
   EXPECT_NE(text.find("WWWWWWWWWW"), std::string::npos);
   EXPECT_NE(text.find("end"), std::string::npos);
 }
+
+TEST(SaveToFile, DrawingErrorsPassToTheCallerAndWriteNothing) {
+  // Without a parent window the chart cannot measure its texts.
+  TPlumeChart chart(nullptr);
+  const fs::path target = OutputDir() / "orphan.svg";
+  fs::remove(target);
+  EXPECT_THROW(chart.SaveToFile(target.string(), Sized(100, 100)), Exception);
+  EXPECT_FALSE(fs::exists(target));
+}

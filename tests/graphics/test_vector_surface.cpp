@@ -263,6 +263,35 @@ TEST(VectorSurface, HatchPatternsAreAnchoredAtTheOriginAndStayCrisp) {
   EXPECT_EQ(wrong, 0u);
 }
 
+TEST(VectorSurface, SvgHatchTilesAreShapesThatStayCrispWhenZoomed) {
+  if (!Installed("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  TBitmap hatch;
+  hatch.SetSize(6, 6);
+  for (std::int32_t i = 0; i < 6; ++i) hatch.SetPixel(i, (i * 5) % 6, clBlack);
+  const Drawing draw = [&](TCanvas& c) {
+    c.Brush().SetBitmap(&hatch);
+    c.FillRect(TRect{3, 5, 45, 37});
+  };
+  const std::vector<std::uint8_t> bytes = Vector(vfSvg, draw);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.find("data:image/png"), std::string::npos) << "no embedded picture";
+  const fs::path svg = OutputDir() / "hatch.svg";
+  const fs::path png = OutputDir() / "hatch-x4.png";
+  externaltools::WriteFile(svg, bytes);
+  fs::remove(png);
+  ASSERT_EQ(std::system(("rsvg-convert -z 4 " + Quoted(svg) + " -o " + Quoted(png)).c_str()), 0);
+  const Image zoomed = imagecompare::ReadPng(png.string());
+  const Image raster = Raster(draw);
+  ASSERT_EQ(zoomed.Width, 4 * W);
+  std::size_t wrong = 0;
+  for (std::int32_t y = 0; y < zoomed.Height; ++y) {
+    for (std::int32_t x = 0; x < zoomed.Width; ++x) {
+      wrong += imagecompare::ChannelDistance(zoomed.At(x, y), raster.At(x / 4, y / 4)) > 8;
+    }
+  }
+  EXPECT_EQ(wrong, 0u) << "every raster pixel a sharp 4 x 4 block";
+}
+
 TEST(VectorSurface, TextSitsWhereTheRasterDrawsIt) {
   for (const std::int32_t escapement : {0, 900}) {
     SCOPED_TRACE(escapement);

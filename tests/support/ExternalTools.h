@@ -31,8 +31,13 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<std::
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// Appended piece by piece: GCC 12 at -O3 takes `"'" + std::string` for an overlapping copy
+// (a -Wrestrict false positive).
 inline std::string Quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  std::string quoted = "'";
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
 }
 
 }  // namespace externaltools

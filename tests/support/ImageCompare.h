@@ -236,8 +236,12 @@ inline std::vector<TRect> Regions(const std::vector<bool>& mask, std::int32_t wi
 }
 
 inline std::string ToString(const TRect& r) {
-  return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + ")-(" +
-         std::to_string(r.Right) + "," + std::to_string(r.Bottom) + ")";
+  // Formatted in one go: GCC 12 at -O3 takes `"(" + std::string` for an overlapping copy (a
+  // -Wrestrict false positive).
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d,%d)-(%d,%d)", int(r.Left), int(r.Top), int(r.Right),
+                int(r.Bottom));
+  return text;
 }
 
 inline bool Near(const TRect& a, const TRect& b, std::int32_t tolerance = 1) {

@@ -13,6 +13,7 @@
 
 #include "platform/base/Messages.h"
 #include "platform/base/PixelMath.h"
+#include "platform/graphics/ScaledRasterSurface.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
@@ -138,7 +139,7 @@ class TGtkWindow : public TNativeWindow {
   TGtkWindow* FormWindow();
 
   TWinControl& Control_;
-  TRasterSurface Surface_;
+  TScaledRasterSurface Surface_;       // drawn at the screen's scale too on high-density screens
   GtkWidget* Widget_ = nullptr;        // the GtkWindow, the GtkButton or the box around the layout
                                        // (ref held)
   GtkWidget* Layout_ = nullptr;        // client area showing the surface (ref held), or nullptr
@@ -231,7 +232,7 @@ void TGtkWindow::SetBounds(std::int32_t left, std::int32_t top, std::int32_t cli
   clientHeight = std::max(clientHeight, 0);
   const bool resized = clientWidth != Surface_.Width() || clientHeight != Surface_.Height();
   if (resized) {
-    Surface_.Resize(clientWidth, clientHeight);
+    Surface_.ResizeAll(clientWidth, clientHeight);
     NeedsPaint_ = true;
   }
   if (Destroyed_) return;
@@ -473,8 +474,14 @@ void TGtkWindow::SyncLayout() {
   Labels_ = std::move(kept);
 }
 
-gboolean TGtkWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+gboolean TGtkWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   auto* self = static_cast<TGtkWindow*>(data);
+  // At a device scale above 1 the control's drawing is shown at the screen's own density.
+  const int scale = gtk_widget_get_scale_factor(widget);
+  if (scale != self->Surface_.DeviceScale()) {
+    self->Surface_.SetDeviceScale(scale);
+    self->NeedsPaint_ = true;
+  }
   if (self->NeedsPaint_) {
     // Cleared first: a paint that fails is not retried on every frame.
     self->NeedsPaint_ = false;
@@ -488,7 +495,7 @@ gboolean TGtkWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     }
     self->InDraw_ = false;
   }
-  if (cairo_surface_t* surface = self->Surface_.CairoSurface()) {
+  if (cairo_surface_t* surface = self->Surface_.ShownSurface()) {
     cairo_surface_flush(surface);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_paint(cr);
