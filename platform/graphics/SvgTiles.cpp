@@ -52,7 +52,8 @@ std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text) {
 
 // The value of attribute `name` within one tag.
 std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=\"";
+  std::string key = " ";
+  key.append(name).append("=\"");
   const std::size_t at = tag.find(key);
   if (at == std::string_view::npos) return std::nullopt;
   const std::size_t begin = at + key.size();
@@ -100,16 +101,26 @@ std::optional<std::string> VectorTile(std::string_view tag) {
           const std::uint32_t colour = row[x] & 0xFFFFFF;
           int end = x + 1;
           while (end < width && (row[end] & 0xFFFFFF) == colour) ++end;
-          paths[colour] += "M" + std::to_string(x) + " " + std::to_string(y) + "h" +
-                           std::to_string(end - x) + "v1h-" + std::to_string(end - x) + "z";
+          const std::string run = std::to_string(end - x);
+          paths[colour]
+              .append("M")
+              .append(std::to_string(x))
+              .append(" ")
+              .append(std::to_string(y))
+              .append("h")
+              .append(run)
+              .append("v1h-")
+              .append(run)
+              .append("z");
           x = end;
         }
       }
-      std::string out = "<g id=\"" + std::string(*id) + "\">";
+      std::string out = "<g id=\"";
+      out.append(*id).append("\">");
       for (const auto& [colour, d] : paths) {
         char fill[8];
         std::snprintf(fill, sizeof fill, "#%06X", unsigned(colour));
-        out += "<path fill=\"" + std::string(fill) + "\" d=\"" + d + "\"/>";
+        out.append("<path fill=\"").append(fill).append("\" d=\"").append(d).append("\"/>");
       }
       out += "</g>";
       group = std::move(out);
