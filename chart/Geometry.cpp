@@ -20,6 +20,25 @@ constexpr std::int64_t kSplineLinesPerPoint = 20;
 constexpr long double kBarInset = 0.1L;  // of a bar's share of the slot
 constexpr long double kBarWidth = 0.8L;  // of a bar's share of the slot
 
+constexpr long double PowerOfTwo(int n) {
+  long double result = 1;
+  for (; n > 0; --n) result *= 2;
+  return result;
+}
+
+// RoundToInt(v), for the two roundings per value of the layout. Below 2^52 in magnitude,
+// adding and taking away 1.5 * 2^(digits - 1) rounds v to the nearest whole number, ties to
+// even, as rint does in the default mode, and the whole number converts to an integer exactly
+// through a double: no switch of the rounding mode, which converting an extended value costs
+// on some machines, many times the rest of the formula. Larger and non-finite values take the
+// general path.
+std::int32_t RoundToPixel(long double v) {
+  if (!(v > -0x1p52L && v < 0x1p52L)) return RoundToInt(v);
+  constexpr long double kRound = 1.5L * PowerOfTwo(std::numeric_limits<long double>::digits - 1);
+  const long double whole = (v + kRound) - kRound;
+  return Saturate(std::int64_t(double(whole)));
+}
+
 }  // namespace
 
 // Ticks are sorted ascending by value, so the tick of exactly X is found by binary search;
@@ -31,9 +50,10 @@ void TPlumeChart::ChartToClient(double X, double Y, std::int32_t& Column, std::i
                          [](const TAxisInfo& info, double value) { return info.Value < value; });
     if (tick != XAxis_.end() && tick->Value == X) Column = tick->Px;
   } else {
-    Column = SatAdd(RoundToInt((static_cast<long double>(X) - XMin_) * XFactor_), XOffset_);
+    Column = SatAdd(RoundToPixel((static_cast<long double>(X) - XMin_) * XFactor_), XOffset_);
   }
-  Row = SatAdd(YBase_, -std::int64_t(RoundToInt((static_cast<long double>(Y) - YMin_) * YFactor_)));
+  Row =
+      SatAdd(YBase_, -std::int64_t(RoundToPixel((static_cast<long double>(Y) - YMin_) * YFactor_)));
 }
 
 void TPlumeChart::CalculateSeries() {
@@ -48,17 +68,17 @@ void TPlumeChart::CalculateSeries() {
       case skLine:
       case skSmooth: {
         const bool smooth = series.Kind() == skSmooth;
-        for (TXYInfo& v : series.Values_) {
-          if (!IsPlottedValue(v)) {
-            v.Px = v.Py = 0;
-            v.Bounds = TRect{};
-            continue;
+        series.LaidOut_ = series.Count_;
+        series.BoundsA_ = MarkerSize_;  // each value's Bounds: its marker box
+        for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
+          for (TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
+            if (!TPlumeSeries::IsPlotted(v)) {
+              v.Px = v.Py = 0;
+              continue;
+            }
+            ChartToClient(v.X, v.Y, v.Px, v.Py);
+            if (smooth) spline.AddPoint(TVertex{float(v.Px), float(v.Py)});
           }
-          ChartToClient(v.X, v.Y, v.Px, v.Py);
-          v.Bounds = TRect{SatAdd(v.Px, -std::int64_t(MarkerSize_)),
-                           SatAdd(v.Py, -std::int64_t(MarkerSize_)), SatAdd(v.Px, MarkerSize_),
-                           SatAdd(v.Py, MarkerSize_)};
-          if (smooth) spline.AddPoint(TVertex{float(v.Px), float(v.Py)});
         }
         if (smooth) {
           spline.SetInterpolated(true);
@@ -69,21 +89,20 @@ void TPlumeChart::CalculateSeries() {
       }
       case skBar: {
         // The bars of one X value stand side by side, one share each, centred on the tick.
-        const std::int32_t offset =
+        series.BoundsA_ =
             RoundToInt(share / 2.0L - BarSlotWidth_ / 2.0L +
                        static_cast<long double>(barIndex * share) + share * kBarInset);
-        const std::int32_t width = RoundToInt(share * kBarWidth);
-        for (TXYInfo& v : series.Values_) {
-          if (!IsPlottedValue(v)) {
-            v.Px = v.Py = 0;
-            v.Bounds = TRect{};
-            continue;
+        series.BoundsB_ = RoundToInt(share * kBarWidth);
+        series.BoundsZero_ = ZeroPos_;
+        series.LaidOut_ = series.Count_;
+        for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
+          for (TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
+            if (!TPlumeSeries::IsPlotted(v)) {
+              v.Px = v.Py = 0;
+              continue;
+            }
+            ChartToClient(v.X, v.Y, v.Px, v.Py);
           }
-          ChartToClient(v.X, v.Y, v.Px, v.Py);
-          const std::int32_t left = SatAdd(v.Px, offset);
-          const std::int32_t right = SatAdd(left, width);
-          v.Bounds =
-              v.Y >= 0 ? TRect{left, v.Py, right, ZeroPos_} : TRect{left, ZeroPos_, right, v.Py};
         }
         ++barIndex;
         break;

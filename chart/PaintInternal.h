@@ -23,3 +23,9 @@ constexpr std::size_t TableSlot(std::int32_t position, std::int32_t count) {
 }
 
 }  // namespace plume_paint
+
+// Draws the marker of one of the SeriesMarkers procedures straight on a device context that
+// has the series' pen and brush selected, as the procedure draws it on a canvas; false (nothing
+// drawn) for any other procedure.
+bool DrawSeriesMarker(TDeviceContext& dc, TMarkerProc proc, std::int32_t X, std::int32_t Y,
+                      std::int32_t Size);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "chart/PaintInternal.h"
@@ -9,6 +10,7 @@
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/RasterSurface.h"
 
 using plume_paint::Clamp32;
 
@@ -56,7 +58,7 @@ void SelectBoldFont(TCanvas& Canvas, const TFont& font) {
 // between point K and point K + 1. K may only grow from call to call.
 class TGapCursor {
  public:
-  explicit TGapCursor(const std::vector<TXYInfo>& values) : Values_(values) {}
+  explicit TGapCursor(const TSeriesValues& values) : Values_(values) {}
 
   bool GapAfter(std::int32_t K) {
     while (Point_ < K) Advance();
@@ -65,16 +67,16 @@ class TGapCursor {
 
  private:
   void Advance() {
-    while (Next_ < Values_.size() && !IsPlottedValue(Values_[Next_])) ++Next_;
+    while (Next_ < Values_.size() && !Values_.IsPlotted(Next_)) ++Next_;
     if (Next_ < Values_.size()) ++Next_;  // past the value of the next point
     ++Point_;
     std::size_t ahead = Next_;
-    while (ahead < Values_.size() && !IsPlottedValue(Values_[ahead])) ++ahead;
+    while (ahead < Values_.size() && !Values_.IsPlotted(ahead)) ++ahead;
     // A gap only between two points: values after the last point break nothing.
     GapAfter_ = ahead > Next_ && ahead < Values_.size();
   }
 
-  const std::vector<TXYInfo>& Values_;
+  const TSeriesValues& Values_;
   std::size_t Next_ = 0;
   std::int32_t Point_ = -1;
   bool GapAfter_ = false;
@@ -88,7 +90,7 @@ TPoint SplinePointPixel(const TBSpline& spline, std::int32_t K) {
 // Draws a smooth series' curve sampled as TBSpline::Draw samples it, but broken where the
 // series holds values that are not plotted: the curve runs up to the point before such values
 // and starts again at the point after them.
-void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const std::vector<TXYInfo>& values) {
+void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const TSeriesValues& values) {
   const std::int32_t n = spline.NumberOfPoints();
   const std::int32_t lines = spline.NumberOfLines();
   const std::int32_t lastSegment = n - 2;
@@ -153,13 +155,15 @@ TRect SeriesArea(const TRect& plot, std::int32_t markerSize) {
 bool ReachesOutside(TPlumeSeries& series, const TRect& area, std::int32_t markerSize) {
   const i64 l = area.Left, t = area.Top, r = i64(area.Right) - 1, b = i64(area.Bottom) - 1;
   const bool bars = series.Kind() == skBar;
-  for (const TXYInfo& value : series.Values()) {
-    if (!IsPlottedValue(value)) continue;
+  const TSeriesValues values = series.Values();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!values.IsPlotted(i)) continue;
     if (bars) {
-      const TRect box = NormalizedRect(value.Bounds);
+      const TRect box = NormalizedRect(values.Bounds(i));
       if (box.Left < l || box.Top < t || box.Right > r + 1 || box.Bottom > b + 1) return true;
-    } else if (value.Px - i64(markerSize) < l || value.Px + i64(markerSize) > r ||
-               value.Py - i64(markerSize) < t || value.Py + i64(markerSize) > b) {
+    } else if (const TPoint p = values.Pixel(i);
+               p.X - i64(markerSize) < l || p.X + i64(markerSize) > r ||
+               p.Y - i64(markerSize) < t || p.Y + i64(markerSize) > b) {
       return true;
     }
   }
@@ -203,9 +207,9 @@ class TSeriesClip {
   HDC Dc_;
 };
 
-bool HasUnplottedValues(const std::vector<TXYInfo>& values) {
-  for (const TXYInfo& value : values) {
-    if (!IsPlottedValue(value)) return true;
+bool HasUnplottedValues(const TSeriesValues& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!values.IsPlotted(i)) return true;
   }
   return false;
 }
@@ -381,28 +385,46 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
   const TSeriesKind kind = series.Kind();
   ApplySeriesStyle(Canvas, Index, kind == skBar);
   if (kind != skBar && kind != skLine && kind != skSmooth) return;  // nothing to draw
-  const std::vector<TXYInfo>& values = series.Values();
+  const TSeriesValues values = series.Values();
+  const std::size_t count = series.Count_;
   // Values beyond the axes are cut off at the plot's edge. Only a series that reaches beyond
   // it is clipped, so every other one is recorded exactly as before.
   const TRect area = SeriesArea(PlotRect_, MarkerSize_);
   TSeriesClip clip(Canvas, area, ReachesOutside(series, area, MarkerSize_));
 
+  // The loops over the values draw straight on the device context, which Handle() gives with
+  // the canvas's pen and brush selected: nothing changes them while a loop runs, so this is
+  // what drawing each value through the canvas would do, without its check per call. On a
+  // raster surface, where nothing blends, a line step that stays on its pixel draws nothing
+  // and a marker drawn again where the one before it was drawn changes no pixel, so dense
+  // data skips them; other device contexts (metafiles, and surfaces derived from the raster
+  // surface, which may watch the calls) get every call.
+  const TDeviceContext* handle = Canvas.Handle();
+  const bool raster = typeid(*handle) == typeid(TRasterSurface);
   if (kind == skBar) {
-    for (const TXYInfo& value : values) {
-      if (IsPlottedValue(value)) Canvas.Rectangle(value.Bounds);
+    TDeviceContext& dc = *Canvas.Handle();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (TPlumeSeries::IsPlotted(series.Stored(i))) dc.Rectangle(series.BoundsOf(i));
     }
   } else {
     if (kind == skLine) {
+      TDeviceContext& dc = *Canvas.Handle();
       // The line breaks at a value that cannot be drawn and starts again after it.
       bool joined = false;
-      for (const TXYInfo& value : values) {
-        if (!IsPlottedValue(value)) {
-          joined = false;
-        } else if (joined) {
-          Canvas.LineTo(value.Px, value.Py);
-        } else {
-          Canvas.MoveTo(value.Px, value.Py);
-          joined = true;
+      TPoint at{};  // the pen's position while joined
+      for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
+        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
+          if (!TPlumeSeries::IsPlotted(value)) {
+            joined = false;
+          } else if (joined) {
+            if (raster && value.Px == at.X && value.Py == at.Y) continue;
+            dc.LineTo(value.Px, value.Py);
+            at = TPoint{value.Px, value.Py};
+          } else {
+            at = TPoint{value.Px, value.Py};
+            dc.MoveTo(value.Px, value.Py);
+            joined = true;
+          }
         }
       }
     } else if (series.Spline().NumberOfPoints() >= 2 && series.Spline().NumberOfLines() > 0 &&
@@ -412,8 +434,19 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
       series.Spline().Draw(Canvas);
     }
     // Markers on top of the line or curve, white inside.
-    for (const TXYInfo& value : values) {
-      if (IsPlottedValue(value)) MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
+    if (series.ShowMarkers()) {
+      TDeviceContext& dc = *Canvas.Handle();
+      bool drawn = false;  // the last value drew one of the series markers at `at`
+      TPoint at{};
+      for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
+        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
+          if (!TPlumeSeries::IsPlotted(value)) continue;
+          if (raster && drawn && value.Px == at.X && value.Py == at.Y) continue;
+          drawn = DrawSeriesMarker(dc, MarkerProc_, value.Px, value.Py, MarkerSize_);
+          at = TPoint{value.Px, value.Py};
+          if (!drawn) MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
+        }
+      }
     }
   }
   clip.End();
@@ -427,6 +460,6 @@ void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
     Canvas.Rectangle(box);
   } else {
     Line(Canvas, Clamp32(L + 10), Clamp32(e + 10), Clamp32(L + 30), Clamp32(e + 10));
-    MarkerProc_(Canvas, Clamp32(L + 20), Clamp32(e + 10), MarkerSize_);
+    if (series.ShowMarkers()) MarkerProc_(Canvas, Clamp32(L + 20), Clamp32(e + 10), MarkerSize_);
   }
 }

@@ -2,11 +2,16 @@
 // The business-chart control: title, legend, axes with ticks, labels and grid, line, smooth and
 // bar series, monochrome patterns, hit testing and metafile export.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/SaveOptions.h"
@@ -77,6 +82,57 @@ void DrawRotatedText(TCanvas& Canvas, std::int32_t X, std::int32_t Y, const std:
                      std::int32_t Angle);
 
 class TPlumeChart;
+class TPlumeSeries;
+
+// The values of a series as TXYInfo records, read-only, in the order they were added. The
+// series keeps only X, Y, Px and Py of each value in its array: a record's Bounds is computed
+// on access from Px and Py with the marker size or bar geometry of the layout that placed the
+// value, and its Name comes from a side table that holds only names that are not empty. So a
+// record is a value, not a reference into the series; it stays valid when the series changes.
+class TSeriesValues {
+ public:
+  class TIterator {
+   public:
+    using value_type = TXYInfo;
+    using difference_type = std::ptrdiff_t;
+    TIterator() = default;
+    TIterator(const TPlumeSeries* series, std::size_t index) : Series_(series), Index_(index) {}
+    TXYInfo operator*() const { return TSeriesValues(*Series_)[Index_]; }
+    TIterator& operator++() {
+      ++Index_;
+      return *this;
+    }
+    TIterator operator++(int) {
+      TIterator before = *this;
+      ++Index_;
+      return before;
+    }
+    friend bool operator==(const TIterator& a, const TIterator& b) { return a.Index_ == b.Index_; }
+
+   private:
+    const TPlumeSeries* Series_ = nullptr;
+    std::size_t Index_ = 0;
+  };
+
+  explicit TSeriesValues(const TPlumeSeries& series) : Series_(&series) {}
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  TXYInfo operator[](std::size_t Index) const;
+  // Raises std::out_of_range past the end.
+  TXYInfo at(std::size_t Index) const;
+  TXYInfo front() const { return (*this)[0]; }
+  TXYInfo back() const { return (*this)[size() - 1]; }
+  TIterator begin() const { return TIterator(Series_, 0); }
+  TIterator end() const { return TIterator(Series_, size()); }
+  // IsPlottedValue, {Px, Py} and Bounds of the value at Index, without putting its record
+  // together.
+  bool IsPlotted(std::size_t Index) const;
+  TPoint Pixel(std::size_t Index) const;
+  TRect Bounds(std::size_t Index) const;
+
+ private:
+  const TPlumeSeries* Series_;
+};
 
 class TPlumeSeries : public TObject {
  public:
@@ -85,8 +141,17 @@ class TPlumeSeries : public TObject {
 
   // Appends a value and runs the chart's Changed; returns its 0-based position.
   std::int32_t AddXY(double X, double Y, const std::string& Name = std::string());
+  // Appends the values (X[i], Y[i]) without names and runs the chart's Changed once; returns
+  // the position of the first. Raises EListError when the spans differ in length.
+  std::int32_t AddXY(std::span<const double> X, std::span<const double> Y);
+  // Makes room for Count values in all, so that adding up to that many allocates nothing.
+  void Reserve(std::size_t Count);
   // Removes every value; does not run Changed.
   void Clear();
+  // Whether markers are drawn on the values and in the legend entry (default true). Dense
+  // data is often clearer, and draws faster, as a bare line.
+  bool ShowMarkers() const { return ShowMarkers_; }
+  void SetShowMarkers(bool value);
   const std::string& Caption() const { return Caption_; }
   void SetCaption(const std::string& caption);
 
@@ -98,7 +163,7 @@ class TPlumeSeries : public TObject {
   double GetMaxY() const;
 
   std::int32_t LegendOffset() const { return LegendOffset_; }
-  const std::vector<TXYInfo>& Values() const { return Values_; }
+  TSeriesValues Values() const { return TSeriesValues(*this); }
   TPlumeChart* Chart() const { return Chart_; }
   TBSpline& Spline() { return *Spline_; }
   const TBSpline& Spline() const { return *Spline_; }
@@ -106,8 +171,47 @@ class TPlumeSeries : public TObject {
 
  private:
   friend class TPlumeChart;
+  friend class TSeriesValues;
+  // One value as the series keeps it, in chunks of kChunkSize so that a growing series never
+  // copies what it holds and never holds much more room than it uses.
+  struct TStoredValue {
+    double X, Y;
+    std::int32_t Px, Py;
+  };
+  static constexpr std::size_t kChunkBits = 12;
+  static constexpr std::size_t kChunkSize = std::size_t(1) << kChunkBits;
+  TStoredValue& Stored(std::size_t Index) {
+    return Chunks_[Index >> kChunkBits][Index & (kChunkSize - 1)];
+  }
+  const TStoredValue& Stored(std::size_t Index) const {
+    return Chunks_[Index >> kChunkBits][Index & (kChunkSize - 1)];
+  }
+  // The values in chunk K (0 <= K < ChunkCount()): a plain array for the loops over all values.
+  std::size_t ChunkCount() const { return (Count_ + kChunkSize - 1) >> kChunkBits; }
+  std::span<TStoredValue> Chunk(std::size_t K) {
+    return {Chunks_[K].get(), std::min(kChunkSize, Count_ - (K << kChunkBits))};
+  }
+  std::span<const TStoredValue> Chunk(std::size_t K) const {
+    return {Chunks_[K].get(), std::min(kChunkSize, Count_ - (K << kChunkBits))};
+  }
+  static bool IsPlotted(const TStoredValue& Value) {
+    return std::isfinite(Value.X) && std::isfinite(Value.Y);
+  }
+  TRect BoundsOf(std::size_t Index) const;
+  void Append(double X, double Y);
+
   std::int32_t LegendOffset_ = 0;
-  std::vector<TXYInfo> Values_;
+  std::vector<std::unique_ptr<TStoredValue[]>> Chunks_;
+  std::size_t Count_ = 0;
+  std::vector<std::pair<std::size_t, std::string>> Names_;  // ascending positions
+  // What the last layout gave Bounds from: values below LaidOut_ were placed by it, with
+  // marker half size BoundsA_ (lines and curves) or bar offset BoundsA_, width BoundsB_ and
+  // zero line BoundsZero_ (bars).
+  std::size_t LaidOut_ = 0;
+  std::int32_t BoundsA_ = 0;
+  std::int32_t BoundsB_ = 0;
+  std::int32_t BoundsZero_ = 0;
+  bool ShowMarkers_ = true;
   TPlumeChart* Chart_ = nullptr;
   std::string Caption_ = "Series";
   std::unique_ptr<TBSpline> Spline_;

@@ -37,32 +37,48 @@ TMarkerBox MarkerBox(std::int32_t X, std::int32_t Y, std::int32_t Size) {
 
 }  // namespace
 
-void DrawSquareMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size) {
+bool DrawSeriesMarker(TDeviceContext& dc, TMarkerProc proc, std::int32_t X, std::int32_t Y,
+                      std::int32_t Size) {
   const TMarkerBox b = MarkerBox(X, Y, Size);
-  Canvas.Rectangle(b.Left, b.Top, b.Right, b.Bottom);
+  if (proc == DrawSquareMarker) {
+    dc.Rectangle(TRect{b.Left, b.Top, b.Right, b.Bottom});
+  } else if (proc == DrawCircleMarker) {
+    dc.Ellipse(TRect{b.Left, b.Top, b.Right, b.Bottom});
+  } else if (proc == DrawTriangleUpMarker) {
+    const std::array<TPoint, 3> points = {{{X, b.Top}, {b.Right, b.Bottom}, {b.Left, b.Bottom}}};
+    dc.Polygon(points);
+  } else if (proc == DrawTriangleDownMarker) {
+    const std::array<TPoint, 3> points = {{{b.Right, b.Top}, {b.Left, b.Top}, {X, b.Bottom}}};
+    dc.Polygon(points);
+  } else if (proc == DrawDiamondMarker) {
+    const std::array<TPoint, 4> points = {{{X, b.Top}, {b.Right, Y}, {X, b.Bottom}, {b.Left, Y}}};
+    dc.Polygon(points);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Handle() selects objects for the canvas's pen and brush, as every drawing call of the canvas
+// does before it draws.
+void DrawSquareMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size) {
+  DrawSeriesMarker(*Canvas.Handle(), DrawSquareMarker, X, Y, Size);
 }
 
 void DrawCircleMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size) {
-  const TMarkerBox b = MarkerBox(X, Y, Size);
-  Canvas.Ellipse(b.Left, b.Top, b.Right, b.Bottom);
+  DrawSeriesMarker(*Canvas.Handle(), DrawCircleMarker, X, Y, Size);
 }
 
 void DrawTriangleUpMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size) {
-  const TMarkerBox b = MarkerBox(X, Y, Size);
-  const std::array<TPoint, 3> points = {{{X, b.Top}, {b.Right, b.Bottom}, {b.Left, b.Bottom}}};
-  Canvas.Polygon(points);
+  DrawSeriesMarker(*Canvas.Handle(), DrawTriangleUpMarker, X, Y, Size);
 }
 
 void DrawTriangleDownMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size) {
-  const TMarkerBox b = MarkerBox(X, Y, Size);
-  const std::array<TPoint, 3> points = {{{b.Right, b.Top}, {b.Left, b.Top}, {X, b.Bottom}}};
-  Canvas.Polygon(points);
+  DrawSeriesMarker(*Canvas.Handle(), DrawTriangleDownMarker, X, Y, Size);
 }
 
 void DrawDiamondMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size) {
-  const TMarkerBox b = MarkerBox(X, Y, Size);
-  const std::array<TPoint, 4> points = {{{X, b.Top}, {b.Right, Y}, {X, b.Bottom}, {b.Left, Y}}};
-  Canvas.Polygon(points);
+  DrawSeriesMarker(*Canvas.Handle(), DrawDiamondMarker, X, Y, Size);
 }
 
 void TPlumeChart::ApplySeriesStyle(TCanvas& Canvas, std::int32_t Index, bool Filled) {

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/graphics/RasterSurface.h"
-#include "platform/ui/WindowBackend.h"
 
 TExampleHost::TExampleHost(std::int32_t Width, std::int32_t Height) : Form_(nullptr) {
   Form_.SetBounds(0, 0, Width + 16, Height + 38);
@@ -19,7 +17,7 @@ TExampleHost::~TExampleHost() = default;
 int TExampleHost::Save(int argc, char** argv, const std::string& DefaultName) {
   const std::string path = argc > 1 ? argv[1] : DefaultName;
   try {
-    Chart_->Window().Surface().SavePng(path);
+    Chart_->SaveToFile(path);  // PNG at the client size: the picture the window shows
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "example", e.what());
     return 1;

@@ -4,6 +4,8 @@
 #   tools/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
 #   tools/test.sh package    the shared Release build, installed and used as a program would,
 #                            and as a Debian package (installed and purged again: needs root)
+#   tools/test.sh readers    the demo chart's metafile in LibreOffice, Inkscape and emf2svg,
+#                            compared with the screen (installs the readers)
 #   tools/test.sh docs       the gallery pictures, the guide's snippets and the API reference
 # PLUME_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
@@ -25,6 +27,10 @@ case "$config" in
     tools/build.sh package
     tools/test-package.sh
     ;;
+  readers)
+    tools/build.sh default
+    ctest --test-dir build --output-on-failure --label-regex '^readers$' --timeout 600
+    ;;
   docs)
     # The examples and the snippets are part of the normal build; their checks carry the
     # labels gallery and docs. The reference fails on any Doxygen warning.
@@ -33,7 +39,7 @@ case "$config" in
     cmake --build build --target docs
     ;;
   *)
-    echo "usage: tools/test.sh [default|sanitize|package|docs]" >&2
+    echo "usage: tools/test.sh [default|sanitize|package|readers|docs]" >&2
     exit 2
     ;;
 esac

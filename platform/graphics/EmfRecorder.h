@@ -5,10 +5,19 @@
 // description, the drawing records, and EMR_EOF. Finish() patches the header (ink bounds, byte,
 // record and handle counts) and hands the buffer out.
 //
-// Objects. Pens, brushes and fonts get their EMR_CREATE* record when they are first needed
-// for drawing, in the lowest free slot of the metafile's object table; DeleteObject
-// (ObjectDeleted) writes EMR_DELETEOBJECT and frees the slot for reuse. Finish() selects stock
-// objects and deletes every object still in the table, so a player leaks no handle.
+// Objects. A pen or brush that draws like one of the player's stock objects (null pen and
+// brush, black and white hairline pens, white, grey and black brushes) is selected as that
+// stock object and never recorded. Other pens, brushes and fonts get their EMR_CREATE* record
+// when they are first needed for drawing, in the lowest free slot of the metafile's object
+// table; DeleteObject (ObjectDeleted) writes EMR_DELETEOBJECT and frees the slot for reuse.
+// Finish() selects stock objects and deletes every object still in the table, so a player
+// leaks no handle.
+//
+// Patterns. Readers disagree on pattern brushes (LibreOffice leaves such fills empty, emf2svg
+// paints them black), so a rectangle or FillRect with a pattern is recorded as what the screen
+// shows: an EMR_STRETCHDIBITS image of the visible part of the box, the pattern tiled from the
+// device origin at one image pixel per device pixel (one bit per pixel for two colours), and
+// then the outline alone with the null brush. Ellipses and polygons keep a DIB pattern brush.
 //
 // Playback state. The file keeps the background mode TRANSPARENT throughout; an opaque text
 // background is drawn explicitly as a fill behind the text, so that readers which ignore the

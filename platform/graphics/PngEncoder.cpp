@@ -1,25 +1,194 @@
 #include "platform/graphics/PngEncoder.h"
 
 #include <cairo.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <string>
 
 #include "platform/base/SysUtils.h"
 
-std::vector<std::uint8_t> EncodePng(cairo_surface_t* surface) {
-  std::vector<std::uint8_t> bytes;
-  cairo_status_t status = CAIRO_STATUS_INVALID_SIZE;
-  if (surface != nullptr) {
-    cairo_surface_flush(surface);
-    status = cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-          auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-          out->insert(out->end(), data, data + length);
-          return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
+namespace {
+
+// PNG file bytes of an ARGB32 or RGB24 image, written for speed at a size close to that of the
+// best settings: 8-bit RGB (RGBA, not premultiplied, as Cairo's own writer takes the alpha out,
+// only when an ARGB32 pixel is not opaque), each row filtered by its difference to the row
+// above ("Up", which turns the long runs of a chart's plain areas and straight lines into
+// zeros), deflated by zlib at level 2: about four times faster than Cairo's writer, for files
+// about a quarter larger.
+class TPngWriter {
+ public:
+  TPngWriter(const unsigned char* data, int stride, std::int32_t width, std::int32_t height,
+             bool alpha)
+      : Data_(data), Stride_(stride), Width_(width), Height_(height), Alpha_(alpha) {}
+
+  std::vector<std::uint8_t> Encode() {
+    const bool opaque = !Alpha_ || Opaque();
+    const std::size_t channels = opaque ? 3 : 4;
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Out_.assign(std::begin(kSignature), std::end(kSignature));
+    std::uint8_t header[13];
+    PutBig32(header, std::uint32_t(Width_));
+    PutBig32(header + 4, std::uint32_t(Height_));
+    header[8] = 8;                             // bits per channel
+    header[9] = opaque ? 2 : 6;                // RGB or RGBA
+    header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, no interlace
+    Chunk("IHDR", header, sizeof header);
+    Deflate(channels);
+    Chunk("IEND", nullptr, 0);
+    return std::move(Out_);
   }
+
+ private:
+  static constexpr int kLevel = 2;
+  static constexpr std::size_t kMaxChunk = std::size_t(1) << 20;  // bytes of IDAT per chunk
+
+  static void PutBig32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = std::uint8_t(v >> 24);
+    p[1] = std::uint8_t(v >> 16);
+    p[2] = std::uint8_t(v >> 8);
+    p[3] = std::uint8_t(v);
+  }
+  const std::uint32_t* RowPixels(std::int32_t y) const {
+    return reinterpret_cast<const std::uint32_t*>(Data_ + std::ptrdiff_t(y) * Stride_);
+  }
+  bool Opaque() const {
+    for (std::int32_t y = 0; y < Height_; ++y) {
+      const std::uint32_t* row = RowPixels(y);
+      std::uint32_t all = 0xFF000000u;
+      for (std::int32_t x = 0; x < Width_; ++x) all &= row[x];
+      if (all != 0xFF000000u) return false;
+    }
+    return true;
+  }
+  // The row's channel bytes as PNG stores them (alpha taken out as Cairo's PNG writer does).
+  void Channels(std::int32_t y, std::size_t channels, std::uint8_t* out) const {
+    const std::uint32_t* row = RowPixels(y);
+    for (std::int32_t x = 0; x < Width_; ++x) {
+      const std::uint32_t v = row[x];
+      if (channels == 3) {
+        out[0] = std::uint8_t(v >> 16);
+        out[1] = std::uint8_t(v >> 8);
+        out[2] = std::uint8_t(v);
+        out += 3;
+        continue;
+      }
+      const std::uint32_t a = v >> 24;
+      const auto channel = [a](std::uint32_t c) {
+        return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a);
+      };
+      out[0] = std::uint8_t(channel((v >> 16) & 0xFF));
+      out[1] = std::uint8_t(channel((v >> 8) & 0xFF));
+      out[2] = std::uint8_t(channel(v & 0xFF));
+      out[3] = std::uint8_t(a);
+      out += 4;
+    }
+  }
+  void Chunk(const char* type, const std::uint8_t* data, std::size_t size) {
+    std::uint8_t head[8];
+    PutBig32(head, std::uint32_t(size));
+    std::memcpy(head + 4, type, 4);
+    Out_.insert(Out_.end(), head, head + 8);
+    if (size > 0) Out_.insert(Out_.end(), data, data + size);
+    uLong crc = crc32(0L, head + 4, 4);
+    if (size > 0) crc = crc32_z(crc, data, size);
+    std::uint8_t tail[4];
+    PutBig32(tail, std::uint32_t(crc));
+    Out_.insert(Out_.end(), tail, tail + 4);
+  }
+  // The filtered rows through zlib, a block of rows at a time; IDAT chunks of kMaxChunk.
+  void Deflate(std::size_t channels) {
+    z_stream z{};
+    if (deflateInit(&z, kLevel) != Z_OK) Fail(z);
+    const std::size_t line = std::size_t(Width_) * channels;
+    std::vector<std::uint8_t> previous(line, 0), current(line), filtered;
+    std::vector<std::uint8_t> compressed(kMaxChunk);
+    const std::int32_t rowsPerBlock = std::max<std::int32_t>(1, std::int32_t(65536 / (line + 1)));
+    filtered.resize(std::size_t(rowsPerBlock) * (line + 1));
+    std::size_t pending = 0;  // bytes of `compressed` not yet written as a chunk
+    const auto pump = [&](int flush) {
+      do {
+        z.next_out = compressed.data() + pending;
+        z.avail_out = uInt(compressed.size() - pending);
+        const int status = deflate(&z, flush);
+        if (status == Z_STREAM_ERROR) Fail(z);
+        pending = compressed.size() - z.avail_out;
+        if (pending == compressed.size()) {
+          Chunk("IDAT", compressed.data(), pending);
+          pending = 0;
+        }
+      } while (z.avail_out == 0);
+    };
+    for (std::int32_t y0 = 0; y0 < Height_; y0 += rowsPerBlock) {
+      const std::int32_t rows = std::min(rowsPerBlock, Height_ - y0);
+      std::uint8_t* out = filtered.data();
+      for (std::int32_t y = y0; y < y0 + rows; ++y) {
+        Channels(y, channels, current.data());
+        *out++ = 2;  // Up
+        for (std::size_t i = 0; i < line; ++i) out[i] = std::uint8_t(current[i] - previous[i]);
+        out += line;
+        previous.swap(current);
+      }
+      z.next_in = filtered.data();
+      z.avail_in = uInt(out - filtered.data());
+      pump(Z_NO_FLUSH);
+    }
+    pump(Z_FINISH);
+    if (pending > 0) Chunk("IDAT", compressed.data(), pending);
+    deflateEnd(&z);
+  }
+  [[noreturn]] static void Fail(z_stream& z) {
+    const std::string reason = z.msg != nullptr ? z.msg : "out of memory";
+    deflateEnd(&z);
+    throw EFCreateError(Format("Cannot encode PNG. %s", reason.c_str()));
+  }
+
+  const unsigned char* Data_;
+  int Stride_;
+  std::int32_t Width_, Height_;
+  bool Alpha_;
+  std::vector<std::uint8_t> Out_;
+};
+
+// Images of other formats, through Cairo's writer.
+std::vector<std::uint8_t> EncodeWithCairo(cairo_surface_t* surface) {
+  std::vector<std::uint8_t> bytes;
+  const cairo_status_t status = cairo_surface_write_to_png_stream(
+      surface,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+        out->insert(out->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &bytes);
   if (status != CAIRO_STATUS_SUCCESS) {
     throw EFCreateError(Format("Cannot encode PNG. %s", cairo_status_to_string(status)));
   }
   return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePng(cairo_surface_t* surface) {
+  if (surface == nullptr) {
+    throw EFCreateError(
+        Format("Cannot encode PNG. %s", cairo_status_to_string(CAIRO_STATUS_INVALID_SIZE)));
+  }
+  cairo_surface_flush(surface);
+  const bool image = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+                     cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE;
+  const cairo_format_t format =
+      image ? cairo_image_surface_get_format(surface) : CAIRO_FORMAT_INVALID;
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) {
+    return EncodeWithCairo(surface);  // also the one to report a failed surface
+  }
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  if (width <= 0 || height <= 0) return EncodeWithCairo(surface);
+  TPngWriter writer(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+                    width, height, format == CAIRO_FORMAT_ARGB32);
+  return writer.Encode();
 }

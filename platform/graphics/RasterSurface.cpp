@@ -3,9 +3,14 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <numbers>
+#include <string>
 
 #include "platform/base/FileSave.h"
 #include "platform/base/SysUtils.h"
@@ -37,6 +42,26 @@ i64 FloorDiv2(i64 v) {
 // A whole long double within the given range as an integer (callers clamp first).
 i64 ToI64(long double whole) {
   return i64(whole);
+}
+
+constexpr long double PowerOfTwo(int n) {
+  long double result = 1;
+  for (; n > 0; --n) result *= 2;
+  return result;
+}
+
+// clamp(ceil(v), lo, hi) for whole lo <= hi within the pixel range, without the rounding-mode
+// switches that ceil costs on extended values: beyond the bounds the clamp decides, and within
+// them adding and taking away 1.5 * 2^(digits - 1) rounds v to the nearest whole number, which
+// is then raised by one when it lies below v.
+i64 CeilClamped(long double v, i64 lo, i64 hi) {
+  if (!(v > (long double)lo)) return lo;
+  if (v >= (long double)hi) return hi;
+  constexpr long double kRound = 1.5L * PowerOfTwo(std::numeric_limits<long double>::digits - 1);
+  long double whole = (v + kRound) - kRound;
+  if (whole < v) whole += 1;
+  // Whole and within the bounds: exact as a double.
+  return i64(double(whole));
 }
 
 // How a brush fills a pixel: not at all, in one colour, or from a pattern repeated from the
@@ -172,7 +197,8 @@ i64 PenWidth(const TLogPen& pen) {
 // line is the Bresenham pixel; a pen of width w covers the square of side w centred on it
 // (from -(w-1)/2 to w/2). The squares are gathered per column (per row for steep lines), so
 // the work is bounded by the clip, not by the line's length.
-void DrawLine(TPixels& px, i64 x0, i64 y0, i64 x1, i64 y1, i64 width, TDash dash,
+template <class TSink>
+void DrawLine(TSink& px, i64 x0, i64 y0, i64 x1, i64 y1, i64 width, TDash dash,
               std::uint32_t argb) {
   if (px.Empty()) return;
   const i64 dx = x1 - x0;
@@ -190,6 +216,7 @@ void DrawLine(TPixels& px, i64 x0, i64 y0, i64 x1, i64 y1, i64 width, TDash dash
   // faster than the 128-bit division that the longest ones need.
   const bool narrow = n < (i64(1) << 30);
   const auto minorAt = [&](i64 i) {
+    if (i == 0 || minorLength == 0) return v0;  // (2 i minorLength + n) / 2n rounds down to 0
     if (narrow) return v0 + sv * ((2 * i * minorLength + n) / (2 * n));
     return v0 + sv * i64((i128(2) * i * minorLength + n) / (i128(2) * n));
   };
@@ -230,43 +257,110 @@ void DrawLine(TPixels& px, i64 x0, i64 y0, i64 x1, i64 y1, i64 width, TDash dash
 // columns and every row holds the middle pixel(s).
 class TEllipseSpans {
  public:
-  TEllipseSpans(i64 left, i64 top, i64 right, i64 bottom)
-      : L_(left), T_(top), R_(right), B_(bottom) {}
+  TEllipseSpans(i64 left, i64 top, i64 right, i64 bottom);
   bool Empty() const { return R_ <= L_ || B_ <= T_; }
   i64 Top() const { return T_; }
   i64 Bottom() const { return B_; }
 
   bool Row(i64 y, i64& xl, i64& xr) const {
     if (Empty() || y < T_ || y >= B_) return false;
-    const long double rx = (long double)(R_ - L_) / 2;
-    const long double ry = (long double)(B_ - T_) / 2;
-    const long double cx = (long double)(L_ + R_) / 2;
-    const long double cy = (long double)(T_ + B_) / 2;
-    const long double dyc = ((long double)y + 0.5L - cy) / ry;
-    const long double t = 1 - dyc * dyc;
-    const long double hw = t > 0 ? rx * std::sqrt(t) : 0;
-    const long double left =
-        std::clamp(std::ceil(cx - hw - 0.5L), (long double)L_, (long double)R_);
-    const long double right =
-        std::clamp(std::floor(cx + hw - 0.5L), (long double)L_ - 1, (long double)R_ - 1);
-    xl = ToI64(left);
-    xr = ToI64(right);
-    const i64 midX = FloorDiv2(L_ + R_ - 1);
-    xl = std::min(xl, midX);
-    xr = std::max(xr, midX + ((L_ + R_ - 1) & 1));
-    const i64 midY = FloorDiv2(T_ + B_ - 1);
-    if (y == midY || y == midY + ((T_ + B_ - 1) & 1)) {
-      xl = L_;
-      xr = R_ - 1;
+    if (Table_ != nullptr) {
+      const TSpan& span = (*Table_)[std::size_t(y - T_)];
+      xl = L_ + span.Left;
+      xr = L_ + span.Right;
+      return span.Left <= span.Right;
     }
-    xl = std::max(xl, L_);
-    xr = std::min(xr, R_ - 1);
-    return xl <= xr;
+    return ComputeRow(L_, T_, R_, B_, y, xl, xr);
   }
 
  private:
+  struct TSpan {
+    std::int32_t Left, Right;  // relative to the box's left column
+  };
+  using TTable = std::vector<TSpan>;
+
+  static bool ComputeRow(i64 L, i64 T, i64 R, i64 B, i64 y, i64& xl, i64& xr) {
+    const long double rx = (long double)(R - L) / 2;
+    const long double ry = (long double)(B - T) / 2;
+    const long double cx = (long double)(L + R) / 2;
+    const long double cy = (long double)(T + B) / 2;
+    const long double dyc = ((long double)y + 0.5L - cy) / ry;
+    const long double t = 1 - dyc * dyc;
+    const long double hw = t > 0 ? rx * std::sqrt(t) : 0;
+    const long double left = std::clamp(std::ceil(cx - hw - 0.5L), (long double)L, (long double)R);
+    const long double right =
+        std::clamp(std::floor(cx + hw - 0.5L), (long double)L - 1, (long double)R - 1);
+    xl = ToI64(left);
+    xr = ToI64(right);
+    const i64 midX = FloorDiv2(L + R - 1);
+    xl = std::min(xl, midX);
+    xr = std::max(xr, midX + ((L + R - 1) & 1));
+    const i64 midY = FloorDiv2(T + B - 1);
+    if (y == midY || y == midY + ((T + B - 1) & 1)) {
+      xl = L;
+      xr = R - 1;
+    }
+    xl = std::max(xl, L);
+    xr = std::min(xr, R - 1);
+    return xl <= xr;
+  }
+
+  // The rows of a box depend on its width and height only, up to a shift by its corner: the
+  // square root is taken of the same numbers wherever the box lies, and a box within
+  // kTablePosition of the origin shifts the sums around it by whole pixels without rounding
+  // any of them across an integer (for sides up to kTableSide, x - hw - 1/2 never lies nearer
+  // to an integer than 2^-27, far above the 2^-40 that rounding near 2^21 can move it). Such
+  // boxes, which markers are, take their rows from a table computed once per size.
+  static constexpr i64 kTableSide = 256;
+  static constexpr i64 kTablePosition = i64(1) << 20;
+  static const TTable* TableFor(i64 width, i64 height);
+
   i64 L_, T_, R_, B_;
+  const TTable* Table_ = nullptr;
 };
+
+TEllipseSpans::TEllipseSpans(i64 left, i64 top, i64 right, i64 bottom)
+    : L_(left), T_(top), R_(right), B_(bottom) {
+  if (Empty() || R_ - L_ > kTableSide || B_ - T_ > kTableSide) return;
+  if (std::max({std::abs(L_), std::abs(T_), std::abs(R_), std::abs(B_)}) > kTablePosition) return;
+  Table_ = TableFor(R_ - L_, B_ - T_);
+}
+
+// The sizes used last, per thread: a chart draws all its markers in one or two sizes. The
+// least recently used size gives way, so the tables of the (at most three) spans that one
+// shape holds at a time stay in place.
+const TEllipseSpans::TTable* TEllipseSpans::TableFor(i64 width, i64 height) {
+  struct TEntry {
+    i64 Width = -1, Height = -1;
+    std::uint64_t LastUse = 0;
+    TTable Rows;
+  };
+  thread_local std::array<TEntry, 4> cache;
+  thread_local std::uint64_t clock = 0;
+  ++clock;
+  TEntry* oldest = &cache[0];
+  for (TEntry& entry : cache) {
+    if (entry.Width == width && entry.Height == height) {
+      entry.LastUse = clock;
+      return &entry.Rows;
+    }
+    if (entry.LastUse < oldest->LastUse) oldest = &entry;
+  }
+  TEntry& entry = *oldest;
+  entry.Width = width;
+  entry.Height = height;
+  entry.LastUse = clock;
+  entry.Rows.resize(std::size_t(height));
+  for (i64 y = 0; y < height; ++y) {
+    i64 xl = 0, xr = -1;
+    if (!ComputeRow(0, 0, width, height, y, xl, xr)) {
+      xl = 0;
+      xr = -1;
+    }
+    entry.Rows[std::size_t(y)] = TSpan{std::int32_t(xl), std::int32_t(xr)};
+  }
+  return &entry.Rows;
+}
 
 std::uint32_t ReadArgb(cairo_surface_t* surface, std::int32_t x, std::int32_t y) {
   cairo_surface_flush(surface);
@@ -289,10 +383,247 @@ void SetSource(cairo_t* cr, TColor c) {
   cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
+// A polygon filled by the alternate rule, then outlined. Fill: a pixel is inside when a ray
+// from its point (x, y) crosses the outline an odd number of times. The pixel is sampled at
+// the whole coordinate its outline pixels are placed by, so that the fill meets the outline
+// without leaking past it or leaving a gap before it. An edge counts for the rows
+// Top <= y < Bottom (a horizontal one for none) and a crossing at x fills from x on, so rays
+// through vertices count their edges right.
+template <class TSink>
+void DrawPolygon(TSink& px, std::span<const TPoint> points, bool fill, const TBrushFill& brush,
+                 bool outline, i64 w, TDash dash, std::uint32_t argb) {
+  const TRect& c = px.Clip();
+  if (fill) {
+    struct TEdge {
+      long double Top, Bottom, X, Slope;  // Top < Bottom; X at Top; dx per unit of y
+    };
+    // Kept from call to call, so that the many small polygons of markers allocate nothing.
+    thread_local std::vector<TEdge> edges;
+    thread_local std::vector<const TEdge*> active;
+    thread_local std::vector<long double> xs;
+    edges.clear();
+    active.clear();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const TPoint a = points[i];
+      const TPoint b = points[(i + 1) % points.size()];
+      if (a.Y == b.Y) continue;
+      const TPoint& top = a.Y < b.Y ? a : b;
+      const TPoint& bottom = a.Y < b.Y ? b : a;
+      edges.push_back({(long double)top.Y, (long double)bottom.Y, (long double)top.X,
+                       ((long double)bottom.X - top.X) / ((long double)bottom.Y - top.Y)});
+    }
+    std::sort(edges.begin(), edges.end(),
+              [](const TEdge& a, const TEdge& b) { return a.Top < b.Top; });
+    std::size_t next = 0;
+    // Rows above the first edge cross nothing.
+    const i64 firstRow =
+        edges.empty() ? i64(c.Bottom) : std::max<i64>(c.Top, i64(edges.front().Top));
+    for (i64 y = firstRow; y < c.Bottom; ++y) {
+      const auto yc = (long double)y;
+      while (next < edges.size() && edges[next].Top <= yc) active.push_back(&edges[next++]);
+      std::erase_if(active, [yc](const TEdge* e) { return e->Bottom <= yc; });
+      if (active.empty()) {
+        if (next == edges.size()) break;
+        continue;
+      }
+      xs.clear();
+      for (const TEdge* e : active) xs.push_back(e->X + (yc - e->Top) * e->Slope);
+      std::sort(xs.begin(), xs.end());
+      const i64 minX = i64(c.Left) - 1;
+      const i64 maxX = i64(c.Right) + 1;
+      for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
+        // clamp(ceil(x) - 1, lo, hi) is clamp(ceil(x), lo + 1, hi + 1) - 1.
+        const i64 from = CeilClamped(xs[k], minX, maxX);
+        const i64 to = CeilClamped(xs[k + 1], minX + 1, maxX + 1) - 1;
+        px.BrushRow(y, from, to, brush);
+      }
+    }
+  }
+  if (!outline) return;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const TPoint a = points[i];
+    const TPoint b = points[(i + 1) % points.size()];
+    DrawLine(px, a.X, a.Y, b.X, b.Y, w, dash, argb);
+  }
+}
+
+// The spans of a small polygon relative to its first point, recorded once and replayed for
+// every polygon of the same shape, pen width and pen style (markers are thousands of them).
+// Replaying gives the pixels of drawing: the outline is integer arithmetic, which moves with
+// the shape exactly, and the fill crossings X + (y - Top) * dx / dy are exact (so they move
+// exactly too) when every edge's dx / dy is a binary fraction and the coordinates are small;
+// only such polygons are recorded. Clipping a recorded span clips what drawing would clip.
+class TPolygonSpans {
+ public:
+  static const TPolygonSpans* For(std::span<const TPoint> points, i64 width, TPenStyle style);
+
+  void Replay(TPixels& px, TPoint origin, bool fill, const TBrushFill& brush, bool outline,
+              std::uint32_t argb) const {
+    const i64 ox = origin.X, oy = origin.Y;
+    for (const TSpan& s : Spans_) {
+      switch (s.Op) {
+        case kBrushRow:
+          if (fill) px.BrushRow(oy + s.A, ox + s.B, ox + s.C, brush);
+          break;
+        case kPenRow:
+          if (outline) px.Row(oy + s.A, ox + s.B, ox + s.C, argb);
+          break;
+        case kPenColumn:
+          if (outline) px.Column(ox + s.A, oy + s.B, oy + s.C, argb);
+          break;
+      }
+    }
+  }
+
+  // The recording side: the sink DrawPolygon draws on, unclipped.
+  bool Empty() const { return false; }
+  const TRect& Clip() const { return kEverywhere; }
+  void Row(i64 y, i64 x0, i64 x1, std::uint32_t) { Add(kPenRow, y, x0, x1); }
+  void Column(i64 x, i64 y0, i64 y1, std::uint32_t) { Add(kPenColumn, x, y0, y1); }
+  void BrushRow(i64 y, i64 x0, i64 x1, const TBrushFill&) { Add(kBrushRow, y, x0, x1); }
+
+ private:
+  enum TOp : std::uint8_t { kBrushRow, kPenRow, kPenColumn };
+  struct TSpan {
+    TOp Op;
+    std::int32_t A, B, C;  // rows: y, x0, x1; columns: x, y0, y1
+  };
+  static constexpr std::size_t kMaxPoints = 8;
+  static constexpr i64 kMaxExtent = 256;
+  static constexpr i64 kMaxPosition = i64(1) << 20;
+  static constexpr TRect kEverywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+
+  void Add(TOp op, i64 a, i64 b, i64 c) {
+    Spans_.push_back(TSpan{op, std::int32_t(a), std::int32_t(b), std::int32_t(c)});
+  }
+  static bool Recordable(std::span<const TPoint> points);
+
+  std::array<TPoint, kMaxPoints> Shape_{};  // the points less the first one
+  std::size_t Count_ = 0;
+  i64 Width_ = 0;
+  TPenStyle Style_ = psSolid;
+  std::uint64_t LastUse_ = 0;
+  std::vector<TSpan> Spans_;
+};
+
+bool TPolygonSpans::Recordable(std::span<const TPoint> points) {
+  if (points.size() > kMaxPoints) return false;
+  i64 left = points[0].X, right = left, top = points[0].Y, bottom = top;
+  for (const TPoint& p : points) {
+    if (std::abs(i64(p.X)) > kMaxPosition || std::abs(i64(p.Y)) > kMaxPosition) return false;
+    left = std::min<i64>(left, p.X);
+    right = std::max<i64>(right, p.X);
+    top = std::min<i64>(top, p.Y);
+    bottom = std::max<i64>(bottom, p.Y);
+  }
+  if (right - left > kMaxExtent || bottom - top > kMaxExtent) return false;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const TPoint a = points[i];
+    const TPoint b = points[(i + 1) % points.size()];
+    if (a.Y == b.Y) continue;
+    // dx / dy is a binary fraction when the odd part of dy divides dx.
+    const i64 dy = std::abs(i64(b.Y) - a.Y);
+    const i64 odd = dy >> std::countr_zero(std::uint64_t(dy));
+    if ((i64(b.X) - a.X) % odd != 0) return false;
+  }
+  return true;
+}
+
+// The shapes used last, per thread; the least recently used gives way.
+const TPolygonSpans* TPolygonSpans::For(std::span<const TPoint> points, i64 width,
+                                        TPenStyle style) {
+  if (points.empty() || !Recordable(points)) return nullptr;
+  thread_local std::array<TPolygonSpans, 8> cache;
+  thread_local std::uint64_t clock = 0;
+  ++clock;
+  const TPoint origin = points[0];
+  const auto sameShape = [&](const TPolygonSpans& entry) {
+    if (entry.Count_ != points.size() || entry.Width_ != width || entry.Style_ != style) {
+      return false;
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const TPoint& p = entry.Shape_[i];
+      if (p.X != points[i].X - origin.X || p.Y != points[i].Y - origin.Y) return false;
+    }
+    return true;
+  };
+  TPolygonSpans* oldest = &cache[0];
+  for (TPolygonSpans& entry : cache) {
+    if (sameShape(entry)) {
+      entry.LastUse_ = clock;
+      return &entry;
+    }
+    if (entry.LastUse_ < oldest->LastUse_) oldest = &entry;
+  }
+  TPolygonSpans& entry = *oldest;
+  entry.Count_ = points.size();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    entry.Shape_[i] = TPoint{points[i].X - origin.X, points[i].Y - origin.Y};
+  }
+  entry.Width_ = width;
+  entry.Style_ = style;
+  entry.LastUse_ = clock;
+  entry.Spans_.clear();
+  const TBrushFill anyBrush(TLogBrush{});
+  DrawPolygon(entry, std::span<const TPoint>(entry.Shape_.data(), entry.Count_), true, anyBrush,
+              true, width, DashOf(style), 0);
+  return &entry;
+}
+
+enum TShapeKind : int { kNoShape, kRectangleShape, kEllipseShape, kPolygonShape };
+
 }  // namespace
 
-TRasterSurface::TRasterSurface(std::int32_t width, std::int32_t height) {
+struct TRasterSurface::TLastShape {
+  static constexpr std::size_t kMaxPoints = 8;
+  int Kind = kNoShape;
+  TRect Box;
+  std::array<TPoint, kMaxPoints> Points{};
+  std::size_t Count = 0;
+  TLogPen Pen;
+  TBrushStyle BrushStyle = bsSolid;
+  TColor BrushColor = clWhite;
+  std::shared_ptr<const TBrushPattern> BrushPattern;  // held, so that its address stays unique
+};
+
+TRasterSurface::TRasterSurface(std::int32_t width, std::int32_t height)
+    : LastShape_(std::make_unique<TLastShape>()) {
   Resize(width, height);
+}
+
+cairo_surface_t* TRasterSurface::CairoSurface() const {
+  ForgetLastShape();  // the caller may draw on it
+  return Surface_;
+}
+
+void TRasterSurface::ForgetLastShape() const {
+  LastShape_->Kind = kNoShape;
+}
+
+// True when the shape equals the one drawn last; otherwise it becomes the one drawn last.
+bool TRasterSurface::RepeatsLastShape(int kind, const TRect& box, std::span<const TPoint> points) {
+  TLastShape& last = *LastShape_;
+  const TLogPen& pen = Pen();
+  const TLogBrush& brush = Brush();
+  // A change of the clip forgets the last shape, so the clip needs no comparing.
+  const bool same = last.Kind == kind && last.Box == box && last.Count == points.size() &&
+                    std::equal(points.begin(), points.end(), last.Points.begin()) &&
+                    last.Pen == pen && last.BrushStyle == brush.Style &&
+                    last.BrushColor == brush.Color && last.BrushPattern == brush.Pattern;
+  if (same) return true;
+  if (points.size() > TLastShape::kMaxPoints) {
+    last.Kind = kNoShape;
+    return false;
+  }
+  last.Kind = kind;
+  last.Box = box;
+  last.Count = points.size();
+  std::copy(points.begin(), points.end(), last.Points.begin());
+  last.Pen = pen;
+  last.BrushStyle = brush.Style;
+  last.BrushColor = brush.Color;
+  if (last.BrushPattern != brush.Pattern) last.BrushPattern = brush.Pattern;
+  return false;
 }
 
 TRasterSurface::~TRasterSurface() {
@@ -304,6 +635,7 @@ void TRasterSurface::Resize(std::int32_t width, std::int32_t height) {
   width = std::clamp(width, 0, kMaxSide);
   height = std::clamp(height, 0, kMaxSide);
   if (Surface_ != nullptr && width == Width_ && height == Height_) return;
+  ForgetLastShape();
   cairo_surface_t* surface = nullptr;
   if (width > 0 && height > 0) {
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -365,23 +697,28 @@ TRect TRasterSurface::Clip() const {
 }
 
 void TRasterSurface::PushClip(const TRect& r) {
+  ForgetLastShape();
   const TRect n = NormalizedRect(r);
   Clips_.push_back(Clips_.empty() ? n : Intersect(Clips_.back(), n));
 }
 
 void TRasterSurface::PopClip() {
+  ForgetLastShape();
   if (!Clips_.empty()) Clips_.pop_back();
 }
 
 void TRasterSurface::DoLine(TPoint from, TPoint to) {
   const TLogPen& pen = Pen();
-  if (pen.Style == psClear) return;
+  // A line without steps draws nothing (dense data gives many).
+  if (pen.Style == psClear || (from.X == to.X && from.Y == to.Y)) return;
+  ForgetLastShape();
   TPixels px(Surface_, Clip());
   DrawLine(px, from.X, from.Y, to.X, to.Y, PenWidth(pen), DashOf(pen.Style), ToArgb(pen.Color));
 }
 
 void TRasterSurface::DoRectangle(const TRect& r) {
   if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+  if (RepeatsLastShape(kRectangleShape, r, {})) return;
   TPixels px(Surface_, Clip());
   const TLogPen& pen = Pen();
   const TBrushFill brush(Brush());
@@ -405,8 +742,9 @@ void TRasterSurface::DoRectangle(const TRect& r) {
 }
 
 void TRasterSurface::DoEllipse(const TRect& r) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  if (RepeatsLastShape(kEllipseShape, r, {})) return;
   const TEllipseSpans shape(r.Left, r.Top, r.Right, r.Bottom);
-  if (shape.Empty()) return;
   TPixels px(Surface_, Clip());
   if (px.Empty()) return;
   const TRect& c = px.Clip();
@@ -461,68 +799,24 @@ void TRasterSurface::DoEllipse(const TRect& r) {
 }
 
 void TRasterSurface::DoPolygon(std::span<const TPoint> points) {
+  if (RepeatsLastShape(kPolygonShape, TRect{}, points)) return;
   TPixels px(Surface_, Clip());
   if (px.Empty()) return;
-  const TRect& c = px.Clip();
   const TBrushFill brush(Brush());
-  if (!brush.None()) {
-    // Alternate fill: a pixel is inside when a ray from its point (x, y) crosses the outline
-    // an odd number of times. The pixel is sampled at the whole coordinate its outline pixels
-    // are placed by, so that the fill meets the outline without leaking past it or leaving a
-    // gap before it. An edge counts for the rows Top <= y < Bottom (a horizontal one for none)
-    // and a crossing at x fills from x on, so rays through vertices count their edges right.
-    struct TEdge {
-      long double Top, Bottom, X, Slope;  // Top < Bottom; X at Top; dx per unit of y
-    };
-    std::vector<TEdge> edges;
-    edges.reserve(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const TPoint a = points[i];
-      const TPoint b = points[(i + 1) % points.size()];
-      if (a.Y == b.Y) continue;
-      const TPoint& top = a.Y < b.Y ? a : b;
-      const TPoint& bottom = a.Y < b.Y ? b : a;
-      edges.push_back({(long double)top.Y, (long double)bottom.Y, (long double)top.X,
-                       ((long double)bottom.X - top.X) / ((long double)bottom.Y - top.Y)});
-    }
-    std::sort(edges.begin(), edges.end(),
-              [](const TEdge& a, const TEdge& b) { return a.Top < b.Top; });
-    std::vector<const TEdge*> active;
-    std::vector<long double> xs;
-    std::size_t next = 0;
-    for (i64 y = c.Top; y < c.Bottom; ++y) {
-      const auto yc = (long double)y;
-      while (next < edges.size() && edges[next].Top <= yc) active.push_back(&edges[next++]);
-      std::erase_if(active, [yc](const TEdge* e) { return e->Bottom <= yc; });
-      if (active.empty()) {
-        if (next == edges.size()) break;
-        continue;
-      }
-      xs.clear();
-      for (const TEdge* e : active) xs.push_back(e->X + (yc - e->Top) * e->Slope);
-      std::sort(xs.begin(), xs.end());
-      const long double minX = (long double)c.Left - 1;
-      const long double maxX = (long double)c.Right + 1;
-      for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
-        const long double from = std::clamp(std::ceil(xs[k]), minX, maxX);
-        const long double to = std::clamp(std::ceil(xs[k + 1]) - 1, minX, maxX);
-        px.BrushRow(y, ToI64(from), ToI64(to), brush);
-      }
-    }
-  }
   const TLogPen& pen = Pen();
-  if (pen.Style == psClear) return;
+  const bool outline = pen.Style != psClear;
   const i64 w = PenWidth(pen);
   const TDash dash = DashOf(pen.Style);
   const std::uint32_t argb = ToArgb(pen.Color);
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const TPoint a = points[i];
-    const TPoint b = points[(i + 1) % points.size()];
-    DrawLine(px, a.X, a.Y, b.X, b.Y, w, dash, argb);
+  if (const TPolygonSpans* spans = TPolygonSpans::For(points, w, pen.Style)) {
+    spans->Replay(px, points[0], !brush.None(), brush, outline, argb);
+    return;
   }
+  DrawPolygon(px, points, !brush.None(), brush, outline, w, dash, argb);
 }
 
 void TRasterSurface::DoFillRect(const TRect& r) {
+  ForgetLastShape();
   TPixels px(Surface_, Clip());
   if (px.Empty()) return;
   const TBrushFill brush(Brush());
@@ -532,6 +826,7 @@ void TRasterSurface::DoFillRect(const TRect& r) {
 }
 
 void TRasterSurface::DoTextOut(std::int32_t x, std::int32_t y, std::string_view validUtf8) {
+  ForgetLastShape();
   if (Cr_ == nullptr || validUtf8.empty()) return;
   const TRect clip = Clip();
   if (clip.Left >= clip.Right || clip.Top >= clip.Bottom) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ class TRasterSurface : public TDeviceContext {
   // The surface as PNG file bytes; raises EFCreateError when it cannot be encoded.
   std::vector<std::uint8_t> EncodePng() const;
   // The Cairo surface, for window backends that show it; may be nullptr for a 0 x 0 surface.
-  cairo_surface_t* CairoSurface() const { return Surface_; }
+  cairo_surface_t* CairoSurface() const;
 
  protected:
   void DoLine(TPoint from, TPoint to) override;
@@ -53,5 +54,11 @@ class TRasterSurface : public TDeviceContext {
   cairo_surface_t* Surface_ = nullptr;
   cairo_t* Cr_ = nullptr;
   std::vector<TRect> Clips_;  // each entry already intersected with the one below
-  TRect Clip() const;         // the current clip within the surface
+  // The shape drawn last while nothing else has been drawn since: the same shape in the same
+  // pen, brush and clip again would change no pixel (no primitive blends), so it is skipped.
+  struct TLastShape;
+  std::unique_ptr<TLastShape> LastShape_;
+  bool RepeatsLastShape(int kind, const TRect& box, std::span<const TPoint> points);
+  void ForgetLastShape() const;
+  TRect Clip() const;  // the current clip within the surface
 };

@@ -23,45 +23,12 @@
 #include "platform/graphics/Resources.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WindowBackend.h"
+#include "tests/support/RecordingSurface.h"
 
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
-
-// A raster surface that also keeps the lines and texts it was asked to draw.
-class TRecordingSurface : public TRasterSurface {
- public:
-  using TRasterSurface::TRasterSurface;
-  struct TTextCall {
-    std::int32_t X, Y;
-    std::string Text;
-    TLogFont Font;
-  };
-  struct TLineCall {
-    TPoint From, To;
-    TLogPen Pen;
-  };
-  std::vector<TTextCall> Texts;
-  std::vector<TLineCall> Lines;
-
-  bool DrewText(std::string_view text, std::int32_t x, std::int32_t y) const {
-    for (const TTextCall& t : Texts) {
-      if (t.Text == text && t.X == x && t.Y == y) return true;
-    }
-    return false;
-  }
-
- protected:
-  void DoTextOut(std::int32_t x, std::int32_t y, std::string_view text) override {
-    Texts.push_back({x, y, std::string(text), Font()});
-    TRasterSurface::DoTextOut(x, y, text);
-  }
-  void DoLine(TPoint from, TPoint to) override {
-    Lines.push_back({from, to, Pen()});
-    TRasterSurface::DoLine(from, to);
-  }
-};
 
 // A headless form holding a chart whose updates stay suspended, so that nothing but the test's
 // own Render lays the chart out or draws it.

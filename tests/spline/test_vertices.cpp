@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -238,6 +239,45 @@ TEST(SplineVertices, ThreeEqualPointsAreFixedLikeACorner) {
   for (int k = 0; k <= 8; ++k) {
     SCOPED_TRACE("vertex " + std::to_string(k));
     ExpectSame(equal.FGetVertex(k), corner.FGetVertex(k));
+  }
+}
+
+TEST(SplineVertices, RunsOfEqualVerticesAreFixedOnlyBetweenTheEnds) {
+  // The corner rule looks at vertex triples k - 1, k, k + 1 for k = 3 up to n - 2: a run that
+  // takes in the first or the last vertex is no corner (those two are fixed by rows 1 and n
+  // anyway), and a run of four fixes its first three only, the scan going on after them.
+  const TVertex a = V(0, 0), b = V(20, 50), c = V(40, 10), d = V(60, 70), p = V(30, 30);
+  const struct {
+    const char* label;
+    std::vector<TVertex> points;
+    std::vector<int> fixed;  // rows 2 .. 6 that are fixed
+  } rows[] = {
+      {"run at vertices 1 to 3", {p, p, p, a, b, c, d}, {}},
+      {"run at vertices 2 to 4", {a, p, p, p, b, c, d}, {2, 3, 4}},
+      {"run at vertices 4 to 6", {a, b, c, p, p, p, d}, {4, 5, 6}},
+      {"run at vertices 5 to 7", {a, b, c, d, p, p, p}, {}},
+      {"run of four at vertices 2 to 5", {a, p, p, p, p, b, c}, {2, 3, 4}},
+      {"run of four at vertices 3 to 6", {a, b, p, p, p, p, c}, {3, 4, 5}},
+  };
+  const float sixth = float(1.0L / 6.0L);
+  const float twoThirds = float(2.0L / 3.0L);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    TRecordingSpline spline;
+    AddAll(spline, row.points);
+    spline.SetInterpolated(true);
+    ASSERT_EQ(spline.NumberOfVertices(), 7);
+    ASSERT_EQ(spline.solves, 1);
+    for (int r = 2; r <= 6; ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      const bool fixed = std::find(row.fixed.begin(), row.fixed.end(), r) != row.fixed.end();
+      const TMatrixRow& m = spline.filled[std::size_t(r)];
+      EXPECT_EQ(m[std::size_t(r - 1)], fixed ? 0.0f : sixth);
+      EXPECT_EQ(m[std::size_t(r)], fixed ? 1.0f : twoThirds);
+      EXPECT_EQ(m[std::size_t(r + 1)], fixed ? 0.0f : sixth);
+      // A fixed vertex keeps its point exactly.
+      if (fixed) ExpectSame(spline.FGetVertex(r), row.points[std::size_t(r - 1)]);
+    }
   }
 }
 

@@ -31,9 +31,12 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<std::
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// Appended piece by piece: GCC 12 at -O3 takes `"'" + std::string` for an overlapping copy
+// (a -Wrestrict false positive).
 inline std::string Quoted(const std::filesystem::path& path) {
   std::string quoted = "'";
-  quoted.append(path.string()).append("'");
+  quoted += path.string();
+  quoted += '\'';
   return quoted;
 }
 

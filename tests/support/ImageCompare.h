@@ -236,9 +236,11 @@ inline std::vector<TRect> Regions(const std::vector<bool>& mask, std::int32_t wi
 }
 
 inline std::string ToString(const TRect& r) {
-  std::string text = "(";
-  text.append(std::to_string(r.Left)).append(",").append(std::to_string(r.Top)).append(")-(");
-  text.append(std::to_string(r.Right)).append(",").append(std::to_string(r.Bottom)).append(")");
+  // Formatted in one go: GCC 12 at -O3 takes `"(" + std::string` for an overlapping copy (a
+  // -Wrestrict false positive).
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d,%d)-(%d,%d)", int(r.Left), int(r.Top), int(r.Right),
+                int(r.Bottom));
   return text;
 }
 

@@ -68,4 +68,21 @@ inline bool SamePixels(const TRasterSurface& a, const TRasterSurface& b) {
   return true;
 }
 
+// FNV-1a over the colours of the pixels of `area` (clipped to the surface), row by row: a
+// picture's fingerprint, to pin drawings that must stay the same to the byte.
+inline std::uint64_t PixelHash(const TRasterSurface& s,
+                               TRect area = TRect{0, 0, 1 << 30, 1 << 30}) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::int32_t y = std::max(0, area.Top); y < std::min(s.Height(), area.Bottom); ++y) {
+    for (std::int32_t x = std::max(0, area.Left); x < std::min(s.Width(), area.Right); ++x) {
+      const std::uint32_t c = std::uint32_t(s.Pixel(x, y));
+      for (int shift = 0; shift < 24; shift += 8) {
+        h ^= (c >> shift) & 0xFFu;
+        h *= 1099511628211ull;
+      }
+    }
+  }
+  return h;
+}
+
 }  // namespace pixelprobe

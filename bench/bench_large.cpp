@@ -1,0 +1,294 @@
+// Large data sets as a user draws them: three line series of n values each
+// (y = 1000 sin(0.001 i + k) + (i mod 97) + 300 k, x = i) on an 800 x 600 chart, added, laid
+// out, drawn and saved as PNG. Prints the time of each phase per value (adding one by one with
+// the values computed on the way, and handing over ready arrays in bulk), the process's peak
+// memory, and a hash of the pixels, so that a faster build can be checked against an older one
+// at any size.
+//
+//   bench_large                 10^3 .. 10^6 values per series, each phase timed in turn
+//   bench_large --full          the same up to 3 x 10^6
+//   bench_large --values N      one run of N values per series, as a user's program does it
+//                               (for whole-process timing); with --save PATH the PNG is kept
+//   bench_large --demo          the demo chart's SavePng time and file size
+//   --no-markers                the series draw no markers (TPlumeSeries::SetShowMarkers)
+//   --bulk                      each series' values added from arrays in one call
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/PlumeChart.h"
+#include "demo/DemoData.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/RasterSurface.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+constexpr std::int32_t kWidth = 800;
+constexpr std::int32_t kHeight = 600;
+
+using TClock = std::chrono::steady_clock;
+
+double SecondsSince(TClock::time_point start) {
+  return std::chrono::duration<double>(TClock::now() - start).count();
+}
+
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;
+}
+
+// FNV-1a over the surface's pixels, row by row.
+std::uint64_t PixelHash(const TRasterSurface& surface) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::int32_t y = 0; y < surface.Height(); ++y) {
+    for (std::int32_t x = 0; x < surface.Width(); ++x) {
+      const TColor c = surface.Pixel(x, y);
+      for (int shift = 0; shift < 24; shift += 8) {
+        h ^= (std::uint32_t(c) >> shift) & 0xFF;
+        h *= 1099511628211ull;
+      }
+    }
+  }
+  return h;
+}
+
+struct TOptions {
+  bool Markers = true;
+  bool Bulk = false;
+};
+
+class TLargeChart {
+ public:
+  TLargeChart() : Form_(std::make_unique<TForm>(nullptr)) {
+    Form_->SetBounds(0, 0, kWidth, kHeight);
+    Chart_ = TComponent::Create<TPlumeChart>(Form_.get());
+    Chart_->SetParent(Form_.get());
+    Chart_->SetBounds(0, 0, kWidth, kHeight);
+    Chart_->BeginUpdate();
+  }
+  TPlumeChart& Chart() { return *Chart_; }
+
+  static double Wave(std::int64_t i, int k) {
+    return 1000.0 * std::sin(0.001 * double(i) + k) + double(i % 97) + 300.0 * k;
+  }
+
+  void AddSeries(std::int64_t n, const TOptions& options) {
+    std::vector<double> xs, ys;
+    for (int k = 0; k < 3; ++k) {
+      TPlumeSeries* series = Chart_->AddSeries(skLine);
+      series->SetShowMarkers(options.Markers);
+      if (options.Bulk) {
+        // The host's arrays, filled first, then handed over at once.
+        xs.resize(std::size_t(n));
+        ys.resize(std::size_t(n));
+        for (std::int64_t i = 0; i < n; ++i) {
+          xs[std::size_t(i)] = double(i);
+          ys[std::size_t(i)] = Wave(i, k);
+        }
+        series->AddXY(xs, ys);
+      } else {
+        for (std::int64_t i = 0; i < n; ++i) series->AddXY(double(i), Wave(i, k));
+      }
+    }
+  }
+
+ private:
+  std::unique_ptr<TForm> Form_;
+  TPlumeChart* Chart_ = nullptr;
+};
+
+struct TPhaseTimes {
+  double Add = 0, Bulk = 0, Calculate = 0, Draw = 0, Save = 0;
+  std::size_t PngBytes = 0;
+  std::uint64_t Hash = 0;
+};
+
+// Runs f at least once and until at least minSeconds have passed; the fastest run counts.
+template <class F>
+double Fastest(double minSeconds, F f) {
+  double best = 1e300, total = 0;
+  int runs = 0;
+  while (runs < 3 || total < minSeconds) {
+    const auto start = TClock::now();
+    f();
+    const double t = SecondsSince(start);
+    best = std::min(best, t);
+    total += t;
+    ++runs;
+    if (runs >= 1000) break;
+  }
+  return best;
+}
+
+// Handing over arrays the host already holds: the fastest of a few runs, each on a new chart,
+// of the three bulk AddXY calls alone.
+double BulkAddSeconds(std::int64_t n) {
+  std::vector<double> xs(static_cast<std::size_t>(n));
+  std::vector<std::vector<double>> ys(3, std::vector<double>(static_cast<std::size_t>(n)));
+  for (std::int64_t i = 0; i < n; ++i) {
+    xs[std::size_t(i)] = double(i);
+    for (int k = 0; k < 3; ++k) ys[std::size_t(k)][std::size_t(i)] = TLargeChart::Wave(i, k);
+  }
+  double best = 1e300;
+  for (int run = 0; run < 5; ++run) {
+    TLargeChart chart;
+    std::vector<TPlumeSeries*> series;
+    for (int k = 0; k < 3; ++k) series.push_back(chart.Chart().AddSeries(skLine));
+    const auto start = TClock::now();
+    for (int k = 0; k < 3; ++k) series[std::size_t(k)]->AddXY(xs, ys[std::size_t(k)]);
+    best = std::min(best, SecondsSince(start));
+  }
+  return best;
+}
+
+TPhaseTimes MeasureSize(std::int64_t n, const TOptions& options, double minSeconds) {
+  TPhaseTimes times;
+  TRasterSurface surface(kWidth, kHeight);
+  TCanvas canvas(&surface);
+  {
+    // Adding is timed on fresh charts, the last one of which is kept for the other phases.
+    std::unique_ptr<TLargeChart> chart;
+    times.Add = Fastest(minSeconds, [&] {
+      chart.reset();
+      chart = std::make_unique<TLargeChart>();
+      chart->AddSeries(n, options);
+    });
+    times.Bulk = BulkAddSeconds(n);
+    TPlumeChart& c = chart->Chart();
+    times.Calculate = Fastest(minSeconds, [&] { c.Calculate(kWidth, kHeight); });
+    times.Draw = Fastest(minSeconds, [&] { c.DrawChart(canvas); });
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "plume_bench_large.png").string();
+    times.Save = Fastest(minSeconds, [&] { surface.SavePng(path); });
+    times.PngBytes = std::filesystem::file_size(path);
+    std::filesystem::remove(path);
+  }
+  times.Hash = PixelHash(surface);
+  return times;
+}
+
+int RunDecades(bool full, const TOptions& options) {
+  std::vector<std::int64_t> sizes = {1000, 10000, 100000, 1000000};
+  if (full) sizes.push_back(3000000);
+  std::printf("%-10s %12s %12s %12s %12s %10s %10s  %s\n", "values", "add ns/v", "bulk ns/v",
+              "calc ns/v", "draw ns/v", "save ms", "peak MiB", "pixel hash");
+  for (std::int64_t n : sizes) {
+    const double total = 3.0 * double(n);
+    const TPhaseTimes t = MeasureSize(n, options, 0.3);
+    std::printf("%-10lld %12.2f %12.2f %12.2f %12.2f %10.2f %10.1f  %016llx\n", (long long)n,
+                t.Add / total * 1e9, t.Bulk / total * 1e9, t.Calculate / total * 1e9,
+                t.Draw / total * 1e9, t.Save * 1e3, PeakMiB(), (unsigned long long)t.Hash);
+  }
+  return 0;
+}
+
+// One pass as a program would make it: add, lay out, draw, save.
+int RunOnce(std::int64_t n, const TOptions& options, const std::string& savePath) {
+  const auto start = TClock::now();
+  TLargeChart chart;
+  chart.AddSeries(n, options);
+  const double added = SecondsSince(start);
+  chart.Chart().Calculate(kWidth, kHeight);
+  const double calculated = SecondsSince(start);
+  TRasterSurface surface(kWidth, kHeight);
+  TCanvas canvas(&surface);
+  chart.Chart().DrawChart(canvas);
+  const double drawn = SecondsSince(start);
+  const std::string path =
+      savePath.empty()
+          ? (std::filesystem::temp_directory_path() / "plume_bench_large_once.png").string()
+          : savePath;
+  surface.SavePng(path);
+  const double saved = SecondsSince(start);
+  if (savePath.empty()) std::filesystem::remove(path);
+  std::printf(
+      "values %lld: add %.3f s, calculate %.3f s, draw %.3f s, save %.3f s; "
+      "peak %.1f MiB; pixel hash %016llx\n",
+      (long long)n, added, calculated - added, drawn - calculated, saved - drawn, PeakMiB(),
+      (unsigned long long)PixelHash(surface));
+  return 0;
+}
+
+int RunDemo() {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, kWidth, kHeight);
+  auto* chart = TComponent::Create<TPlumeChart>(&form);
+  chart->SetParent(&form);
+  chart->SetBounds(0, 0, kWidth, kHeight);
+  chart->BeginUpdate();
+  ApplyDemoSettings(*chart);
+  AddDemoSeries(*chart);
+  TRasterSurface surface(kWidth, kHeight);
+  TCanvas canvas(&surface);
+  chart->Calculate(kWidth, kHeight);
+  chart->DrawChart(canvas);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "plume_bench_demo.png").string();
+  std::vector<double> runs;
+  for (int i = 0; i < 50; ++i) {
+    const auto start = TClock::now();
+    surface.SavePng(path);
+    runs.push_back(SecondsSince(start));
+  }
+  std::vector<double> encodes;
+  for (int i = 0; i < 50; ++i) {
+    const auto start = TClock::now();
+    const std::vector<std::uint8_t> bytes = surface.EncodePng();
+    encodes.push_back(SecondsSince(start));
+  }
+  std::sort(runs.begin(), runs.end());
+  std::sort(encodes.begin(), encodes.end());
+  std::printf(
+      "demo SavePng: median %.2f ms, fastest %.2f ms, %llu bytes; EncodePng alone: "
+      "median %.2f ms\n",
+      runs[runs.size() / 2] * 1e3, runs.front() * 1e3,
+      (unsigned long long)std::filesystem::file_size(path), encodes[encodes.size() / 2] * 1e3);
+  std::filesystem::remove(path);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  bool full = false, demo = false;
+  std::int64_t once = 0;
+  std::string savePath;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--full") {
+      full = true;
+    } else if (arg == "--demo") {
+      demo = true;
+    } else if (arg == "--no-markers") {
+      options.Markers = false;
+    } else if (arg == "--bulk") {
+      options.Bulk = true;
+    } else if (arg == "--values" && i + 1 < argc) {
+      once = std::atoll(argv[++i]);
+    } else if (arg == "--save" && i + 1 < argc) {
+      savePath = argv[++i];
+    } else {
+      std::fprintf(
+          stderr,
+          "usage: %s [--full] [--demo] [--no-markers] [--bulk] [--values N [--save PATH]]\n",
+          argv[0]);
+      return 2;
+    }
+  }
+  if (demo) return RunDemo();
+  if (once > 0) return RunOnce(once, options, savePath);
+  return RunDecades(full, options);
+}

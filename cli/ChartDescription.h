@@ -1,0 +1,57 @@
+#pragma once
+// What a chart file describes, independent of where it was read from: the chart's settings
+// (unset ones keep the chart's own defaults), its size and output, and its series.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/PlumeChart.h"
+#include "platform/base/Types.h"
+#include "platform/graphics/Font.h"
+
+// Limits of the picture size, in pixels per side, and of the output scale.
+inline constexpr std::int32_t MinChartSide = 8;
+inline constexpr std::int32_t MaxChartSide = 8192;
+inline constexpr double MinOutputScale = 0.25;
+inline constexpr double MaxOutputScale = 8.0;
+
+struct TFontDescription {
+  std::optional<std::string> Name;
+  std::optional<std::int32_t> Size;    // points
+  std::optional<std::int32_t> Height;  // pixels (negative: without internal leading)
+  std::optional<TFontStyles> Style;
+  std::optional<TColor> Color;
+  std::optional<std::uint8_t> Charset;
+};
+
+struct TSeriesDescription {
+  TSeriesKind Kind = skLine;
+  std::optional<std::string> Caption;
+  std::vector<std::pair<double, double>> Points;
+  // Either empty or one name per point.
+  std::vector<std::string> Names;
+};
+
+struct TChartDescription {
+  std::int32_t Width = 800;
+  std::int32_t Height = 600;
+  double Scale = 1.0;
+  std::string Output;  // batch jobs only
+  std::optional<std::string> Title;
+  std::optional<bool> ShowTitle;
+  std::optional<bool> ShowLegend;
+  std::optional<bool> ShowXGrid;
+  std::optional<bool> ShowYGrid;
+  std::optional<std::string> AxisXTitle;
+  std::optional<std::string> AxisYTitle;
+  std::optional<bool> AxisXOnePerValue;
+  std::optional<float> AxisXScale;
+  std::optional<float> AxisYScale;
+  std::optional<bool> Monochrome;
+  std::optional<TColor> Color;  // background
+  TFontDescription TitleFont;
+  std::vector<TSeriesDescription> Series;
+};

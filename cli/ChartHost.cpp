@@ -1,0 +1,50 @@
+#include "cli/ChartHost.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+void ApplyFont(TFont& font, const TFontDescription& d) {
+  if (d.Name) font.SetName(*d.Name);
+  if (d.Size) font.SetSize(*d.Size);
+  if (d.Height) font.SetHeight(*d.Height);
+  if (d.Style) font.SetStyle(*d.Style);
+  if (d.Color) font.SetColor(*d.Color);
+  if (d.Charset) font.SetCharset(*d.Charset);
+}
+
+}  // namespace
+
+TChartHost::TChartHost(TChartDescription& d) : Form_(std::make_unique<TForm>(nullptr)) {
+  Chart_ = TComponent::Create<TPlumeChart>(Form_.get());
+  TPlumeChart& chart = *Chart_;
+  chart.SetParent(Form_.get());
+  chart.BeginUpdate();  // the settings and values below lay nothing out one by one
+  if (d.Color) chart.SetColor(*d.Color);
+  if (d.Title) chart.SetTitle(*d.Title);
+  if (d.ShowTitle) chart.SetShowTitle(*d.ShowTitle);
+  if (d.ShowLegend) chart.SetShowLegend(*d.ShowLegend);
+  if (d.ShowXGrid) chart.SetShowXGrid(*d.ShowXGrid);
+  if (d.ShowYGrid) chart.SetShowYGrid(*d.ShowYGrid);
+  if (d.AxisXTitle) chart.SetAxisXTitle(*d.AxisXTitle);
+  if (d.AxisYTitle) chart.SetAxisYTitle(*d.AxisYTitle);
+  if (d.AxisXOnePerValue) chart.SetAxisXOnePerValue(*d.AxisXOnePerValue);
+  if (d.AxisXScale) chart.SetAxisXScale(*d.AxisXScale);
+  if (d.AxisYScale) chart.SetAxisYScale(*d.AxisYScale);
+  if (d.Monochrome) chart.SetMonochrome(*d.Monochrome);
+  ApplyFont(chart.TitleFont(), d.TitleFont);
+  static const std::string NoName;
+  for (TSeriesDescription& s : d.Series) {
+    TPlumeSeries* series = chart.AddSeries(s.Kind);
+    if (s.Caption) series->SetCaption(*s.Caption);
+    for (std::size_t i = 0; i < s.Points.size(); ++i)
+      series->AddXY(s.Points[i].first, s.Points[i].second, s.Names.empty() ? NoName : s.Names[i]);
+    std::vector<std::pair<double, double>>().swap(s.Points);
+    std::vector<std::string>().swap(s.Names);
+  }
+  // No EndUpdate: the chart stays suspended and its window is never drawn; the outputs are
+  // laid out and drawn at their own size (TPlumeChart::SaveToBytes).
+}
+
+TChartHost::~TChartHost() = default;

@@ -1,0 +1,209 @@
+#include "cli/CsvReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "cli/CliError.h"
+#include "cli/NumberText.h"
+
+namespace {
+
+constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
+
+}  // namespace
+
+TCsvReader::TCsvReader(std::istream& In, std::string Name, char Separator)
+    : In_(In),
+      Name_(Name == "-" ? std::string("<stdin>") : std::move(Name)),
+      Separator_(Separator) {}
+
+void TCsvReader::Fail(std::int64_t Line, std::int64_t Column, const std::string& What) const {
+  throw DataError(Name_ + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": " + What);
+}
+
+// Moves the unparsed bytes to the front and appends the next chunk; false at the end of input.
+bool TCsvReader::Refill() {
+  if (Eof_) return false;
+  if (Begin_ > 0) {
+    std::memmove(Buffer_.data(), Buffer_.data() + Begin_, End_ - Begin_);
+    if (LineStart_ >= Begin_) {
+      LineStart_ -= Begin_;
+    } else {
+      LineStartShift_ += std::int64_t(Begin_ - LineStart_);
+      LineStart_ = 0;
+    }
+    End_ -= Begin_;
+    Begin_ = 0;
+  }
+  if (End_ >= MaxRowBytes)
+    Fail(Line_, 1, "row longer than " + std::to_string(MaxRowBytes >> 20) + " MiB");
+  if (Buffer_.size() < End_ + ChunkBytes) Buffer_.resize(End_ + ChunkBytes);
+  In_.read(Buffer_.data() + End_, std::streamsize(ChunkBytes));
+  const auto got = std::size_t(In_.gcount());
+  End_ += got;
+  if (got < ChunkBytes) {
+    if (In_.bad()) throw DataError(Name_ + ": read error");
+    Eof_ = true;
+  }
+  return true;
+}
+
+// Parses one row from Begin_. On Incomplete nothing is consumed: the caller reads more input
+// and parses the row again.
+TCsvReader::TRowResult TCsvReader::ParseRow() {
+  Cells_.clear();
+  const char* const base = Buffer_.data();
+  const char* p = base + Begin_;
+  const char* const end = base + End_;
+  std::int64_t line = Line_;
+  std::size_t lineStart = LineStart_;
+  std::int64_t shift = LineStartShift_;
+  std::size_t unquotedUsed = 0;
+  bool blank = false;
+  if (p == end) return Eof_ ? TRowResult::End : TRowResult::Incomplete;
+
+  while (true) {
+    TCell cell;
+    cell.Line = line;
+    cell.Column = std::int64_t(std::size_t(p - base) - lineStart) + shift + 1;
+    if (p < end && *p == '"') {
+      ++p;
+      const char* start = p;
+      bool escaped = false;
+      while (true) {
+        const char* q = static_cast<const char*>(std::memchr(p, '"', std::size_t(end - p)));
+        for (const char* n = p; n < (q ? q : end); ++n)
+          if (*n == '\n') {
+            ++line;
+            lineStart = std::size_t(n + 1 - base);
+            shift = 0;
+          }
+        if (!q) {
+          if (!Eof_) return TRowResult::Incomplete;
+          Fail(cell.Line, cell.Column, "quoted cell without its closing quote");
+        }
+        if (q + 1 == end && !Eof_) return TRowResult::Incomplete;
+        if (q + 1 < end && q[1] == '"') {
+          escaped = true;
+          p = q + 2;
+          continue;
+        }
+        p = q + 1;
+        break;
+      }
+      std::string_view raw(start, std::size_t(p - 1 - start));
+      if (escaped) {
+        if (Unquoted_.size() <= unquotedUsed) Unquoted_.emplace_back();
+        std::string& text = Unquoted_[unquotedUsed++];
+        text.clear();
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+          text += raw[i];
+          if (raw[i] == '"') ++i;
+        }
+        cell.Text = text;
+      } else {
+        cell.Text = raw;
+      }
+      if (p < end && *p == '\r' && (p + 1 < end && p[1] == '\n')) ++p;
+      if (p < end && *p != Separator_ && *p != '\n') {
+        if (*p == '\r' && p + 1 == end && !Eof_) return TRowResult::Incomplete;
+        Fail(line, std::int64_t(std::size_t(p - base) - lineStart) + shift + 1,
+             "expected a separator or the end of the line after a quoted cell");
+      }
+    } else {
+      const char* q = p;
+      while (q < end && *q != Separator_ && *q != '\n') ++q;
+      if (q == end && !Eof_) return TRowResult::Incomplete;
+      const char* stop = q;
+      if (stop > p && stop[-1] == '\r' && (q == end || *q == '\n')) --stop;
+      cell.Text = std::string_view(p, std::size_t(stop - p));
+      blank = Cells_.empty() && cell.Text.empty() && q < end && *q == '\n';
+      p = q;
+    }
+    Cells_.push_back(cell);
+    if (p < end && *p == Separator_) {
+      ++p;
+      continue;
+    }
+    if (p < end) {  // '\n'
+      ++p;
+      ++line;
+      lineStart = std::size_t(p - base);
+      shift = 0;
+    }
+    break;
+  }
+  Blank_ = blank && Cells_.size() == 1;
+  Begin_ = std::size_t(p - base);
+  Line_ = line;
+  LineStart_ = lineStart;
+  LineStartShift_ = shift;
+  return TRowResult::Row;
+}
+
+// The next row that is not blank into Cells_; false at the end of input.
+bool TCsvReader::NextRow() {
+  while (true) {
+    switch (ParseRow()) {
+      case TRowResult::Row:
+        if (Blank_) continue;
+        return true;
+      case TRowResult::Incomplete:
+        if (!Refill()) return false;
+        continue;
+      case TRowResult::End:
+        if (!Refill()) return false;
+        continue;
+    }
+  }
+}
+
+TChartDescription TCsvReader::Read() {
+  TChartDescription chart;
+  if (!NextRow()) throw DataError(Name_ + ": empty data set: the file is empty");
+  std::vector<TCell> header = Cells_;
+  std::vector<std::string> captions;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    std::string_view text = header[i].Text;
+    if (i == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    captions.emplace_back(text);
+  }
+  if (header.size() < 2)
+    Fail(header[0].Line, header[0].Column,
+         "the header needs a column for X and at least one series column");
+  chart.Series.resize(header.size() - 1);
+  for (std::size_t i = 1; i < header.size(); ++i) chart.Series[i - 1].Caption = captions[i];
+
+  bool anyRow = false;
+  while (NextRow()) {
+    anyRow = true;
+    if (Cells_.size() != header.size()) {
+      const TCell& at = Cells_.size() > header.size() ? Cells_[header.size()] : Cells_.back();
+      Fail(at.Line, at.Column,
+           "row has " + std::to_string(Cells_.size()) + " cells, expected " +
+               std::to_string(header.size()) + " as in the header");
+    }
+    double x = 0.0;
+    TNumberStatus status = ParseNumber(Cells_[0].Text, x);
+    if (status != TNumberStatus::Ok)
+      Fail(Cells_[0].Line, Cells_[0].Column, NumberProblem(status, Cells_[0].Text) + " for X");
+    for (std::size_t i = 1; i < Cells_.size(); ++i) {
+      const TCell& cell = Cells_[i];
+      if (cell.Text.empty()) continue;
+      double y = 0.0;
+      status = ParseNumber(cell.Text, y);
+      if (status != TNumberStatus::Ok) {
+        if (cell.Text.find_first_not_of(" \t") == std::string_view::npos) continue;
+        Fail(cell.Line, cell.Column,
+             NumberProblem(status, cell.Text) + " in series " + Quoted(captions[i]));
+      }
+      chart.Series[i - 1].Points.emplace_back(x, y);
+    }
+  }
+  if (!anyRow) throw DataError(Name_ + ": empty data set: no rows after the header");
+  if (std::all_of(chart.Series.begin(), chart.Series.end(),
+                  [](const TSeriesDescription& s) { return s.Points.empty(); }))
+    throw DataError(Name_ + ": empty data set: no series has a value");
+  return chart;
+}

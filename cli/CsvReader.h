@@ -1,0 +1,56 @@
+#pragma once
+// Reads a chart from comma- or tab-separated text in one streaming pass: a header row, then one
+// row per X value. The first column is X; every other column is a series named by its header,
+// and an empty cell leaves that series without a point at that X. Quoted cells follow RFC 4180
+// ("" is a quote inside a quoted cell, which may also hold separators and line breaks); lines
+// end in LF or CR LF; blank lines are skipped; a UTF-8 byte order mark is ignored.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/ChartDescription.h"
+
+class TCsvReader {
+ public:
+  // Name is the file name used in messages ("-" reads as "<stdin>").
+  TCsvReader(std::istream& In, std::string Name, char Separator);
+
+  // The series of the file, every one of kind skLine. Raises a data error
+  // "NAME:LINE:COLUMN: ..." (columns count bytes from 1) on the first fault.
+  TChartDescription Read();
+
+  // The reader refuses a row when it has read this many bytes of it without finding its end.
+  static constexpr std::size_t MaxRowBytes = std::size_t(16) << 20;
+
+ private:
+  struct TCell {
+    std::string_view Text;
+    std::int64_t Line = 0;
+    std::int64_t Column = 0;
+  };
+  enum class TRowResult : std::uint8_t { Row, Incomplete, End };
+
+  bool NextRow();
+  TRowResult ParseRow();
+  bool Refill();
+  [[noreturn]] void Fail(std::int64_t Line, std::int64_t Column, const std::string& What) const;
+
+  std::istream& In_;
+  std::string Name_;
+  char Separator_;
+  std::vector<char> Buffer_;
+  std::size_t Begin_ = 0;  // first byte not yet parsed
+  std::size_t End_ = 0;    // end of the bytes read
+  bool Eof_ = false;
+  std::int64_t Line_ = 1;
+  std::size_t LineStart_ = 0;        // buffer index of the current line's first byte
+  std::int64_t LineStartShift_ = 0;  // bytes of the current line already moved out
+  std::vector<TCell> Cells_;
+  std::deque<std::string> Unquoted_;  // quoted cells with "" inside, unescaped
+  bool Blank_ = false;                // the last row was an empty line
+};

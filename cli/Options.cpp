@@ -1,0 +1,129 @@
+#include "cli/Options.h"
+
+#include <charconv>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/CliError.h"
+
+namespace {
+
+constexpr const char* MainExamples = R"(Examples:
+  plumechart render sales.csv -o sales.png
+  plumechart render sales.csv --kind bar,bar,smooth --title "Sales 2026" -o sales.emf
+  plumechart render chart.json -o chart.svg
+  cat sales.tsv | plumechart render - --format tsv --to png -o - > sales.png
+  plumechart render --batch jobs.jsonl --jobs 8
+
+Run "plumechart render --help" for every option. Exit codes: 0 success, 1 bad data or an
+output that cannot be written, 2 a command line that cannot be understood.)";
+
+constexpr const char* RenderExamples = R"(
+INPUT is CSV (.csv) or TSV (.tsv) with a header row: the first column is X, every other column
+a series named by its header; an empty cell leaves that series without a point there. Or a JSON
+chart description (.json): see chart.schema.json. "-" reads standard input (give --format).
+OUTPUT is PNG, SVG, PDF or EMF by its extension (or --to); "-" writes standard output.
+
+A batch file (--batch) holds one JSON chart description per line, each with its own "output"
+path (relative paths are taken from the current directory). Bad jobs are reported with their
+line number; the others are still rendered.
+
+Examples:
+  plumechart render sales.csv -o sales.png
+  plumechart render sales.csv --size 1200x800 --kind bar --no-legend -o sales.png
+  plumechart render sales.csv --kind bar,bar,smooth --x-title Year --y-title EUR -o sales.emf
+  plumechart render chart.json --monochrome -o chart.png
+  plumechart render --batch jobs.jsonl --jobs 4)";
+
+bool ParseSide(std::string_view text, std::int32_t& value) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && ptr == text.data() + text.size() && !text.empty();
+}
+
+// "800x600" into width and height.
+void ParseSize(const std::string& text, std::int32_t& width, std::int32_t& height) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || !ParseSide(std::string_view(text).substr(0, x), width) ||
+      !ParseSide(std::string_view(text).substr(x + 1), height))
+    throw UsageError("--size: expected WIDTHxHEIGHT in pixels, as in 800x600, found \"" + text +
+                     "\"");
+  if (width < MinChartSide || width > MaxChartSide || height < MinChartSide ||
+      height > MaxChartSide)
+    throw UsageError("--size: out of range: " + text + " (each side from " +
+                     std::to_string(MinChartSide) + " to " + std::to_string(MaxChartSide) +
+                     " pixels)");
+}
+
+TSeriesKind ParseKind(const std::string& name) {
+  if (name == "line") return skLine;
+  if (name == "smooth") return skSmooth;
+  if (name == "bar") return skBar;
+  throw UsageError("--kind: unknown series kind \"" + name + "\" (expected line, smooth or bar)");
+}
+
+}  // namespace
+
+CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
+  App.description("plumechart draws business charts from data files.");
+  App.footer(MainExamples);
+  App.require_subcommand(1);
+  App.set_version_flag("--version", std::string("plumechart ") + PLUME_VERSION,
+                       "Print the PlumeChart version and exit");
+  CLI::App* render = App.add_subcommand(
+      "render", "Render a chart from CSV, TSV or JSON into PNG, SVG, PDF or EMF");
+  render->footer(RenderExamples);
+  render->add_option("INPUT", O.Input, "Data file (.csv, .tsv or .json); - for standard input");
+  render->add_option("-o,--output", O.Output,
+                     "Output file (.png, .svg, .pdf or .emf); - for standard output");
+  render->add_option("--format", O.Format, "Input format (default: by extension)")
+      ->check(CLI::IsMember({"csv", "tsv", "json"}));
+  render->add_option("--to", O.To, "Output format (default: by extension)")
+      ->check(CLI::IsMember({"png", "svg", "pdf", "emf"}));
+  render->add_option("--batch", O.Batch, "Render every chart of a JSON Lines file")
+      ->excludes("INPUT")
+      ->excludes("--output");
+  render->add_option("-j,--jobs", O.Jobs, "Threads of a batch (default: one per core)")
+      ->check(CLI::Range(1, 1024));
+  render->add_flag("--no-progress", O.NoProgress, "No progress bar during a batch");
+  render->add_option("--title", O.Title, "Chart title");
+  render->add_option("--size", O.Size, "Picture size WIDTHxHEIGHT in pixels (default 800x600)");
+  render
+      ->add_option("--kind", O.Kinds,
+                   "Series kinds line, smooth or bar: one for every series, or one per series")
+      ->delimiter(',');
+  render->add_flag("--monochrome", O.Monochrome, "Black lines and hatch patterns");
+  render->add_flag("--no-legend", O.NoLegend, "No legend box");
+  render->add_option("--x-title", O.XTitle, "Title of the X axis");
+  render->add_option("--y-title", O.YTitle, "Title of the Y axis");
+  render->add_option("--scale", O.Scale, "Pixel scale of PNG output (0.25 to 8, default 1)");
+  return render;
+}
+
+void CheckChartOptions(const TRenderOptions& O) {
+  if (O.Size) {
+    std::int32_t width = 0, height = 0;
+    ParseSize(*O.Size, width, height);
+  }
+  for (const std::string& kind : O.Kinds) ParseKind(kind);
+  if (O.Scale && !(*O.Scale >= MinOutputScale && *O.Scale <= MaxOutputScale))
+    throw UsageError("--scale: out of range: " + std::to_string(*O.Scale) +
+                     " (expected 0.25 to 8)");
+}
+
+void ApplyChartOptions(const TRenderOptions& O, TChartDescription& Chart) {
+  if (O.Title) Chart.Title = *O.Title;
+  if (O.Size) ParseSize(*O.Size, Chart.Width, Chart.Height);
+  if (!O.Kinds.empty()) {
+    if (O.Kinds.size() != 1 && O.Kinds.size() != Chart.Series.size())
+      throw UsageError("--kind: " + std::to_string(O.Kinds.size()) + " kinds for " +
+                       std::to_string(Chart.Series.size()) +
+                       " series (give one kind for all, or one per series)");
+    for (std::size_t i = 0; i < Chart.Series.size(); ++i)
+      Chart.Series[i].Kind = ParseKind(O.Kinds.size() == 1 ? O.Kinds[0] : O.Kinds[i]);
+  }
+  if (O.Monochrome) Chart.Monochrome = true;
+  if (O.NoLegend) Chart.ShowLegend = false;
+  if (O.XTitle) Chart.AxisXTitle = *O.XTitle;
+  if (O.YTitle) Chart.AxisYTitle = *O.YTitle;
+  if (O.Scale) Chart.Scale = *O.Scale;
+}

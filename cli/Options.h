@@ -1,0 +1,44 @@
+#pragma once
+// The command line: `plumechart render [options] INPUT -o OUTPUT` and
+// `plumechart render --batch JOBS.jsonl [--jobs N]`, their help texts and their checks.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/ChartDescription.h"
+
+namespace CLI {
+class App;
+}
+
+struct TRenderOptions {
+  std::string Input;      // "-": standard input
+  std::string Format;     // csv, tsv or json; empty: by the input's extension
+  std::string Output;     // "-": standard output
+  std::string To;         // png, svg, pdf or emf; empty: by the output's extension
+  std::string Batch;      // the jobs file of a batch
+  std::int32_t Jobs = 0;  // threads of a batch; 0: one per core
+  bool NoProgress = false;
+  // Chart settings that override the input's.
+  std::optional<std::string> Title;
+  std::optional<std::string> Size;  // WIDTHxHEIGHT
+  std::vector<std::string> Kinds;
+  bool Monochrome = false;
+  bool NoLegend = false;
+  std::optional<std::string> XTitle;
+  std::optional<std::string> YTitle;
+  std::optional<double> Scale;
+};
+
+// Declares the program's options on App; the render subcommand stores into Options.
+// Returns the render subcommand.
+CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& Options);
+
+// Checks the chart settings of the command line (raises a usage error naming the option).
+void CheckChartOptions(const TRenderOptions& Options);
+
+// Applies the chart settings of the command line to a chart read from a file. Raises a usage
+// error when --kind does not fit the chart's series.
+void ApplyChartOptions(const TRenderOptions& Options, TChartDescription& Chart);

@@ -1,0 +1,84 @@
+#include "cli/Render.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "cli/Batch.h"
+#include "cli/ChartHost.h"
+#include "cli/CliError.h"
+#include "cli/CsvReader.h"
+#include "cli/JsonReader.h"
+
+namespace {
+
+std::string InputFormatOf(const std::string& path, const std::string& format) {
+  if (!format.empty()) return format;
+  if (path == "-") throw UsageError("reading standard input needs --format csv, tsv or json");
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".csv") return "csv";
+  if (extension == ".tsv" || extension == ".tab") return "tsv";
+  if (extension == ".json") return "json";
+  throw UsageError("cannot tell the format of \"" + path +
+                   "\" from its extension: give --format csv, tsv or json");
+}
+
+TChartDescription ReadFrom(std::istream& in, const std::string& path, const std::string& format) {
+  if (format == "json") {
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) throw DataError(path + ": read error");
+    return ReadJsonChart(text, path == "-" ? "<stdin>" : path, false);
+  }
+  return TCsvReader(in, path, format == "tsv" ? '\t' : ',').Read();
+}
+
+}  // namespace
+
+TChartDescription ReadChartFile(const std::string& Path, const std::string& Format) {
+  const std::string format = InputFormatOf(Path, Format);
+  if (Path == "-") return ReadFrom(std::cin, Path, format);
+  std::ifstream in(Path, std::ios::binary);
+  if (!in) throw DataError("cannot open \"" + Path + "\": " + std::strerror(errno));
+  if (std::filesystem::is_directory(Path))
+    throw DataError("cannot read \"" + Path + "\": it is a directory");
+  return ReadFrom(in, Path, format);
+}
+
+std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const std::string& To,
+                                               std::string& Problem) {
+  if (!To.empty()) return OutputFormatNamed(To);
+  if (Path == "-") {
+    Problem = "writing standard output needs --to png, svg, pdf or emf";
+    return std::nullopt;
+  }
+  std::optional<TChartFormat> format = OutputFormatOfPath(Path);
+  if (!format)
+    Problem = "cannot tell the format of \"" + Path +
+              "\" from its extension: use .png, .svg, .pdf or .emf, or give --to";
+  return format;
+}
+
+void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format) {
+  TChartHost host(Chart);
+  const std::vector<std::uint8_t> bytes = EncodeChart(host, Chart, Format);
+  WriteOutput(Path, bytes);
+}
+
+int RunRender(const TRenderOptions& O) {
+  CheckChartOptions(O);
+  if (!O.Batch.empty()) return RunBatch(O);
+  if (O.Input.empty()) throw UsageError("render needs an INPUT file (or --batch JOBS)");
+  if (O.Output.empty()) throw UsageError("render needs an output file: -o OUTPUT");
+  std::string problem;
+  const std::optional<TChartFormat> format = ChooseOutputFormat(O.Output, O.To, problem);
+  if (!format) throw UsageError(problem);
+  TChartDescription chart = ReadChartFile(O.Input, O.Format);
+  ApplyChartOptions(O, chart);
+  RenderChart(chart, O.Output, *format);
+  return ecSuccess;
+}

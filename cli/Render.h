@@ -1,0 +1,24 @@
+#pragma once
+// Rendering one chart: the input file read by its format, the chart drawn and written.
+
+#include <string>
+
+#include "cli/ChartDescription.h"
+#include "cli/Options.h"
+#include "cli/Output.h"
+
+// The chart of a data file. Format is csv, tsv or json, or empty to take it from the file's
+// extension (a usage error when that does not tell). Path "-" reads standard input.
+TChartDescription ReadChartFile(const std::string& Path, const std::string& Format);
+
+// Draws the chart and writes it to Path in Format. Raises a data error on failure, in which
+// case nothing has been written.
+void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format);
+
+// The output format of Path: To when given, else by extension; a problem is returned in
+// Problem and the result is then empty.
+std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const std::string& To,
+                                               std::string& Problem);
+
+// `plumechart render INPUT -o OUTPUT`: the exit code.
+int RunRender(const TRenderOptions& Options);

@@ -1,0 +1,44 @@
+// plumechart: renders charts from data files. See `plumechart --help`.
+#include <exception>
+#include <iostream>
+#include <string_view>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/CliError.h"
+#include "cli/Options.h"
+#include "cli/Render.h"
+
+int main(int argc, char** argv) {
+  CLI::App app("", "plumechart");
+  TRenderOptions options;
+  DeclareOptions(app, options);
+  // CLI11 would only say that a subcommand is required.
+  if (argc > 1 && argv[1][0] != '-' && std::string_view(argv[1]) != "render") {
+    std::cerr << "plumechart: unknown command \"" << argv[1] << "\" (the command is render)\n"
+              << "Run \"plumechart --help\" for usage.\n";
+    return ecUsageError;
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "plumechart: " << e.what() << "\nRun \"plumechart --help\" for usage.\n";
+    return ecUsageError;
+  }
+  try {
+    return RunRender(options);
+  } catch (const ECliError& e) {
+    std::cerr << "plumechart: " << e.what() << "\n";
+    if (e.Code() == ecUsageError) std::cerr << "Run \"plumechart render --help\" for usage.\n";
+    return e.Code();
+  } catch (const std::exception& e) {
+    std::cerr << "plumechart: " << e.what() << "\n";
+    return ecDataError;
+  }
+}

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""The JSON Schema of chart descriptions against the program: every description below is valid
+by the schema exactly when plumechart renders it, and rejected with exit code 1 otherwise.
+
+usage: check_schema.py SCHEMA PLUMECHART WORKDIR"""
+import json
+import os
+import subprocess
+import sys
+
+import jsonschema
+
+S = [{"points": [[1, 2], [2, 3]]}]
+
+CASES = [
+    ("minimal", {"series": S}, True),
+    ("every property", {
+        "title": "All\nof them", "showTitle": True, "showLegend": False, "showXGrid": False,
+        "showYGrid": True, "axisXTitle": "x", "axisYTitle": "y", "axisXOnePerValue": True,
+        "axisXScale": 0, "axisYScale": -1000.5, "monochrome": True, "color": "#a0B0c0",
+        "titleFont": {"name": "Liberation Serif", "size": 12, "style": ["bold", "strikeOut"],
+                      "color": "#000000", "charset": 0},
+        "width": 8, "height": 8192, "scale": 1, "output": "ignored.png",
+        "series": [{"kind": "bar", "caption": "a", "points": [[1, 2, "one"], [2, -3]]},
+                   {"kind": "smooth", "points": []}, {"kind": "line", "points": [[0.5, 1e300]]}]},
+     True),
+    ("font height", {"titleFont": {"height": -19}, "series": S}, True),
+    ("unknown property", {"colour": "#000000", "series": S}, False),
+    ("unknown series property", {"series": [{"points": [[1, 2]], "color": "#000000"}]}, False),
+    ("unknown font property", {"titleFont": {"weight": 700}, "series": S}, False),
+    ("unknown kind", {"series": [{"kind": "pie", "points": [[1, 2]]}]}, False),
+    ("width too small", {"width": 7, "series": S}, False),
+    ("height too large", {"height": 8193, "series": S}, False),
+    ("width not whole", {"width": 100.5, "series": S}, False),
+    ("scale too large", {"scale": 9, "series": S}, False),
+    ("colour name", {"color": "red", "series": S}, False),
+    ("short colour", {"color": "#FFF", "series": S}, False),
+    ("font size and height", {"titleFont": {"size": 9, "height": 12}, "series": S}, False),
+    ("font height 0", {"titleFont": {"height": 0}, "series": S}, False),
+    ("font size 0", {"titleFont": {"size": 0}, "series": S}, False),
+    ("empty font name", {"titleFont": {"name": ""}, "series": S}, False),
+    ("unknown style", {"titleFont": {"style": ["wide"]}, "series": S}, False),
+    ("charset too large", {"titleFont": {"charset": 256}, "series": S}, False),
+    ("one-number point", {"series": [{"points": [[1]]}]}, False),
+    ("four-element point", {"series": [{"points": [[1, 2, "a", "b"]]}]}, False),
+    ("name not a string", {"series": [{"points": [[1, 2, 3]]}]}, False),
+    ("text value", {"series": [{"points": [[1, "2"]]}]}, False),
+    ("no series", {"series": []}, False),
+    ("only empty series", {"series": [{"points": []}]}, False),
+    ("series missing", {"title": "t"}, False),
+    ("points missing", {"series": [{"kind": "bar"}]}, False),
+    ("flag as text", {"showLegend": "no", "series": S}, False),
+    ("axis scale beyond a single", {"axisYScale": 1e39, "series": S}, False),
+    ("empty output", {"output": "", "series": S}, False),
+    ("not an object", [1, 2], False),
+]
+
+
+def main():
+    schema_path, exe, workdir = sys.argv[1:4]
+    with open(schema_path, encoding="utf-8") as f:
+        schema = json.load(f)
+    jsonschema.Draft7Validator.check_schema(schema)
+    validator = jsonschema.Draft7Validator(schema)
+    os.makedirs(workdir, exist_ok=True)
+    failures = 0
+    for label, description, expected in CASES:
+        valid = validator.is_valid(description)
+        path = os.path.join(workdir, "case.json")
+        out = os.path.join(workdir, "case.png")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(description, f)
+        if os.path.exists(out):
+            os.remove(out)
+        run = subprocess.run([exe, "render", path, "-o", out], capture_output=True, text=True)
+        rendered = run.returncode == 0
+        problems = []
+        if valid != expected:
+            problems.append(f"schema says {'valid' if valid else 'invalid'}")
+        if rendered != expected:
+            problems.append(f"plumechart exits {run.returncode}: {run.stderr.strip()}")
+        if not rendered and (run.returncode != 1 or os.path.exists(out)):
+            problems.append(f"a rejected description must exit 1 and write nothing")
+        if problems:
+            failures += 1
+            print(f"FAIL {label}: " + "; ".join(problems))
+    print(f"{len(CASES) - failures} of {len(CASES)} descriptions agree")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,177 @@
+// The CSV and JSON readers in-process: what they make of valid files, where they place an
+// error in a file read in many chunks, and the progress line of a batch.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/CliError.h"
+#include "cli/CsvReader.h"
+#include "cli/JsonReader.h"
+#include "cli/Progress.h"
+
+namespace {
+
+using TPoints = std::vector<std::pair<double, double>>;
+
+TChartDescription ReadCsv(const std::string& text, char separator = ',') {
+  std::istringstream in(text);
+  return TCsvReader(in, "t.csv", separator).Read();
+}
+
+std::string CsvError(const std::string& text) {
+  try {
+    ReadCsv(text);
+  } catch (const ECliError& e) {
+    EXPECT_EQ(e.Code(), ecDataError);
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(CsvReader, ReadsTheCommonDialects) {
+  struct TCase {
+    const char* Label;
+    std::string Text;
+    char Separator;
+    std::vector<std::string> Captions;
+    std::vector<TPoints> Points;
+  };
+  const std::vector<TCase> cases = {
+      {"plain", "x,a,b\n1,2,3\n4,5,6\n", ',', {"a", "b"}, {{{1, 2}, {4, 5}}, {{1, 3}, {4, 6}}}},
+      {"CR LF and no final line break", "x,a\r\n1,2\r\n3,4", ',', {"a"}, {{{1, 2}, {3, 4}}}},
+      {"byte order mark", "\xEF\xBB\xBFx,a\n1,2\n", ',', {"a"}, {{{1, 2}}}},
+      {"quoted cells",
+       "x,\"a,\"\"b\"\"\",\"two\nlines\"\n\"1\",\"2\",3\n",
+       ',',
+       {"a,\"b\"", "two\nlines"},
+       {{{1, 2}}, {{1, 3}}}},
+      {"blank lines", "\nx,a\n\n1,2\r\n\r\n3,4\n\n", ',', {"a"}, {{{1, 2}, {3, 4}}}},
+      {"signs, blanks and exponents",
+       "x,a\n +1 , -2.5e3 \n1E-2,.5\n",
+       ',',
+       {"a"},
+       {{{1, -2500}, {0.01, 0.5}}}},
+      {"empty cells leave gaps",
+       "x,a,b\n1,,2\n2,3,\n3, ,4\n",
+       ',',
+       {"a", "b"},
+       {{{2, 3}}, {{1, 2}, {3, 4}}}},
+      {"tabs", "x\ta b\tc\n1\t2\t3\n", '\t', {"a b", "c"}, {{{1, 2}}, {{1, 3}}}},
+      {"empty caption", "x,\n1,2\n", ',', {""}, {{{1, 2}}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    std::istringstream in(c.Text);
+    const TChartDescription chart = TCsvReader(in, "t", c.Separator).Read();
+    ASSERT_EQ(chart.Series.size(), c.Captions.size());
+    for (std::size_t i = 0; i < chart.Series.size(); ++i) {
+      EXPECT_EQ(chart.Series[i].Caption, c.Captions[i]);
+      EXPECT_EQ(chart.Series[i].Kind, skLine);
+      EXPECT_EQ(chart.Series[i].Points, c.Points[i]);
+    }
+  }
+}
+
+// Errors far into the file, at every offset around the boundaries of the reader's chunks,
+// keep their line and column.
+TEST(CsvReader, PositionsSurviveChunkBoundaries) {
+  std::string head = "x,a\n";
+  while (head.size() < (std::size_t(1) << 20) - 40) head += "123456,7.25\n";
+  const std::size_t lines = std::size_t(std::count(head.begin(), head.end(), '\n'));
+  for (std::size_t pad = 0; pad < 48; ++pad) {
+    SCOPED_TRACE(pad);
+    const std::string prefix = std::string(pad, ' ') + "1,";
+    EXPECT_EQ(CsvError(head + prefix + "\"7\"\"\"\n"),
+              "t.csv:" + std::to_string(lines + 1) + ":" + std::to_string(prefix.size() + 1) +
+                  ": expected a number, found \"7\"\" in series \"a\"")
+        << "quoted";
+    EXPECT_EQ(CsvError(head + prefix + "x\n"),
+              "t.csv:" + std::to_string(lines + 1) + ":" + std::to_string(prefix.size() + 1) +
+                  ": expected a number, found \"x\" in series \"a\"");
+  }
+  // A quoted cell with line breaks across a boundary; the error is on its last line.
+  std::string quoted = "x,a\n1,\"";
+  while (quoted.size() < (std::size_t(1) << 20) + 100) quoted += "caption line\n";
+  quoted += "end\"q\n";
+  const std::size_t line = std::size_t(std::count(quoted.begin(), quoted.end(), '\n'));
+  EXPECT_EQ(CsvError(quoted), "t.csv:" + std::to_string(line) +
+                                  ":5: expected a separator or the end of the line after a "
+                                  "quoted cell");
+}
+
+TEST(CsvReader, ManyRowsAreReadInOnePass) {
+  std::string text = "x,a,b\n";
+  for (int i = 0; i < 200000; ++i)
+    text += std::to_string(i) + "," + std::to_string(i % 97) + ".5," + (i % 2 ? "" : "1") + "\n";
+  const TChartDescription chart = ReadCsv(text);
+  ASSERT_EQ(chart.Series[0].Points.size(), 200000u);
+  EXPECT_EQ(chart.Series[1].Points.size(), 100000u);
+  EXPECT_EQ(chart.Series[0].Points.back(), std::make_pair(199999.0, 199999 % 97 + 0.5));
+}
+
+TEST(CsvReader, RowsHaveAnUpperSize) {
+  const std::string text =
+      "x,a\n1,\"" + std::string(TCsvReader::MaxRowBytes + (1 << 20) + 10, 'a') + "\"\n";
+  EXPECT_EQ(CsvError(text), "t.csv:2:1: row longer than 16 MiB");
+}
+
+TEST(JsonReader, ReadsSeriesAndPointNames) {
+  const TChartDescription chart = ChartFromJson(nlohmann::json::parse(R"({
+      "series": [{"points": [[1, 2], [3, 4, "b"], [5, 6]]}, {"kind": "smooth", "points": []}],
+      "titleFont": {"style": ["underline", "strikeOut"], "height": -20}})"),
+                                                false);
+  ASSERT_EQ(chart.Series.size(), 2u);
+  EXPECT_EQ(chart.Series[0].Kind, skLine);
+  EXPECT_FALSE(chart.Series[0].Caption);
+  EXPECT_EQ(chart.Series[0].Names, (std::vector<std::string>{"", "b", ""}));
+  EXPECT_EQ(chart.Series[1].Kind, skSmooth);
+  EXPECT_TRUE(chart.Series[1].Names.empty());
+  EXPECT_EQ(chart.TitleFont.Style, (TFontStyles{fsUnderline, fsStrikeOut}));
+  EXPECT_EQ(chart.TitleFont.Height, -20);
+  EXPECT_FALSE(chart.Title);
+  EXPECT_EQ(chart.Width, 800);
+  EXPECT_EQ(chart.Height, 600);
+}
+
+TEST(JsonReader, LinesOfABatchNameTheirLine) {
+  auto error = [](const std::string& text) {
+    try {
+      ReadJsonChart(text, "jobs.jsonl", true, 7);
+    } catch (const ECliError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(error(R"({"series": [{"points": [[1, 2]]}]})"),
+            "jobs.jsonl:7: output: missing: every chart of a batch names its output file");
+  EXPECT_EQ(error(R"({"output": "a.png", "series": [)").substr(0, 34),
+            "jobs.jsonl:7:32: invalid JSON: syn");
+}
+
+TEST(ProgressBar, ShowsDoneTotalFailuresRateAndTimeLeft) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_TRUE(out);
+  TProgressBar bar(200, true, out);
+  bar.Show(50, 2);
+  bar.Finish();
+  TProgressBar off(200, false, out);
+  off.Show(50, 2);
+  std::rewind(out);
+  char buffer[256] = {};
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
+  std::fclose(out);
+  const std::string text(buffer, n);
+  EXPECT_NE(text.find("[#######.......................] 50/200  2 failed  "), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" charts/s  "), std::string::npos) << text;
+  EXPECT_NE(text.find(" left"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("\r\033[K")) << "the bar's line is cleared at the end";
+}
+
+}  // namespace

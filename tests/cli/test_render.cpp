@@ -1,0 +1,305 @@
+// plumechart as a subprocess: every input kind to every output kind, read back by independent
+// readers, and the chart settings of the command line and of JSON descriptions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/PlumeChart.h"
+#include "chart/SaveOptions.h"
+#include "demo/DemoData.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/ui/Forms.h"
+#include "tests/cli/CliRun.h"
+#include "tests/support/EmfReader.h"
+
+using namespace cli_test;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const fs::path& path) {
+  const std::string text = ReadText(path);
+  return {text.begin(), text.end()};
+}
+
+emf::File ReadEmf(const fs::path& path) {
+  return emf::File(Bytes(path));
+}
+
+std::vector<std::string> TextsOf(const emf::File& f) {
+  std::vector<std::string> texts;
+  for (const emf::Text& t : f.Texts()) texts.push_back(emf::ToUtf8(t.Chars));
+  return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+const emf::Text* FindText(const emf::File& f, const std::string& text) {
+  for (const emf::Text& t : f.Texts())
+    if (emf::ToUtf8(t.Chars) == text) return &t;
+  return nullptr;
+}
+
+// Rectangles drawn with a solid brush of the colour (bars of a coloured series).
+std::size_t BarsOfColour(const emf::File& f, std::uint32_t colour) {
+  std::size_t n = 0;
+  for (const emf::Shape& s : f.ShapesOfType(emf::EMR_RECTANGLE))
+    n += s.Brush.Style == 0 && s.Brush.Color == colour ? 1 : 0;
+  return n;
+}
+
+// The demo chart saved by the library itself at the size in the description.
+struct TDemoChart {
+  TForm Form{nullptr};
+  TPlumeChart* Chart = nullptr;
+  TDemoChart() {
+    Chart = TComponent::Create<TPlumeChart>(&Form);
+    Chart->SetParent(&Form);
+    ApplyDemoSettings(*Chart);
+    AddDemoSeries(*Chart);
+  }
+  std::vector<std::uint8_t> Save(TChartFormat format) {
+    TSaveOptions options;
+    options.Width = 754;
+    options.Height = 510;
+    return Chart->SaveToBytes(format, options);
+  }
+};
+
+class Render : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = TestFolder();
+    WriteText(dir / "demo.csv", DemoCsv());
+    WriteText(dir / "demo.tsv", DemoCsv('\t'));
+    WriteText(dir / "demo.json", DemoJson());
+  }
+  // Runs plumechart and expects success without a word on standard error.
+  void Ok(const std::vector<std::string>& args, const std::string& stdinFile = "") {
+    const TRun run = RunPlumechart(dir, args, stdinFile);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+  }
+  fs::path dir;
+};
+
+TEST_F(Render, EveryInputKindGivesTheSamePictureAsTheLibraryDraws) {
+  TDemoChart demo;
+  const std::vector<std::uint8_t> png = demo.Save(cfPng);
+  const std::vector<std::uint8_t> emfBytes = demo.Save(cfEmf);
+  struct TCase {
+    const char* Label;
+    std::vector<std::string> Args;
+    std::string Stdin;
+  };
+  const std::vector<TCase> cases = {
+      {"json file", {"demo.json"}, ""},
+      {"json on standard input", {"-", "--format", "json"}, "demo.json"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    for (const char* format : {"png", "emf"}) {
+      SCOPED_TRACE(format);
+      std::vector<std::string> args = {"render"};
+      args.insert(args.end(), c.Args.begin(), c.Args.end());
+      const std::string output = std::string("out.") + format;
+      args.insert(args.end(), {"-o", output});
+      Ok(args, c.Stdin);
+      EXPECT_EQ(Bytes(dir / output), std::string(format) == "png" ? png : emfBytes);
+    }
+  }
+}
+
+TEST_F(Render, CsvTsvAndStandardInputDrawTheSameChart) {
+  Ok({"render", "demo.csv", "--kind", "bar,bar,smooth", "-o", "csv.png"});
+  Ok({"render", "demo.tsv", "--kind", "bar,bar,smooth", "-o", "tsv.png"});
+  Ok({"render", "-", "--format", "csv", "--kind", "bar,bar,smooth", "-o", "stdin.png"}, "demo.csv");
+  const TRun toStdout = RunPlumechart(
+      dir, {"render", "demo.csv", "--kind", "bar,bar,smooth", "--to", "png", "-o", "-"});
+  ASSERT_EQ(toStdout.Code, 0) << toStdout.Err;
+  const std::vector<std::uint8_t> csv = Bytes(dir / "csv.png");
+  EXPECT_EQ(Bytes(dir / "tsv.png"), csv);
+  EXPECT_EQ(Bytes(dir / "stdin.png"), csv);
+  EXPECT_EQ(std::vector<std::uint8_t>(toStdout.Out.begin(), toStdout.Out.end()), csv);
+
+  // The picture itself: 800 x 600 by default, white background, red and blue bars, the green
+  // curve of the smooth series.
+  const TImage image = ReadImage(dir / "csv.png");
+  ASSERT_EQ(image.Width, 800);
+  ASSERT_EQ(image.Height, 600);
+  EXPECT_EQ(image.At(0, 0), clWhite);
+  EXPECT_GT(image.Count(clRed), 1000);
+  EXPECT_GT(image.Count(clBlue), 500);
+  EXPECT_GT(image.Count(clGreen), 100);
+}
+
+TEST_F(Render, MetafileHoldsTheTitleCaptionsAndBarsOfTheData) {
+  Ok({"render", "demo.csv", "--kind", "bar,line,smooth", "--title", "Sales", "--x-title", "Year",
+      "--y-title", "EUR", "-o", "chart.emf"});
+  const emf::File f = ReadEmf(dir / "chart.emf");
+  EXPECT_TRUE(f.Problems().empty()) << f.ProblemText();
+  const std::vector<std::string> texts = TextsOf(f);
+  for (const char* text :
+       {"Sales", "Year", "EUR", "Revenue", "Cash Flow", "Cum. Cash Flow", "2014"})
+    EXPECT_TRUE(Has(texts, text)) << text;
+  EXPECT_EQ(BarsOfColour(f, clRed), DemoDataSet.size() + 1);  // 16 bars and the legend box
+  EXPECT_EQ(BarsOfColour(f, clBlue), 0u);                     // a line series: no bars
+  EXPECT_EQ(f.Bounds().Right - f.Bounds().Left + 1, 800);
+}
+
+TEST_F(Render, CommandLineSettingsChangeThePicture) {
+  Ok({"render", "demo.csv", "--size", "400x300", "-o", "small.png"});
+  const TImage small = ReadImage(dir / "small.png");
+  EXPECT_EQ(small.Width, 400);
+  EXPECT_EQ(small.Height, 300);
+
+  Ok({"render", "demo.csv", "--kind", "bar", "--monochrome", "-o", "mono.png"});
+  const TImage mono = ReadImage(dir / "mono.png");
+  EXPECT_EQ(mono.Count(clRed), 0);
+  EXPECT_EQ(mono.Count(clBlue), 0);
+  EXPECT_GT(mono.Count(clBlack), 5000);
+
+  Ok({"render", "demo.csv", "--no-legend", "-o", "nolegend.emf"});
+  const std::vector<std::string> texts = TextsOf(ReadEmf(dir / "nolegend.emf"));
+  EXPECT_FALSE(Has(texts, "Revenue"));
+  EXPECT_TRUE(Has(texts, "Chart Title"));
+}
+
+TEST_F(Render, CommandLineSettingsOverrideTheDescription) {
+  Ok({"render", "demo.json", "--title", "Other", "--kind", "line", "--size", "500x400", "-o",
+      "o.emf"});
+  Ok({"render", "demo.json", "--title", "Other", "--kind", "line", "--size", "500x400", "-o",
+      "o.png"});
+  const emf::File f = ReadEmf(dir / "o.emf");
+  EXPECT_TRUE(FindText(f, "Other"));
+  EXPECT_FALSE(FindText(f, "Look at me!"));
+  EXPECT_EQ(BarsOfColour(f, clRed), 0u);
+  EXPECT_EQ(ReadImage(dir / "o.png").Width, 500);
+}
+
+TEST_F(Render, JsonSetsEveryPropertyOfTheChart) {
+  WriteText(dir / "all.json", R"({
+    "title": "Every property", "showTitle": true, "showLegend": true,
+    "showXGrid": false, "showYGrid": false,
+    "axisXTitle": "Month", "axisYTitle": "Thousands", "axisXOnePerValue": true,
+    "axisXScale": 1, "axisYScale": 1000, "monochrome": false, "color": "#FFFF00",
+    "titleFont": {"name": "Liberation Serif", "size": 20, "style": ["bold", "italic"],
+                  "color": "#0000FF", "charset": 0},
+    "width": 640, "height": 480,
+    "series": [
+      {"kind": "bar", "caption": "Plan", "points": [[1, 5000], [2, 7000, "Feb"], [3, 6000]]},
+      {"kind": "line", "caption": "Actual", "points": [[1, 4000], [2, 8000]]}
+    ]})");
+  Ok({"render", "all.json", "-o", "all.emf"});
+  Ok({"render", "all.json", "-o", "all.png"});
+  const emf::File f = ReadEmf(dir / "all.emf");
+  EXPECT_TRUE(f.Problems().empty()) << f.ProblemText();
+  const emf::Text* title = FindText(f, "Every property");
+  ASSERT_TRUE(title);
+  EXPECT_EQ(emf::ToUtf8(title->Font.Face), "Liberation Serif");
+  EXPECT_EQ(title->Font.Weight, 700);
+  EXPECT_TRUE(title->Font.Italic);
+  EXPECT_EQ(title->Font.Height, -27);      // 20 points at 96 pixels per inch
+  EXPECT_EQ(title->TextColor, 0xFF0000u);  // #0000FF as 0x00BBGGRR
+  const std::vector<std::string> texts = TextsOf(f);
+  for (const char* text : {"Month", "Thousands", "Plan", "Actual", "3.9", "8.45"})
+    EXPECT_TRUE(Has(texts, text)) << text;
+  EXPECT_FALSE(Has(texts, "8000"));  // Y labels divided by axisYScale
+  std::size_t dotted = 0;
+  for (const emf::Shape& s : f.ShapesOfType(emf::EMR_LINETO)) dotted += (s.Pen.Style & 0xFF) == 2;
+  EXPECT_EQ(dotted, 0u);  // no grid
+
+  const TImage image = ReadImage(dir / "all.png");
+  EXPECT_EQ(image.Width, 640);
+  EXPECT_EQ(image.At(1, 1), 0x00FFFFu);  // yellow background
+}
+
+TEST_F(Render, JsonSwitchesTitleLegendGridAndColours) {
+  WriteText(dir / "bare.json", R"({"showTitle": false, "showLegend": false, "monochrome": true,
+    "series": [{"kind": "bar", "points": [[1, 2], [2, 3]]}]})");
+  Ok({"render", "bare.json", "-o", "bare.emf"});
+  const emf::File f = ReadEmf(dir / "bare.emf");
+  const std::vector<std::string> texts = TextsOf(f);
+  EXPECT_FALSE(Has(texts, "Chart Title"));
+  EXPECT_FALSE(Has(texts, "Series"));
+  // Monochrome bars are filled with patterns, not with the series colour.
+  std::size_t patterned = f.ShapesOfType(emf::EMR_BITBLT).size();
+  for (const emf::Shape& s : f.ShapesOfType(emf::EMR_RECTANGLE)) patterned += s.Brush.Style == 6;
+  EXPECT_GT(patterned, 0u);
+  EXPECT_EQ(BarsOfColour(f, clRed), 0u);
+  std::size_t dotted = 0;
+  for (const emf::Shape& s : f.ShapesOfType(emf::EMR_LINETO)) dotted += (s.Pen.Style & 0xFF) == 2;
+  EXPECT_GT(dotted, 0u);  // grids stay on by default
+}
+
+TEST_F(Render, EmptyCellsLeaveTheSeriesWithoutAPoint) {
+  WriteText(dir / "gaps.csv", "x,a,b\n1,10,\n2,,20\n3,30,30\n");
+  Ok({"render", "gaps.csv", "--kind", "bar", "-o", "gaps.emf"});
+  const emf::File f = ReadEmf(dir / "gaps.emf");
+  EXPECT_EQ(BarsOfColour(f, clRed), 2u + 1u);
+  EXPECT_EQ(BarsOfColour(f, clBlue), 2u + 1u);
+}
+
+TEST_F(Render, SvgAndPdfAreReadBackByIndependentReaders) {
+  for (const char* input : {"demo.csv", "demo.json"}) {
+    SCOPED_TRACE(input);
+    Ok({"render", input, "--kind", "bar,bar,smooth", "-o", "chart.svg"});
+    Ok({"render", input, "--kind", "bar,bar,smooth", "-o", "chart.pdf"});
+    const std::string svgToPng = "rsvg-convert -o " + ShellQuoted((dir / "svg.png").string()) +
+                                 " " + ShellQuoted((dir / "chart.svg").string());
+    ASSERT_EQ(std::system(svgToPng.c_str()), 0);
+    const TImage svg = ReadImage(dir / "svg.png");
+    EXPECT_EQ(svg.Width, std::string(input) == "demo.csv" ? 800 : 754);
+    EXPECT_GT(svg.Count(clRed), 1000);
+    EXPECT_GT(svg.Count(clBlue), 500);
+
+    const std::string pdfToText = "pdftotext " + ShellQuoted((dir / "chart.pdf").string()) + " " +
+                                  ShellQuoted((dir / "chart.txt").string());
+    ASSERT_EQ(std::system(pdfToText.c_str()), 0);
+    const std::string text = ReadText(dir / "chart.txt");
+    for (const char* word : {"Revenue", "Cash Flow", "Cum. Cash Flow", "2014"})
+      EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+  }
+}
+
+TEST_F(Render, ScaleMultipliesThePixelsOfPng) {
+  Ok({"render", "demo.csv", "--size", "300x200", "--scale", "2", "-o", "double.png"});
+  const TImage image = ReadImage(dir / "double.png");
+  EXPECT_EQ(image.Width, 600);
+  EXPECT_EQ(image.Height, 400);
+  WriteText(dir / "scaled.json", R"({"scale": 0.5, "width": 400, "height": 300,
+    "series": [{"kind": "bar", "points": [[1, 2], [2, 3]]}]})");
+  Ok({"render", "scaled.json", "-o", "half.png"});
+  EXPECT_EQ(ReadImage(dir / "half.png").Width, 200);
+}
+
+TEST(Usage, HelpAndVersion) {
+  const fs::path dir = TestFolder();
+  const TRun help = RunPlumechart(dir, {"--help"});
+  EXPECT_EQ(help.Code, 0);
+  EXPECT_NE(help.Out.find("plumechart render sales.csv -o sales.png"), std::string::npos);
+  const TRun renderHelp = RunPlumechart(dir, {"render", "--help"});
+  EXPECT_EQ(renderHelp.Code, 0);
+  for (const char* text : {"--batch", "--kind", "--size", "--scale", "Examples:"})
+    EXPECT_NE(renderHelp.Out.find(text), std::string::npos) << text;
+  struct TCase {
+    std::vector<std::string> Args;
+    const char* Fragment;
+  };
+  for (const TCase& c : std::vector<TCase>{{{}, "A subcommand is required"},
+                                           {{"draw", "x.csv"}, "unknown command \"draw\""},
+                                           {{"render"}, "render needs an INPUT file"}}) {
+    const TRun run = RunPlumechart(dir, c.Args);
+    EXPECT_EQ(run.Code, 2);
+    EXPECT_NE(run.Err.find(c.Fragment), std::string::npos) << run.Err;
+  }
+  const TRun version = RunPlumechart(dir, {"--version"});
+  EXPECT_EQ(version.Code, 0);
+  EXPECT_EQ(version.Out, std::string("plumechart ") + PLUME_VERSION + "\n");
+}
+
+}  // namespace
