@@ -21,9 +21,14 @@ class TFuzzInput {
 
   template <class T>
   T Raw() {
-    T value{};
+    // One copy of what is left, zeros past the end. (A byte loop here made GCC 12 at -O3 warn
+    // falsely of an overflow, -Wstringop-overflow.)
     unsigned char bytes[sizeof(T)] = {};
-    for (unsigned char& b : bytes) b = Byte();
+    const std::size_t left = Pos_ < Size_ ? Size_ - Pos_ : 0;
+    const std::size_t n = std::min(left, sizeof(T));
+    if (n > 0) std::memcpy(bytes, Data_ + Pos_, n);
+    Pos_ += n;
+    T value{};
     std::memcpy(&value, bytes, sizeof(T));
     return value;
   }
