@@ -52,8 +52,9 @@ std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text) {
 
 // The value of attribute `name` within one tag.
 std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
-  std::string key = " ";
-  key.append(name).append("=\"");
+  std::string key = " ";  // appended: GCC 12 misreads `" " + std::string` at -O3 (-Wrestrict)
+  key += name;
+  key += "=\"";
   const std::size_t at = tag.find(key);
   if (at == std::string_view::npos) return std::nullopt;
   const std::size_t begin = at + key.size();
@@ -101,26 +102,27 @@ std::optional<std::string> VectorTile(std::string_view tag) {
           const std::uint32_t colour = row[x] & 0xFFFFFF;
           int end = x + 1;
           while (end < width && (row[end] & 0xFFFFFF) == colour) ++end;
+          // Appended piece by piece: no temporaries, and none of the `"M" + std::string` that
+          // GCC 12 misreads at -O3 (-Wrestrict).
+          std::string& path = paths[colour];
           const std::string run = std::to_string(end - x);
-          paths[colour]
-              .append("M")
-              .append(std::to_string(x))
-              .append(" ")
-              .append(std::to_string(y))
-              .append("h")
-              .append(run)
-              .append("v1h-")
-              .append(run)
-              .append("z");
+          path += 'M';
+          path += std::to_string(x);
+          path += ' ';
+          path += std::to_string(y);
+          path += 'h';
+          path += run;
+          path += "v1h-";
+          path += run;
+          path += 'z';
           x = end;
         }
       }
-      std::string out = "<g id=\"";
-      out.append(*id).append("\">");
+      std::string out = "<g id=\"" + std::string(*id) + "\">";
       for (const auto& [colour, d] : paths) {
         char fill[8];
         std::snprintf(fill, sizeof fill, "#%06X", unsigned(colour));
-        out.append("<path fill=\"").append(fill).append("\" d=\"").append(d).append("\"/>");
+        out += "<path fill=\"" + std::string(fill) + "\" d=\"" + d + "\"/>";
       }
       out += "</g>";
       group = std::move(out);
