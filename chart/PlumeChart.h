@@ -290,11 +290,14 @@ class TPlumeChart : public TCustomPanel {
   void ClearSeries();
 
   // Layout for a drawing surface of Width x Height pixels, measured on the control's canvas.
+  // Sizes above MaxSurfaceSide (DeviceContext.h) count as that, so an axis has at most
+  // MaxSurfaceSide / 50 + 1 ticks.
   void Calculate(std::int32_t Width, std::int32_t Height);
   // The values at a pixel of the plot; false (nothing written) outside it, and while no layout
   // with data has given the axes a scale.
   bool ClientToChart(std::int32_t X, std::int32_t Y, double& XValue, double& YValue) const;
-  // The chart drawn into a new enhanced metafile of the export size; owned by the caller.
+  // The chart drawn into a new enhanced metafile of the export size (at most MaxSurfaceSide a
+  // side); owned by the caller.
   std::unique_ptr<TMetafile> CreateMetafile();
 
   // Saving the chart. It is laid out at the requested size and drawn by DrawChart, then laid

@@ -127,6 +127,29 @@ TEST(Batch, AllGoodJobsSucceedAndTheCommandLineSettingsApplyToEach) {
   }
 }
 
+TEST(Batch, ATerminalShowsTheProgressLine) {
+  const fs::path dir = TestFolder();
+  fs::create_directories(dir / "out");
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += GoodJob(i, "png") + "\n";
+  WriteText(dir / "jobs.jsonl", text);
+  // script(1) gives the program a terminal for its standard streams.
+  const std::string command =
+      "cd " + ShellQuoted(dir.string()) + " && script -qec " +
+      ShellQuoted(ShellQuoted(PLUMECHART_EXE) + " render --batch jobs.jsonl --jobs 1") +
+      " /dev/null > terminal.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string shown = ReadText(dir / "terminal.txt");
+  EXPECT_NE(shown.find("\r\033[K[##############################] 30/30  "), std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find(" charts/s  0 s left"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("plumechart: 30 rendered, 0 failed, "), std::string::npos) << shown;
+
+  // Without a terminal there is no progress line.
+  const TRun piped = RunPlumechart(dir, {"render", "--batch", "jobs.jsonl", "--jobs", "1"});
+  EXPECT_EQ(piped.Err.find('\r'), std::string::npos) << piped.Err;
+}
+
 TEST(Batch, AnUnreadableOrEmptyJobsFileIsADataError) {
   const fs::path dir = TestFolder();
   TRun run = RunPlumechart(dir, {"render", "--batch", "missing.jsonl"});
