@@ -29,8 +29,9 @@ constexpr std::int64_t kPixelsPerTick = 50;
 // the bound only stops searches whose increments no longer change the step.
 constexpr int kMaxStepIncrements = 1000;
 
+// At most one tick per 50 pixels of the largest surface, whatever the plot's extent.
 std::int32_t TickCountFor(std::int64_t pixels) {
-  return Saturate(pixels / kPixelsPerTick + 1);
+  return Saturate(std::min<std::int64_t>(pixels, MaxSurfaceSide) / kPixelsPerTick + 1);
 }
 
 // Whether every tick Start + j * Step for j = 0 .. LastIndex is a finite double.

@@ -112,7 +112,8 @@ void DrawAtSize(TPlumeChart& chart, std::int32_t width, std::int32_t height, Dra
 
 // The export size starts at 800 x 600. A legend reaching below 580 makes the picture taller,
 // so the box keeps a 20-pixel margin; a plot area taller than wide makes it wider by the
-// difference, so the plot comes close to square. Both rules look at the 800 x 600 layout only;
+// difference, so the plot comes close to square; neither side grows past MaxSurfaceSide. Both
+// rules look at the 800 x 600 layout only;
 // a second layout is made only when the size changed. Afterwards the layout is that of the
 // window again, without repainting it; this holds too when drawing fails, and the error then
 // passes to the caller.
@@ -127,6 +128,9 @@ std::unique_ptr<TMetafile> TPlumeChart::CreateMetafile() {
     const std::int64_t plotHeight = std::int64_t(PlotRect_.Bottom) - PlotRect_.Top;
     const std::int64_t plotWidth = std::int64_t(PlotRect_.Right) - PlotRect_.Left;
     if (plotHeight > plotWidth) width = SaturatedSum(ExportWidth, plotHeight - plotWidth);
+    // Never larger than a surface: a legend of thousands of entries is cut at the bottom.
+    width = std::min(width, MaxSurfaceSide);
+    height = std::min(height, MaxSurfaceSide);
     if (width != ExportWidth || height != ExportHeight) Calculate(width, height);
 
     metafile->SetWidth(width);

@@ -39,21 +39,44 @@ std::int32_t RoundToPixel(long double v) {
   return Saturate(std::int64_t(double(whole)));
 }
 
+// The scaled axes of a layout: the column of an X (on a scaled X axis) and the row of a Y.
+struct TScaledAxes {
+  double XMin, XFactor;
+  std::int32_t XOffset;
+  double YMin, YFactor;
+  std::int32_t YBase;
+
+  explicit TScaledAxes(const TPlumeChart& chart)
+      : XMin(chart.XMin()),
+        XFactor(chart.XFactor()),
+        XOffset(chart.XOffset()),
+        YMin(chart.YMin()),
+        YFactor(chart.YFactor()),
+        YBase(chart.YBase()) {}
+  std::int32_t Column(double X) const {
+    return SatAdd(RoundToPixel((static_cast<long double>(X) - XMin) * XFactor), XOffset);
+  }
+  std::int32_t Row(double Y) const {
+    return SatAdd(YBase,
+                  -std::int64_t(RoundToPixel((static_cast<long double>(Y) - YMin) * YFactor)));
+  }
+};
+
 }  // namespace
 
 // Ticks are sorted ascending by value, so the tick of exactly X is found by binary search;
 // among equal tick values the first one counts, as a scan from the left would find it.
 void TPlumeChart::ChartToClient(double X, double Y, std::int32_t& Column, std::int32_t& Row) const {
+  const TScaledAxes axes(*this);
   if (AxisXOnePerValue_) {
     const auto tick =
         std::lower_bound(XAxis_.begin(), XAxis_.end(), X,
                          [](const TAxisInfo& info, double value) { return info.Value < value; });
     if (tick != XAxis_.end() && tick->Value == X) Column = tick->Px;
   } else {
-    Column = SatAdd(RoundToPixel((static_cast<long double>(X) - XMin_) * XFactor_), XOffset_);
+    Column = axes.Column(X);
   }
-  Row =
-      SatAdd(YBase_, -std::int64_t(RoundToPixel((static_cast<long double>(Y) - YMin_) * YFactor_)));
+  Row = axes.Row(Y);
 }
 
 void TPlumeChart::CalculateSeries() {
@@ -70,13 +93,20 @@ void TPlumeChart::CalculateSeries() {
         const bool smooth = series.Kind() == skSmooth;
         series.LaidOut_ = series.Count_;
         series.BoundsA_ = MarkerSize_;  // each value's Bounds: its marker box
+        // ChartToClient for each value, with the scaled case inline.
+        const TScaledAxes axes(*this);
         for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
           for (TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
             if (!TPlumeSeries::IsPlotted(v)) {
               v.Px = v.Py = 0;
               continue;
             }
-            ChartToClient(v.X, v.Y, v.Px, v.Py);
+            if (AxisXOnePerValue_) {
+              ChartToClient(v.X, v.Y, v.Px, v.Py);
+            } else {
+              v.Px = axes.Column(v.X);
+              v.Py = axes.Row(v.Y);
+            }
             if (smooth) spline.AddPoint(TVertex{float(v.Px), float(v.Py)});
           }
         }

@@ -40,6 +40,10 @@ void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   TCanvas& canvas = Canvas();
   const bool titleShown = ShowTitle_ && !Title_.empty();
 
+  // No surface is larger: the layout of a larger size would only cost time and memory.
+  Width = std::min(Width, MaxSurfaceSide);
+  Height = std::min(Height, MaxSurfaceSide);
+
   // The title is drawn wrapped to the width of the plot, which is known only once the Y labels
   // and the legend have their room; its height decides the plot's top, and so the Y labels.
   // It is measured first at the full width between the margins, then again at the width it is
@@ -116,7 +120,9 @@ void TPlumeChart::LayOutAreas(std::int32_t Width, std::int32_t Height, bool titl
       TPlumeSeries& series = *SeriesList_[i];
       series.LegendOffset_ = plume::engine::Saturate(y);
       CaptionLines_->SetText(Trim(series.Caption()));
-      for (std::int32_t line = 0; line < CaptionLines_->Count(); ++line) {
+      // Only lines that start on some surface are measured: the rest can never be seen.
+      for (std::int32_t line = 0;
+           line < CaptionLines_->Count() && y + line * legendLine < MaxSurfaceSide; ++line) {
         widest =
             std::max<std::int64_t>(widest, canvas.TextWidth(Trim(CaptionLines_->Strings(line))));
       }

@@ -268,9 +268,11 @@ void TPlumeChart::DrawLegend(TCanvas& Canvas) {
 
   const std::int32_t x = Clamp32(L + 32);
   for (const auto& series : SeriesList_) {
+    // Entries and lines below the largest surface can never be seen: they are not drawn.
+    if (T + series->LegendOffset() >= MaxSurfaceSide) break;
     CaptionLines_->SetText(Trim(series->Caption()));
     i64 y = T + series->LegendOffset();
-    for (std::int32_t i = 0; i < CaptionLines_->Count(); ++i) {
+    for (std::int32_t i = 0; i < CaptionLines_->Count() && y + d < MaxSurfaceSide; ++i) {
       Canvas.TextOut(x, Clamp32(y + d), Trim(CaptionLines_->Strings(i)));
       y += h;
     }

@@ -208,6 +208,16 @@ class TPlumeSeries : public TObject {
   // marker half size BoundsA_ (lines and curves) or bar offset BoundsA_, width BoundsB_ and
   // zero line BoundsZero_ (bars).
   std::size_t LaidOut_ = 0;
+  // GetMinX .. GetMaxY, kept up to date as values are added (in order, as a scan would meet
+  // them), so that laying out reads no value twice.
+  double MinX_ = 1.7E308, MaxX_ = -1.7E308, MinY_ = 1.7E308, MaxY_ = -1.7E308;
+  void Extend(double X, double Y) {
+    if (!std::isfinite(X) || !std::isfinite(Y)) return;
+    if (X < MinX_) MinX_ = X;
+    if (X > MaxX_) MaxX_ = X;
+    if (Y < MinY_) MinY_ = Y;
+    if (Y > MaxY_) MaxY_ = Y;
+  }
   std::int32_t BoundsA_ = 0;
   std::int32_t BoundsB_ = 0;
   std::int32_t BoundsZero_ = 0;
@@ -217,6 +227,15 @@ class TPlumeSeries : public TObject {
   std::unique_ptr<TBSpline> Spline_;
   TSeriesKind Kind_ = skLine;
 };
+
+inline bool TSeriesValues::IsPlotted(std::size_t Index) const {
+  return TPlumeSeries::IsPlotted(Series_->Stored(Index));
+}
+
+inline TPoint TSeriesValues::Pixel(std::size_t Index) const {
+  const TPlumeSeries::TStoredValue& stored = Series_->Stored(Index);
+  return TPoint{stored.Px, stored.Py};
+}
 
 class TPlumeChart : public TCustomPanel {
  public:
@@ -271,11 +290,14 @@ class TPlumeChart : public TCustomPanel {
   void ClearSeries();
 
   // Layout for a drawing surface of Width x Height pixels, measured on the control's canvas.
+  // Sizes above MaxSurfaceSide (DeviceContext.h) count as that, so an axis has at most
+  // MaxSurfaceSide / 50 + 1 ticks.
   void Calculate(std::int32_t Width, std::int32_t Height);
   // The values at a pixel of the plot; false (nothing written) outside it, and while no layout
   // with data has given the axes a scale.
   bool ClientToChart(std::int32_t X, std::int32_t Y, double& XValue, double& YValue) const;
-  // The chart drawn into a new enhanced metafile of the export size; owned by the caller.
+  // The chart drawn into a new enhanced metafile of the export size (at most MaxSurfaceSide a
+  // side); owned by the caller.
   std::unique_ptr<TMetafile> CreateMetafile();
 
   // Saving the chart. It is laid out at the requested size and drawn by DrawChart, then laid

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <functional>
-#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,9 +15,8 @@
 using plume::engine::kRangeSentinel;
 using plume::engine::SatAdd;
 
-namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-}  // namespace
+// The header starts the running ranges of a series from the same sentinel.
+static_assert(kRangeSentinel == 1.7E308);
 
 bool IsPlottedValue(const TXYInfo& Value) {
   return std::isfinite(Value.X) && std::isfinite(Value.Y);
@@ -52,15 +49,6 @@ TXYInfo TSeriesValues::at(std::size_t Index) const {
   return (*this)[Index];
 }
 
-bool TSeriesValues::IsPlotted(std::size_t Index) const {
-  return TPlumeSeries::IsPlotted(Series_->Stored(Index));
-}
-
-TPoint TSeriesValues::Pixel(std::size_t Index) const {
-  const TPlumeSeries::TStoredValue& stored = Series_->Stored(Index);
-  return TPoint{stored.Px, stored.Py};
-}
-
 TRect TSeriesValues::Bounds(std::size_t Index) const {
   return Series_->BoundsOf(Index);
 }
@@ -89,12 +77,28 @@ TRect TPlumeSeries::BoundsOf(std::size_t Index) const {
   return v.Y >= 0 ? TRect{left, v.Py, right, BoundsZero_} : TRect{left, BoundsZero_, right, v.Py};
 }
 
+namespace {
+
+// A new chunk, out of the way of the path that adds to one with room: no register of the
+// value being added then has to be saved around the allocation.
+template <class TValue>
+[[gnu::noinline]] void AddChunk(std::vector<std::unique_ptr<TValue[]>>& chunks, std::size_t size) {
+  chunks.push_back(std::make_unique_for_overwrite<TValue[]>(size));
+}
+
+}  // namespace
+
 void TPlumeSeries::Append(double X, double Y) {
-  if ((Count_ >> kChunkBits) == Chunks_.size()) {
-    Chunks_.push_back(std::make_unique_for_overwrite<TStoredValue[]>(kChunkSize));
+  if ((Count_ >> kChunkBits) == Chunks_.size()) [[unlikely]] {
+    AddChunk(Chunks_, kChunkSize);
   }
-  Stored(Count_) = TStoredValue{X, Y, 0, 0};
+  TStoredValue& slot = Stored(Count_);
+  slot.X = X;
+  slot.Y = Y;
+  slot.Px = 0;
+  slot.Py = 0;
   ++Count_;
+  Extend(X, Y);
 }
 
 std::int32_t TPlumeSeries::AddXY(double X, double Y, const std::string& Name) {
@@ -116,7 +120,10 @@ std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const doub
     // One chunk at a time: a plain copy loop the compiler can vectorise.
     TStoredValue* chunk = &Stored(Count_);
     const std::size_t n = std::min(X.size() - i, kChunkSize - (Count_ & (kChunkSize - 1)));
-    for (std::size_t k = 0; k < n; ++k) chunk[k] = TStoredValue{X[i + k], Y[i + k], 0, 0};
+    for (std::size_t k = 0; k < n; ++k) {
+      chunk[k] = TStoredValue{X[i + k], Y[i + k], 0, 0};
+      Extend(X[i + k], Y[i + k]);
+    }
     Count_ += n;
     i += n;
   }
@@ -137,6 +144,8 @@ void TPlumeSeries::Clear() {
   Count_ = 0;
   Names_.clear();
   LaidOut_ = 0;
+  MinX_ = MinY_ = kRangeSentinel;
+  MaxX_ = MaxY_ = -kRangeSentinel;
 }
 
 void TPlumeSeries::SetShowMarkers(bool value) {
@@ -151,38 +160,18 @@ void TPlumeSeries::SetCaption(const std::string& caption) {
   Chart_->Changed();
 }
 
-namespace {
-
-// The smallest (Sign 1) or largest (Sign -1) X (Y false) or Y (Y true) over the plotted
-// values, starting from the range sentinel, so that a series without plotted values loses
-// every comparison.
-template <bool UseY, int Sign, class Chunks>
-double Extreme(std::size_t chunkCount, Chunks chunk) {
-  double result = Sign * kRangeSentinel;
-  for (std::size_t k = 0; k < chunkCount; ++k) {
-    for (const auto& v : chunk(k)) {
-      // A value that is not plotted counts as NaN, which loses every comparison.
-      const double c = std::isfinite(v.X) && std::isfinite(v.Y) ? (UseY ? v.Y : v.X) : kNaN;
-      if (Sign > 0 ? c < result : c > result) result = c;
-    }
-  }
-  return result;
-}
-
-}  // namespace
-
 double TPlumeSeries::GetMinX() const {
-  return Extreme<false, 1>(ChunkCount(), [this](std::size_t k) { return Chunk(k); });
+  return MinX_;
 }
 
 double TPlumeSeries::GetMaxX() const {
-  return Extreme<false, -1>(ChunkCount(), [this](std::size_t k) { return Chunk(k); });
+  return MaxX_;
 }
 
 double TPlumeSeries::GetMinY() const {
-  return Extreme<true, 1>(ChunkCount(), [this](std::size_t k) { return Chunk(k); });
+  return MinY_;
 }
 
 double TPlumeSeries::GetMaxY() const {
-  return Extreme<true, -1>(ChunkCount(), [this](std::size_t k) { return Chunk(k); });
+  return MaxY_;
 }

@@ -37,8 +37,12 @@ TNumberStatus ParseNumber(std::string_view Text, double& Value) {
 
 std::string Quoted(std::string_view Text) {
   constexpr std::size_t Longest = 40;
-  if (Text.size() <= Longest) return "\"" + std::string(Text) + "\"";
-  return "\"" + std::string(Text.substr(0, Longest)) + "...\"";
+  // Appended: GCC 12 misreads `"\"" + std::string` at -O3 as an overlapping copy (-Wrestrict).
+  std::string quoted = "\"";
+  quoted += Text.substr(0, Longest);
+  if (Text.size() > Longest) quoted += "...";
+  quoted += '"';
+  return quoted;
 }
 
 std::string NumberProblem(TNumberStatus Status, std::string_view Text) {

@@ -2,6 +2,8 @@
 # program that adds PlumeChart with add_subdirectory or FetchContent keeps its own flags.
 
 # plume_target_warnings(<target>): our warning set; errors only with PLUME_WERROR.
+# GCC 12 at -O3 (Release) reports -Wrestrict inside libstdc++ for `"text" + std::string(...)`,
+# a known false positive: build such strings by appending (s += ...) or with Format instead.
 function(plume_target_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(PLUME_WERROR)
@@ -11,6 +13,16 @@ function(plume_target_warnings target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                                              -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(PLUME_FUZZ)
+    # Coverage for the fuzzer in every library; the fuzz programs link libFuzzer itself.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(PLUME_TSAN)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
   endif()
 endfunction()
 
@@ -53,11 +65,13 @@ function(plume_add_library name)
   set_property(GLOBAL APPEND PROPERTY PLUME_PUBLIC_HEADERS ${headers})
 endfunction()
 
-# plume_add_test(<prefix> LINK <libs...>) builds each .cpp of the calling folder into its own
-# GoogleTest program <prefix>_<file> and registers each of its tests with CTest, so that one
-# suite that does not build never stops the others.
+# plume_add_test(<prefix> LINK <libs...> [THREADS <stems...>|THREADS ALL]) builds each .cpp of
+# the calling folder into its own GoogleTest program <prefix>_<file> and registers each of its
+# tests with CTest, so that one suite that does not build never stops the others. The tests of
+# the files named after THREADS (ALL: every file) are labelled "threads": `tools/test.sh
+# thread` builds them (target plume_thread_tests) and runs them under ThreadSanitizer.
 function(plume_add_test prefix)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;THREADS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   foreach(source ${sources})
     get_filename_component(stem ${source} NAME_WE)
@@ -70,8 +84,13 @@ function(plume_add_test prefix)
       PLUME_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       PLUME_BINARY_DIR="${CMAKE_BINARY_DIR}")
     plume_target_warnings(${name})
+    set(labels "")
+    if("ALL" IN_LIST ARG_THREADS OR stem IN_LIST ARG_THREADS)
+      set(labels LABELS threads)
+      add_dependencies(plume_thread_tests ${name})
+    endif()
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300)
+                         PROPERTIES TIMEOUT 300 ${labels})
   endforeach()
 endfunction()
 

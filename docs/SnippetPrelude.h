@@ -2,6 +2,7 @@
 // What a fragment of the guide may use without including it: every public header of the
 // library and the standard headers the pages' snippets need.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>

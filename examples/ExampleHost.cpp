@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <exception>
 
-
 TExampleHost::TExampleHost(std::int32_t Width, std::int32_t Height) : Form_(nullptr) {
   Form_.SetBounds(0, 0, Width + 16, Height + 38);
   Chart_ = TComponent::Create<TPlumeChart>(&Form_);

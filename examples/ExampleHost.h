@@ -19,8 +19,8 @@ class TExampleHost {
   TPlumeChart& Chart() { return *Chart_; }
 
   // Saves the chart's picture, to the path given as the program's first argument or else to
-  // DefaultName in the current directory, in the format its extension names. Returns the program's exit code: 0 when
-  // saved, 1 (with the reason on standard error) when not.
+  // DefaultName in the current directory, in the format its extension names. Returns the program's
+  // exit code: 0 when saved, 1 (with the reason on standard error) when not.
   int Save(int argc, char** argv, const std::string& DefaultName);
 
  private:

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when the include graph of the tree breaks the layering
 #   base -> graphics -> ui -> chart (ui/gtk on ui, spline on graphics, chart on spline and ui)
-# that is, when a file includes a header of a layer it may not use, or when files include each
-# other in a circle (A.h or A.cpp includes B.h, and B's files reach A.h again).
+# that is, when a file includes a header of a layer it may not use, or when files of the
+# libraries include each other in a circle (A.h or A.cpp includes B.h, and B's files reach A.h
+# again). Programs, tests and examples sit on top and are free in their own folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +21,7 @@ allowed() {
 }
 
 # Circles known today and being taken apart; nothing may join them.
-known_circles=("platform/graphics/DeviceContext platform/graphics/Gdi")
+known_circles=()
 
 status=0
 edges=$(mktemp)
@@ -32,7 +33,7 @@ while IFS= read -r file; do
   while IFS= read -r header; do
     [ -n "$header" ] || continue
     target=${header%.*}
-    [ "$target" = "$module" ] || echo "$module $target" >>"$edges"
+    [ "$target" = "$module" ] || [ "$may" = any ] || echo "$module $target" >>"$edges"
     hfolder=$(dirname "$header")
     [ "$hfolder" = "$folder" ] || [ "$may" = any ] && continue
     case " $may " in

@@ -14,8 +14,8 @@ packages=(
 )
 # Packages of single modes (one line each: "mode: packages").
 mode_packages=(
-  "thread: clang"
-  "fuzz: clang"
+  "thread: clang libclang-rt-14-dev"
+  "fuzz: clang libclang-rt-14-dev"
   "package: dpkg-dev"
   "readers: libreoffice-draw libreoffice-core inkscape"
   "docs: doxygen"

@@ -5,8 +5,9 @@
 #   2. `cmake --install` into a temporary prefix: every public header compiles from there, and
 #      examples/consumer builds and draws through find_package, through pkg-config on a plain
 #      compiler line, and with add_subdirectory of this tree;
-#   3. `cpack -G DEB`, `apt-get install` of the package, the consumer built against /usr with
-#      pkg-config and find_package; the package is removed again at the end.
+#   3. `cpack -G DEB`, `apt-get install` of the package (its programs find their libraries),
+#      the consumer built against /usr with pkg-config and find_package; the package is purged
+#      again at the end.
 # Called by tools/test.sh package (as root, for apt-get). PLUME_JOBS limits the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -81,10 +82,12 @@ fi
 installed_package=true
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
   --no-install-recommends "$deb" >/dev/null
-if ldd /usr/bin/Project1 | grep 'not found'; then
-  echo "the installed demo misses libraries" >&2
-  exit 1
-fi
+for program in $(dpkg -L plumechart | grep '^/usr/bin/.'); do
+  if ldd "$program" | grep 'not found'; then
+    echo "the installed $program misses libraries" >&2
+    exit 1
+  fi
+done
 
 step "consumer: pkg-config from /usr"
 # shellcheck disable=SC2046

@@ -2,6 +2,8 @@
 # Installs what is missing, builds, and runs every test through ctest:
 #   tools/test.sh            the default configuration
 #   tools/test.sh sanitize   AddressSanitizer + UndefinedBehaviorSanitizer
+#   tools/test.sh thread     ThreadSanitizer (Clang): the tests labelled "threads"
+#   tools/test.sh fuzz       every libFuzzer program for 60 s (PLUME_FUZZ_SECONDS), see tools/fuzz.sh
 #   tools/test.sh package    the shared Release build, installed and used as a program would,
 #                            and as a Debian package (installed and purged again: needs root)
 #   tools/test.sh readers    the demo chart's metafile in LibreOffice, Inkscape and emf2svg,
@@ -23,6 +25,15 @@ case "$config" in
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
     ;;
+  thread)
+    tools/build.sh thread
+    export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp}
+    ctest --test-dir build-thread -L threads --output-on-failure --parallel "$jobs" --timeout 600
+    ;;
+  fuzz)
+    tools/build.sh fuzz
+    PLUME_JOBS=$jobs tools/fuzz.sh "${PLUME_FUZZ_SECONDS:-60}"
+    ;;
   package)
     tools/build.sh package
     tools/test-package.sh
@@ -39,7 +50,7 @@ case "$config" in
     cmake --build build --target docs
     ;;
   *)
-    echo "usage: tools/test.sh [default|sanitize|package|readers|docs]" >&2
+    echo "usage: tools/test.sh [default|sanitize|thread|fuzz|package|readers|docs]" >&2
     exit 2
     ;;
 esac

@@ -1,15 +1,24 @@
 # Runs one gallery example and compares its picture with the committed one:
-#   cmake -DEXAMPLE=<program> -DCOMPARE=<ComparePictures> -DEXPECTED=<committed.png>
-#         -DACTUAL=<new.png> -P RunExample.cmake
+#   cmake -DEXAMPLE=<program> [-DARGS=<a|b|...>] -DCOMPARE=<ComparePictures>
+#         -DEXPECTED=<committed.png> -DACTUAL=<new.png> -P RunExample.cmake
+# runs `program [a b ...] new.png`.
 # With the environment variable PLUME_REFRESH_GALLERY=1 the new picture replaces the
 # committed one instead.
-execute_process(COMMAND ${EXAMPLE} ${ACTUAL} RESULT_VARIABLE status)
+string(REPLACE "|" ";" args "${ARGS}")
+execute_process(COMMAND ${EXAMPLE} ${args} ${ACTUAL} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${EXAMPLE} failed (${status}) and wrote no picture")
 endif()
 if("$ENV{PLUME_REFRESH_GALLERY}" STREQUAL "1")
-  file(COPY_FILE ${ACTUAL} ${EXPECTED})
-  message(STATUS "refreshed ${EXPECTED}")
+  # Only a picture whose pixels changed is replaced: a new PNG encoder alone changes nothing.
+  if(EXISTS ${EXPECTED})
+    execute_process(COMMAND ${COMPARE} ${EXPECTED} ${ACTUAL} RESULT_VARIABLE status
+                    OUTPUT_QUIET ERROR_QUIET)
+  endif()
+  if(NOT EXISTS ${EXPECTED} OR NOT status EQUAL 0)
+    file(COPY_FILE ${ACTUAL} ${EXPECTED})
+    message(STATUS "refreshed ${EXPECTED}")
+  endif()
   return()
 endif()
 if(NOT EXISTS ${EXPECTED})

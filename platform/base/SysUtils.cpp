@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -260,7 +261,14 @@ double StrToFloat(std::string_view text) {
   errno = 0;
   const double value = strtod_l(s.c_str(), &stop, c);
   if (stop != s.c_str() + s.size()) return fail();
-  if (errno == ERANGE && std::isinf(value)) return fail();  // overflow; underflow gives 0
+  if (errno == ERANGE && std::isinf(value)) {
+    // A number past the largest double only by the rounding of its last written digit (as
+    // the largest double itself is written with 15 digits) reads as the largest double; any
+    // other overflow fails. Underflow gives 0.
+    const long double wide = strtold_l(s.c_str(), nullptr, c);
+    if (std::fabs(wide) > static_cast<long double>(DBL_MAX) * (1.0L + 1e-14L)) return fail();
+    return std::copysign(DBL_MAX, value);
+  }
   return value;
 }
 

@@ -55,7 +55,9 @@ std::string FormatFloat(std::string_view picture, double value);
 std::string FloatToStrExponent(double value, int digits = 15);
 
 // Reads a number in the C form or with the locale's separator; raises EConvertError
-// ("'text' is not a valid floating point value") otherwise.
+// ("'text' is not a valid floating point value") otherwise, and for a number beyond the range
+// of a double, except one beyond it only by the rounding of its last digit (the largest
+// double written with 15 digits), which reads as the largest double.
 double StrToFloat(std::string_view text);
 
 // Removes leading and trailing blanks and control characters (bytes <= 0x20).

@@ -4,29 +4,22 @@
 #include <atomic>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <mutex>
-#include <new>
 #include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
-#include "platform/graphics/Gdi.h"
+#include "platform/graphics/NeverDestroyed.h"
+#include "platform/graphics/ShardedTable.h"
 #include "platform/graphics/TextLayout.h"
 
 namespace {
 
-// The registry of live contexts. It is never destroyed, so that contexts destroyed during
-// program exit can still unregister; what it holds stays reachable for leak checkers.
-struct TContextRegistry {
-  std::mutex Lock;
-  std::unordered_map<const TDeviceContext*, std::uint64_t> Live;  // context -> serial
-};
-
-TContextRegistry& Registry() {
-  alignas(TContextRegistry) static unsigned char storage[sizeof(TContextRegistry)];
-  static TContextRegistry* registry = new (storage) TContextRegistry();
-  return *registry;
+// The registry of live contexts, for IsLive. Never destroyed, so that contexts destroyed
+// during program exit can still unregister.
+TShardedTable<TDeviceContext, std::uint64_t>& Registry() {  // context -> serial
+  static TNeverDestroyed<TShardedTable<TDeviceContext, std::uint64_t>> registry;
+  return registry.Get();
 }
 
 std::uint64_t NextSerial() {
@@ -137,61 +130,49 @@ std::vector<TLineRange> BreakLines(const TLogFont& font, std::string_view text,
 
 }  // namespace
 
-TDeviceContext::TDeviceContext() : Serial_(NextSerial()) {
+TDeviceContext::TDeviceContext()
+    : Serial_(NextSerial()), Link_(std::make_shared<TObjectUserLink>(this)) {
   Selected_[std::size_t(TGdiObjectKind::Pen)] = GetStockObject(TStockObject::BlackPen);
   Selected_[std::size_t(TGdiObjectKind::Brush)] = GetStockObject(TStockObject::WhiteBrush);
   Selected_[std::size_t(TGdiObjectKind::Font)] = GetStockObject(TStockObject::DefaultFont);
-  TContextRegistry& registry = Registry();
-  std::lock_guard guard(registry.Lock);
-  registry.Live.emplace(this, Serial_);
+  Registry().With(this, [this](auto& live) { live.emplace(this, Serial_); });
 }
 
 TDeviceContext::~TDeviceContext() {
-  TContextRegistry& registry = Registry();
-  std::lock_guard guard(registry.Lock);
-  registry.Live.erase(this);
+  StopObjectNotices();
+  for (HGDIOBJ selected : Selected_) ReleaseGdiObject(selected);
+  Registry().With(this, [this](auto& live) { live.erase(this); });
+}
+
+void TDeviceContext::StopObjectNotices() {
+  std::lock_guard guard(Link_->Lock);
+  Link_->Context.store(nullptr, std::memory_order_release);
 }
 
 bool TDeviceContext::IsLive(const TDeviceContext* dc, std::uint64_t serial) {
   if (dc == nullptr) return false;
-  TContextRegistry& registry = Registry();
-  std::lock_guard guard(registry.Lock);
-  auto it = registry.Live.find(dc);
-  return it != registry.Live.end() && it->second == serial;
+  return Registry().With(dc, [dc, serial](auto& live) {
+    auto it = live.find(dc);
+    return it != live.end() && it->second == serial;
+  });
 }
 
-bool TDeviceContext::IsSelectedAnywhere(HGDIOBJ object) {
-  if (object == nullptr) return false;
-  TContextRegistry& registry = Registry();
-  std::lock_guard guard(registry.Lock);
-  for (const auto& [dc, serial] : registry.Live) {
-    for (HGDIOBJ selected : dc->Selected_) {
-      if (selected == object) return true;
+void TDeviceContext::NotifyObjectDeleted(const TGdiObject& object, const TObjectUsers& users) {
+  for (const std::shared_ptr<TObjectUserLink>& link : users) {
+    std::lock_guard guard(link->Lock);
+    if (TDeviceContext* dc = link->Context.load(std::memory_order_acquire)) {
+      dc->ObjectDeleted(object);
     }
-  }
-  return false;
-}
-
-void TDeviceContext::NotifyObjectDeleted(const TGdiObject& object) {
-  std::vector<std::pair<TDeviceContext*, std::uint64_t>> live;
-  {
-    TContextRegistry& registry = Registry();
-    std::lock_guard guard(registry.Lock);
-    for (const auto& [dc, serial] : registry.Live) {
-      live.emplace_back(const_cast<TDeviceContext*>(dc), serial);
-    }
-  }
-  // Outside the lock: a context's handler may create or delete objects itself.
-  for (const auto& [dc, serial] : live) {
-    if (IsLive(dc, serial)) dc->ObjectDeleted(object);
   }
 }
 
 HGDIOBJ TDeviceContext::SelectObject(HGDIOBJ object) {
-  if (!IsGdiObject(object)) return nullptr;
+  // Counts the selection first: this also proves the handle live before it is read.
+  if (!AcquireGdiObject(object, Link_)) return nullptr;
   const auto kind = std::size_t(object->Kind());
   HGDIOBJ previous = Selected_[kind];
   Selected_[kind] = object;
+  ReleaseGdiObject(previous);
   DoSelect(*object);
   return previous;
 }

@@ -5,13 +5,25 @@
 // drawing primitives. Rectangles may arrive inverted; every primitive draws the band of the
 // normalised rectangle. Shapes and fills leave out the right column and the bottom row, a line
 // leaves out its end point.
+//
+// Threads: separate contexts may be used on separate threads at the same time; one context
+// is used by one thread at a time (the caller locks otherwise). Creating and destroying
+// contexts takes a short lock on one shard of the registry of live contexts (IsLive); drawing
+// takes none.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
 #include "platform/base/Types.h"
 #include "platform/graphics/GdiObject.h"
+#include "platform/graphics/ObjectTable.h"
+
+// The longest side of a drawing surface in pixels (Cairo's limit for images). Raster surfaces,
+// control sizes, chart layouts and export sizes are clamped to it, so that no size argument
+// makes work or memory grow past what one surface can show.
+constexpr std::int32_t MaxSurfaceSide = 32767;
 
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
@@ -78,8 +90,9 @@ class TDeviceContext {
   void BeginClip(const TRect& r) { PushClip(NormalizedRect(r)); }
   void EndClip() { PopClip(); }
 
-  // Called by DeleteObject for every live context: a context that recorded the object can
-  // forget it. Deleting a selected object is refused by DeleteObject before this is reached.
+  // Called by DeleteObject for every live context that has had the object selected: a
+  // context that recorded the object can forget it. Deleting a selected object is refused by
+  // DeleteObject before this is reached. Runs on the thread that deletes the object.
   virtual void ObjectDeleted(const TGdiObject& object);
 
   // A number unique among all contexts ever created in this process.
@@ -87,12 +100,15 @@ class TDeviceContext {
   // Whether the context with this address and serial still exists (a stale pointer is safely
   // reported as false; the serial tells a new context at a reused address apart).
   static bool IsLive(const TDeviceContext* dc, std::uint64_t serial);
-  // Whether any live context has the object selected.
-  static bool IsSelectedAnywhere(HGDIOBJ object);
-  // Calls ObjectDeleted on every live context.
-  static void NotifyObjectDeleted(const TGdiObject& object);
+  // Calls ObjectDeleted on each of the users (ObjectTable.h) whose context still exists.
+  static void NotifyObjectDeleted(const TGdiObject& object, const TObjectUsers& users);
 
  protected:
+  // Stops deletion notices to this context, waiting for one that runs. A surface that
+  // overrides ObjectDeleted calls it first thing in its destructor, so that no notice reaches
+  // a half-destroyed context.
+  void StopObjectNotices();
+
   // The primitives a surface implements. Rectangles are normalised; the state above (pen,
   // brush, font, colours, background mode) is read through the accessors.
   virtual void DoSelect(const TGdiObject& object);
@@ -117,6 +133,7 @@ class TDeviceContext {
   TColor TextColor_ = clBlack;
   TPoint Position_;
   std::uint64_t Serial_ = 0;
+  std::shared_ptr<TObjectUserLink> Link_;
 };
 
 using HDC = TDeviceContext*;

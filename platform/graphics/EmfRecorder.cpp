@@ -9,7 +9,7 @@
 
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
-#include "platform/graphics/Gdi.h"
+#include "platform/graphics/ObjectTable.h"
 #include "platform/graphics/TextLayout.h"
 
 namespace {
@@ -225,7 +225,9 @@ TEmfRecorder::TEmfRecorder(std::int32_t width, std::int32_t height)
   WriteSimple(EMR_SETPOLYFILLMODE, 1);  // ALTERNATE
 }
 
-TEmfRecorder::~TEmfRecorder() = default;
+TEmfRecorder::~TEmfRecorder() {
+  StopObjectNotices();
+}
 
 // ---- record writing ----------------------------------------------------------------------
 

@@ -1,7 +1,8 @@
 #pragma once
 // The Windows-style calls the chart makes directly on a device context, with their names and
-// argument orders. Objects live in the platform's object table from their creation until
-// DeleteObject; the stock objects are never deleted.
+// argument orders. Objects live in the platform's object table (ObjectTable.h, which also has
+// the stock objects) from their creation until DeleteObject. Every call may be made from any
+// thread; see ObjectTable.h for what the caller locks.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/GdiObject.h"
+#include "platform/graphics/ObjectTable.h"
 
 constexpr std::uint32_t DEFAULT_CHARSET = 1;
 constexpr std::uint32_t OUT_TT_PRECIS = 4;
@@ -24,24 +26,11 @@ HFONT CreateFont(std::int32_t height, std::int32_t width, std::int32_t escapemen
                  std::uint32_t outputPrecision, std::uint32_t clipPrecision, std::uint32_t quality,
                  std::uint32_t pitchAndFamily, const std::string& face);
 
-enum class TStockObject : std::uint8_t {
-  BlackPen,
-  NullPen,
-  WhiteBrush,
-  BlackBrush,
-  NullBrush,
-  DefaultFont
-};
-HGDIOBJ GetStockObject(TStockObject which);
-bool IsStockObject(HGDIOBJ object);
-// True for a stock object and for an object created and not yet deleted. Never dereferences
-// the handle, so a stale handle is safely reported as false.
-bool IsGdiObject(HGDIOBJ object);
-
 // Returns the previously selected object of the same kind, nullptr for a null argument.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-// Frees the object. Returns false, freeing nothing, for a null or stock object and for an
-// object still selected into a live device context.
+// Frees the object and tells the device contexts that used it (TDeviceContext::ObjectDeleted).
+// Returns false, freeing nothing, for a null or stock object and for an object still selected
+// into a live device context.
 bool DeleteObject(HGDIOBJ object);
 int SetBkMode(HDC dc, int mode);
 TColor SetTextColor(HDC dc, TColor color);

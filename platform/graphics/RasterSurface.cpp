@@ -23,7 +23,7 @@ using i64 = std::int64_t;
 __extension__ typedef __int128 i128;
 
 // Cairo's limit for image surfaces.
-constexpr std::int32_t kMaxSide = 32767;
+constexpr std::int32_t kMaxSide = MaxSurfaceSide;
 // Pen widths beyond this are drawn at this width; they would cover any surface anyway.
 constexpr i64 kMaxPenWidth = i64(1) << 20;
 // Text whose origin lies farther out than this is not drawn: Cairo's fixed-point device

@@ -52,7 +52,9 @@ std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text) {
 
 // The value of attribute `name` within one tag.
 std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=\"";
+  std::string key = " ";  // appended: GCC 12 misreads `" " + std::string` at -O3 (-Wrestrict)
+  key += name;
+  key += "=\"";
   const std::size_t at = tag.find(key);
   if (at == std::string_view::npos) return std::nullopt;
   const std::size_t begin = at + key.size();
@@ -100,8 +102,19 @@ std::optional<std::string> VectorTile(std::string_view tag) {
           const std::uint32_t colour = row[x] & 0xFFFFFF;
           int end = x + 1;
           while (end < width && (row[end] & 0xFFFFFF) == colour) ++end;
-          paths[colour] += "M" + std::to_string(x) + " " + std::to_string(y) + "h" +
-                           std::to_string(end - x) + "v1h-" + std::to_string(end - x) + "z";
+          // Appended piece by piece: no temporaries, and none of the `"M" + std::string` that
+          // GCC 12 misreads at -O3 (-Wrestrict).
+          std::string& path = paths[colour];
+          const std::string run = std::to_string(end - x);
+          path += 'M';
+          path += std::to_string(x);
+          path += ' ';
+          path += std::to_string(y);
+          path += 'h';
+          path += run;
+          path += "v1h-";
+          path += run;
+          path += 'z';
           x = end;
         }
       }

@@ -2,6 +2,10 @@
 // Text measurement shared by every surface, so that what is measured is exactly what is
 // drawn: Pango lays out the text with hinting of metrics turned off, independent of the
 // surface's resolution. Font descriptions are cached per logical font.
+//
+// Threads: every function may be called from any thread. Each thread has a Pango font map,
+// context and font cache of its own (made on its first call, freed when it ends), so threads
+// never wait for each other here and nothing in the cache is shared.
 
 #include <cstdint>
 #include <string>

@@ -9,6 +9,7 @@
 
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/PngEncoder.h"
+#include "platform/graphics/SvgIds.h"
 #include "platform/graphics/SvgTiles.h"
 #include "platform/graphics/VectorPainter.h"
 
@@ -85,8 +86,8 @@ std::vector<std::uint8_t> TVectorSurface::Finish() {
       status = cairo_surface_status(Surface_);
       bytes = std::move(Bytes_);
       if (Format_ == vfSvg) {
-        const std::string svg = VectorizeImageTiles(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        const std::string svg = NumberSurfaceIds(VectorizeImageTiles(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
         bytes.assign(svg.begin(), svg.end());
       }
     }

@@ -18,8 +18,9 @@ std::int32_t Clamp32(std::int64_t v) {
 
 // The parent that is placing its children right now. A child placed by its parent keeps its
 // recorded anchor distances (so that shrinking a parent to nothing and growing it again gives
-// the child its old margins back) and does not ask the parent to align again.
-const TWinControl* AligningParent = nullptr;
+// the child its old margins back) and does not ask the parent to align again. One per thread:
+// forms on separate threads align at the same time.
+thread_local const TWinControl* AligningParent = nullptr;
 
 class TAligningScope {
  public:
@@ -95,8 +96,8 @@ void TControl::SetParent(TWinControl* parent) {
 
 void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                          std::int32_t height) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  width = std::clamp(width, 0, MaxSurfaceSide);
+  height = std::clamp(height, 0, MaxSurfaceSide);
   if (left == Left_ && top == Top_ && width == Width_ && height == Height_) return;
   Left_ = left;
   Top_ = top;

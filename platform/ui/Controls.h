@@ -61,8 +61,9 @@ class TControl : public TComponent {
   void SetTop(std::int32_t v) { SetBounds(Left_, v, Width_, Height_); }
   void SetWidth(std::int32_t v) { SetBounds(Left_, Top_, v, Height_); }
   void SetHeight(std::int32_t v) { SetBounds(Left_, Top_, Width_, v); }
-  // Negative sizes count as 0. Moves and resizes the native window if there is one (a resize
-  // sends WM_SIZE) and re-applies the anchors of the children.
+  // Negative sizes count as 0, sizes above MaxSurfaceSide (DeviceContext.h) as that. Moves and
+  // resizes the native window if there is one (a resize sends WM_SIZE) and re-applies the
+  // anchors of the children.
   virtual void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                          std::int32_t height);
 

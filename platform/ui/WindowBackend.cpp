@@ -1,6 +1,8 @@
 #include "platform/ui/WindowBackend.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -39,17 +41,24 @@ class THeadlessWindow : public TNativeWindow {
 };
 
 // The installed backend. It is deliberately never destroyed: forms may still be torn down
-// (and show messages) while other static objects are destroyed at program exit.
-std::unique_ptr<TWindowBackend>& InstalledBackend() {
-  static auto* const slot =
-      new std::unique_ptr<TWindowBackend>(std::make_unique<THeadlessBackend>());
+// (and show messages) while other static objects are destroyed at program exit. Readers load
+// the pointer without a lock; installing takes the lock, so that two installs cannot lose a
+// backend.
+struct TBackendSlot {
+  std::mutex Lock;
+  std::unique_ptr<TWindowBackend> Owner = std::make_unique<THeadlessBackend>();
+  std::atomic<TWindowBackend*> Current{Owner.get()};
+};
+
+TBackendSlot& Slot() {
+  static auto* const slot = new TBackendSlot();
   return *slot;
 }
 
 }  // namespace
 
 TWindowBackend& WindowBackend() {
-  return *InstalledBackend();
+  return *Slot().Current.load(std::memory_order_acquire);
 }
 
 // Windows made by the previous backend keep working only as long as that backend lives; the
@@ -57,8 +66,11 @@ TWindowBackend& WindowBackend() {
 // installs a fresh headless backend, so there is always one.
 std::unique_ptr<TWindowBackend> InstallWindowBackend(std::unique_ptr<TWindowBackend> backend) {
   if (backend == nullptr) backend = std::make_unique<THeadlessBackend>();
-  std::unique_ptr<TWindowBackend> previous = std::move(InstalledBackend());
-  InstalledBackend() = std::move(backend);
+  TBackendSlot& slot = Slot();
+  std::lock_guard guard(slot.Lock);
+  std::unique_ptr<TWindowBackend> previous = std::move(slot.Owner);
+  slot.Owner = std::move(backend);
+  slot.Current.store(slot.Owner.get(), std::memory_order_release);
   return previous;
 }
 
@@ -66,4 +78,25 @@ std::unique_ptr<TNativeWindow> THeadlessBackend::CreateWindow(TWinControl& /*con
                                                               TNativeWindow* /*parent*/,
                                                               const TWindowParams& params) {
   return std::make_unique<THeadlessWindow>(params);
+}
+
+void THeadlessBackend::ShowMessage(const std::string& text) {
+  std::lock_guard guard(Lock_);
+  Messages_.push_back(text);
+}
+
+void THeadlessBackend::ClearMessages() {
+  std::lock_guard guard(Lock_);
+  Messages_.clear();
+}
+
+void THeadlessBackend::ShowPopupMenu(TPopupMenu& menu, TControl& control, std::int32_t X,
+                                     std::int32_t Y) {
+  std::lock_guard guard(Lock_);
+  PopupRequests_.push_back({&menu, &control, X, Y});
+}
+
+void THeadlessBackend::ClearPopupRequests() {
+  std::lock_guard guard(Lock_);
+  PopupRequests_.clear();
 }

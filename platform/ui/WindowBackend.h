@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,10 @@ class TWindowBackend {
   virtual void Terminate() = 0;
 };
 
-// The installed backend; THeadlessBackend until another is installed.
+// The installed backend; THeadlessBackend until another is installed. Any thread may call
+// WindowBackend(); install a backend before other threads create windows, since windows of a
+// replaced backend live only as long as the caller keeps it. The headless backend may be used
+// from any number of threads; the GTK backend only from the thread that runs its loop.
 TWindowBackend& WindowBackend();
 // Installs a backend for windows created from now on and returns the previous one.
 std::unique_ptr<TWindowBackend> InstallWindowBackend(std::unique_ptr<TWindowBackend> backend);
@@ -86,18 +90,18 @@ class THeadlessBackend : public TWindowBackend {
 
   std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control, TNativeWindow* parent,
                                               const TWindowParams& params) override;
-  void ShowMessage(const std::string& text) override { Messages_.push_back(text); }
+  void ShowMessage(const std::string& text) override;
   void RunMessageLoop() override {}
   void Terminate() override {}
+  // Any thread may show messages and menus; read the lists while no other thread adds to them.
   const std::vector<std::string>& Messages() const { return Messages_; }
-  void ClearMessages() { Messages_.clear(); }
-  void ShowPopupMenu(TPopupMenu& menu, TControl& control, std::int32_t X, std::int32_t Y) override {
-    PopupRequests_.push_back({&menu, &control, X, Y});
-  }
+  void ClearMessages();
+  void ShowPopupMenu(TPopupMenu& menu, TControl& control, std::int32_t X, std::int32_t Y) override;
   const std::vector<TPopupRequest>& PopupRequests() const { return PopupRequests_; }
-  void ClearPopupRequests() { PopupRequests_.clear(); }
+  void ClearPopupRequests();
 
  private:
+  std::mutex Lock_;
   std::vector<std::string> Messages_;
   std::vector<TPopupRequest> PopupRequests_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -102,13 +103,15 @@ TEST(StrToFloat, ReadsNumbersAndRejectsJunkWithItsMessage) {
       {"trailing point", "5.", 5},
       {"surrounding spaces", "  7  ", 7},
       {"underflow gives zero", "1e-400", 0},
+      {"largest double as written with 15 digits", "1.79769313486232E+308", DBL_MAX},
+      {"its negative", "-1.79769313486232E+308", -DBL_MAX},
   };
   for (const TCase& c : good) {
     SCOPED_TRACE(c.Label);
     EXPECT_DOUBLE_EQ(StrToFloat(c.Text), c.Expected);
   }
   const char* bad[] = {"",     " ",   "abc", "1.5x",  "1e",  "--1", "1.2.3",
-                       "0x10", "inf", "nan", "1e999", "1 2", "."};
+                       "0x10", "inf", "nan", "1e999", "1 2", ".",   "1.7977E+308"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     try {

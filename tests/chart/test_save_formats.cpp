@@ -319,8 +319,8 @@ TEST_F(DemoChart, StreamsGetTheFileBytes) {
     chart_.SaveToStream(out, format);
     const std::vector<std::uint8_t> bytes = chart_.SaveToBytes(format);
     const std::string text = out.str();
-    if (format == cfPdf || format == cfSvg) {
-      // Two documents differ in their creation time (PDF) and surface numbers (SVG) only.
+    if (format == cfPdf) {
+      // Two PDFs differ in their creation time only.
       EXPECT_EQ(text.size(), bytes.size());
     } else {
       EXPECT_EQ(text, std::string(bytes.begin(), bytes.end()));

@@ -57,6 +57,10 @@ TEST(SeriesStore, BulkAddingGivesTheValuesOfAddingOneByOne) {
         2);
     bulk.Chart().EndUpdate();
     ExpectSameRecords(*single, *many);
+    EXPECT_EQ(many->GetMinX(), 0);
+    EXPECT_EQ(many->GetMaxX(), 6);  // the NaN's X counts for nothing, nor X 4 (its Y is NaN)
+    EXPECT_EQ(many->GetMinY(), -3);
+    EXPECT_EQ(many->GetMaxY(), 8);
   }
 }
 
@@ -108,6 +112,8 @@ TEST(SeriesStore, ValuesAcrossManyChunksKeepOrderAndNames) {
   EXPECT_EQ(n, 20000u);
   series->Clear();
   EXPECT_TRUE(series->Values().empty());
+  EXPECT_EQ(series->GetMinX(), 1.7E308);  // no plotted value left
+  EXPECT_EQ(series->GetMaxY(), -1.7E308);
   series->AddXY(7, 8);
   EXPECT_EQ(series->Values().back().X, 7);
   EXPECT_EQ(series->Values().back().Name, "");

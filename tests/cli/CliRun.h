@@ -59,9 +59,18 @@ inline TRun RunPlumechart(const fs::path& Dir, const std::vector<std::string>& A
                           const std::string& StdinFile = "", const std::string& Prefix = "") {
   std::string command =
       "cd " + ShellQuoted(Dir.string()) + " && " + Prefix + ShellQuoted(PLUMECHART_EXE);
-  for (const std::string& a : Args) command += " " + ShellQuoted(a);
+  // Appended piece by piece: GCC 12 misreads `" " + std::string` at -O3 (-Wrestrict).
+  for (const std::string& a : Args) {
+    command += ' ';
+    command += ShellQuoted(a);
+  }
   command += " >.stdout 2>.stderr";
-  command += StdinFile.empty() ? " </dev/null" : " <" + ShellQuoted(StdinFile);
+  if (StdinFile.empty()) {
+    command += " </dev/null";
+  } else {
+    command += " <";
+    command += ShellQuoted(StdinFile);
+  }
   const int status = std::system(command.c_str());
   TRun run;
   run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -98,15 +98,29 @@ TEST(Gdi, ADeletedObjectCannotBeSelected) {
   EXPECT_EQ(dc.SelectedObject(TGdiObjectKind::Pen), GetStockObject(TStockObject::BlackPen));
 }
 
-TEST(Gdi, EveryLiveContextHearsOfADeletion) {
-  RecordingSurface a, b;
+TEST(Gdi, TheContextsThatUsedAnObjectHearOfItsDeletion) {
+  RecordingSurface a, b, untouched;
+  auto gone = std::make_unique<RecordingSurface>();
   HBRUSH brush = CreateBrushIndirect(TLogBrush{bsSolid, clRed, nullptr});
   const std::uint64_t id = brush->Id();
-  SelectObject(&a, brush);
-  SelectObject(&a, GetStockObject(TStockObject::WhiteBrush));
+  for (RecordingSurface* dc : {&a, &b, gone.get()}) {
+    SelectObject(dc, brush);
+    SelectObject(dc, GetStockObject(TStockObject::WhiteBrush));
+  }
+  gone.reset();
   ASSERT_TRUE(DeleteObject(brush));
   EXPECT_EQ(a.Deleted, std::vector<std::uint64_t>{id});
   EXPECT_EQ(b.Deleted, std::vector<std::uint64_t>{id});
+  EXPECT_TRUE(untouched.Deleted.empty()) << "a context that never had the brush is left alone";
+}
+
+TEST(Gdi, SelectingTheSameObjectAgainKeepsItCountedOnce) {
+  TRasterSurface dc(4, 4);
+  HPEN pen = CreatePen(psSolid, 2, clRed);
+  SelectObject(&dc, pen);
+  SelectObject(&dc, pen);
+  SelectObject(&dc, GetStockObject(TStockObject::BlackPen));
+  EXPECT_TRUE(DeleteObject(pen)) << "deselected once, no longer selected anywhere";
 }
 
 TEST(Gdi, ObjectsHaveUniqueIds) {

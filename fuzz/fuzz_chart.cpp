@@ -1,0 +1,93 @@
+// A chart built from fuzzed properties and values, laid out at a fuzzed size (read first, so
+// that it varies with every input) and drawn on a raster and into a metafile, which the
+// structural reader walks.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "chart/PlumeChart.h"
+#include "fuzz/FuzzInput.h"
+#include "platform/base/SysUtils.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/RasterSurface.h"
+#include "platform/ui/Forms.h"
+#include "tests/support/EmfReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TFuzzInput in(data, size);
+  const std::int32_t width = in.Bool() ? in.Int32() : in.Range(-50, 2000);
+  const std::int32_t height = in.Bool() ? in.Int32() : in.Range(-50, 2000);
+
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBounds(0, 0, 320, 240);
+  TPlumeChart* chart = TComponent::Create<TPlumeChart>(form.get());
+  chart->SetParent(form.get());
+  chart->SetBounds(0, 0, 320, 240);
+  chart->BeginUpdate();
+  TPlumeSeries* series = nullptr;
+  for (int step = 0; step < 300 && !in.Empty(); ++step) {
+    {
+      switch (in.Byte() % 12) {
+        case 0:
+          if (chart->SeriesList().size() < 40) {
+            series = chart->AddSeries(TSeriesKind(in.Range(0, 2)));
+          }
+          break;
+        case 1:
+        case 2:
+        case 3:
+          if (series != nullptr) series->AddXY(in.Double(), in.Double(), in.String(16));
+          break;
+        case 4:
+          if (series != nullptr) series->SetCaption(in.String(80));
+          break;
+        case 5:
+          chart->SetTitle(in.String(200));
+          break;
+        case 6:
+          chart->SetAxisXTitle(in.String(60));
+          chart->SetAxisYTitle(in.String(60));
+          break;
+        case 7:
+          chart->SetAxisXScale(in.Float());
+          chart->SetAxisYScale(in.Float());
+          break;
+        case 8: {
+          const std::uint8_t flags = in.Byte();
+          chart->SetShowLegend(flags & 1);
+          chart->SetShowTitle(flags & 2);
+          chart->SetShowXGrid(flags & 4);
+          chart->SetShowYGrid(flags & 8);
+          chart->SetAxisXOnePerValue(flags & 16);
+          chart->SetMonochrome(flags & 32);
+          break;
+        }
+        case 9:
+          if (series != nullptr) series->Clear();
+          break;
+        case 10:
+          chart->ClearSeries();
+          series = nullptr;
+          break;
+        case 11:
+          if (series != nullptr) {
+            const double x = in.Double();
+            for (int i = 0; i < 8; ++i) series->AddXY(x + i, in.Float());
+          }
+          break;
+      }
+    }
+  }
+  {
+    chart->Calculate(width, height);
+    TRasterSurface surface(256, 192);
+    {
+      TCanvas canvas(&surface);
+      chart->DrawChart(canvas);
+    }
+    std::unique_ptr<TMetafile> metafile = chart->CreateMetafile();
+    const emf::File file(metafile->Data());
+    if (!file.Problems().empty()) FuzzFailure("metafile problems:\n" + file.ProblemText());
+  }
+  return 0;
+}
