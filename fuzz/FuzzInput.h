@@ -19,11 +19,15 @@ class TFuzzInput {
   std::uint8_t Byte() { return Pos_ < Size_ ? Data_[Pos_++] : 0; }
   bool Bool() { return (Byte() & 1) != 0; }
 
+  // The next sizeof(T) bytes, zeros past the end. One copy instead of a loop of Byte(): GCC 12
+  // at -O3 takes that loop for a write past the array (-Wstringop-overflow).
   template <class T>
   T Raw() {
     T value{};
     unsigned char bytes[sizeof(T)] = {};
-    for (unsigned char& b : bytes) b = Byte();
+    const std::size_t count = std::min(sizeof(T), Size_ - std::min(Pos_, Size_));
+    if (count > 0) std::memcpy(bytes, Data_ + Pos_, count);
+    Pos_ += count;
     std::memcpy(&value, bytes, sizeof(T));
     return value;
   }
