@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Whole-process timings of plumechart, start-up included.
 
-  bench/cli_process_timing.py [BUILD_DIR] [--runs N] [--jobs-file-size N]
+  bench/cli_process_timing.py [BUILD_DIR] [--runs N] [--batch N] [--work DIR]
 
 1. The demo's data from CSV to PNG, `plumechart render demo.csv --kind bar,bar,smooth -o x.png`,
    against the start-up floor (startup_floor: Pango initialised, one string drawn): medians of
    N runs taken in turn, and their ratio.
-2. A batch of demo-sized charts at 1, 2, 4, 8 and all threads: charts per second and the
-   speed-up over one thread.
+2. A batch of demo-sized charts at 1, 2, 4, 8 and all threads: charts per second, the
+   speed-up over one thread, and the processor seconds per chart (user + system), which stay
+   flat when the threads do not wait for each other. Every file is flushed to disk on saving,
+   so on a disk the flushes weigh in; --work /dev/shm measures the drawing alone.
+The load average is printed first: on a busy machine the threads share fewer cores.
 """
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -20,9 +24,18 @@ import time
 
 
 def wall(command):
+    return timed(command)[0]
+
+
+def timed(command):
+    """Wall seconds and the processor seconds (user + system) of the finished command."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return time.perf_counter() - start
+    seconds = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return seconds, cpu
 
 
 def main():
@@ -30,11 +43,14 @@ def main():
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--batch", type=int, default=1000)
+    parser.add_argument("--work", default=None, help="folder for the inputs and outputs")
     args = parser.parse_args()
+    print("load average: " + " ".join(f"{x:.1f}" for x in os.getloadavg()) +
+          f" on {os.cpu_count()} cores")
     exe = os.path.join(args.build, "cli", "plumechart")
     floor = os.path.join(args.build, "bench", "startup_floor")
     files = os.path.join(args.build, "bench", "demo_files")
-    work = tempfile.mkdtemp(prefix="plumechart-bench-")
+    work = tempfile.mkdtemp(prefix="plumechart-bench-", dir=args.work)
     try:
         subprocess.run([files, work, str(args.batch)], check=True)
         csv = os.path.join(work, "demo.csv")
@@ -53,13 +69,14 @@ def main():
         cores = os.cpu_count() or 1
         base = None
         for threads in sorted({1, 2, 4, 8, cores}):
-            times = [wall([exe, "render", "--batch", jobs, "--jobs", str(threads), "--no-progress"])
-                     for _ in range(3)]
-            seconds = statistics.median(times)
+            runs = [timed([exe, "render", "--batch", jobs, "--jobs", str(threads), "--no-progress"])
+                    for _ in range(3)]
+            seconds = statistics.median(r[0] for r in runs)
+            cpu = statistics.median(r[1] for r in runs)
             rate = args.batch / seconds
             base = base or rate
             print(f"batch of {args.batch}: {threads:3d} threads {rate:8.1f} charts/s "
-                  f"speed-up {rate / base:5.2f}")
+                  f"speed-up {rate / base:5.2f}  {cpu / args.batch * 1000:5.2f} ms cpu/chart")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <string>
 
 #include "chart/PlumeChart.h"
 #include "platform/base/FileSave.h"
@@ -69,6 +70,7 @@ TSaveJob MakeJob(const TPlumeChart& chart, TChartFormat format, const TSaveOptio
 
 // The problem with the options, or an empty text when there is none.
 std::string Problem(const TSaveJob& job) {
+  if (job.Format > cfEmf) return Format("Unknown file format %d", int(job.Format));
   const std::int32_t maxSide = job.Format == cfPdf ? MaxPdfSide : MaxSide;
   if (job.Width < 1 || job.Height < 1 || job.Width > maxSide || job.Height > maxSide) {
     return Format("Size %d x %d is outside 1 .. %d pixels a side for %s", job.Width, job.Height,
@@ -86,7 +88,6 @@ std::string Problem(const TSaveJob& job) {
                     static_cast<long long>(MaxImagePixels));
     }
   }
-  if (job.Format > cfEmf) return "Unknown file format";
   return {};
 }
 
@@ -178,7 +179,14 @@ void TPlumeChart::SaveToFile(const std::string& FileName, TChartFormat Format,
     throw EFCreateError(
         ::Format("Cannot create file \"%s\". %s", FileName.c_str(), problem.c_str()));
   }
-  SaveFileAtomically(FileName, SaveToBytes(Format, Options));
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = SaveToBytes(Format, Options);
+  } catch (const EFCreateError& e) {
+    // A picture that could not be made (out of memory): told about the file too.
+    throw EFCreateError(::Format("Cannot create file \"%s\". %s", FileName.c_str(), e.what()));
+  }
+  SaveFileAtomically(FileName, bytes);
 }
 
 void TPlumeChart::SaveToStream(std::ostream& Stream, TChartFormat Format,

@@ -310,8 +310,9 @@ class TPlumeChart : public TCustomPanel {
   void SaveToFile(const std::string& FileName, TChartFormat Format,
                   const TSaveOptions& Options = TSaveOptions());
   // The file's bytes without touching the disk. Raises EInvalidOperation "Cannot save the
-  // chart as FORMAT. PROBLEM" for a size or scale out of range; SaveToStream raises EWriteError
-  // "Stream write error" when the stream fails.
+  // chart as FORMAT. PROBLEM" for a size or scale out of range, EFCreateError when the picture
+  // cannot be made (out of memory); SaveToStream raises EWriteError "Stream write error" when
+  // the stream fails.
   std::vector<std::uint8_t> SaveToBytes(TChartFormat Format,
                                         const TSaveOptions& Options = TSaveOptions());
   void SaveToStream(std::ostream& Stream, TChartFormat Format,

@@ -1,4 +1,6 @@
 // plumechart: renders charts from data files. See `plumechart --help`.
+#include <malloc.h>
+
 #include <exception>
 #include <iostream>
 #include <string_view>
@@ -9,7 +11,21 @@
 #include "cli/Options.h"
 #include "cli/Render.h"
 
+namespace {
+
+// Every chart allocates and frees picture buffers of a few MiB. By default glibc returns such
+// blocks to the kernel on every free and takes fresh zeroed pages for the next chart: in a
+// batch of demo charts that was a third of the processor time, all of it page faults. Blocks
+// below 32 MiB now stay in the heap for the next chart, and up to 256 MiB of free heap is kept.
+void KeepPictureBuffers() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  KeepPictureBuffers();
   CLI::App app("", "plumechart");
   TRenderOptions options;
   DeclareOptions(app, options);

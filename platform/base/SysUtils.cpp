@@ -1,5 +1,6 @@
 #include "platform/base/SysUtils.h"
 
+#include <langinfo.h>
 #include <locale.h>
 #include <algorithm>
 #include <cerrno>
@@ -37,11 +38,13 @@ std::string Format(const char* format, ...) {
 }
 
 char DecimalSeparator() {
-  const lconv* conv = std::localeconv();
-  if (conv == nullptr || conv->decimal_point == nullptr) return '.';
-  const char separator = conv->decimal_point[0];
+  // nl_langinfo reads the locale's own data; localeconv would fill one static structure for
+  // every thread, a race when charts format labels on several threads.
+  const char* point = nl_langinfo(RADIXCHAR);
+  if (point == nullptr) return '.';
+  const char separator = point[0];
   // A multi-byte separator cannot be returned as one char; fall back to the C form.
-  if (separator == '\0' || conv->decimal_point[1] != '\0') return '.';
+  if (separator == '\0' || point[1] != '\0') return '.';
   return separator;
 }
 

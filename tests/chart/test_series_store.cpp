@@ -171,8 +171,6 @@ TEST(SeriesStore, ShowMarkersOffDrawsTheBareLine) {
   TRasterSurface b(without.Chart().ChartWidth(), without.Chart().ChartHeight());
   draw(withMarkers.Chart(), a);
   draw(without.Chart(), b);
-  a.SavePng(PLUME_TEST_OUTPUT_DIR "/series_store_markers.png");
-  b.SavePng(PLUME_TEST_OUTPUT_DIR "/series_store_no_markers.png");
   // The marker of the third value: outlined in the series colour with a white inside, which
   // a bare line has only where the line runs.
   const TXYInfo v = series->Values()[2];

@@ -71,7 +71,7 @@ TEST(Batch, GoodJobsAreWrittenAndBadOnesReportedWithTheirLines) {
   fs::create_directories(dir / "out");
   const TBatch batch = MakeBatch();
   WriteText(dir / "jobs.jsonl", batch.Text);
-  const TRun run = RunPlumechart(dir, {"render", "--batch", "jobs.jsonl", "--jobs", "1"});
+  const TRun run = RunPlumechart(dir, {"render", "--batch", "jobs.jsonl", "--jobs", "4"});
   EXPECT_EQ(run.Code, 1) << run.Err;
   for (const std::string& output : batch.GoodOutputs) {
     SCOPED_TRACE(output);
@@ -116,8 +116,8 @@ TEST(Batch, AllGoodJobsSucceedAndTheCommandLineSettingsApplyToEach) {
   std::string text;
   for (int i = 1; i <= 20; ++i) text += GoodJob(i, "png") + "\n";
   WriteText(dir / "jobs.jsonl", text);
-  const TRun run = RunPlumechart(
-      dir, {"render", "--batch", "jobs.jsonl", "--jobs", "1", "--size", "120x90", "--no-progress"});
+  const TRun run =
+      RunPlumechart(dir, {"render", "--batch", "jobs.jsonl", "--size", "120x90", "--no-progress"});
   EXPECT_EQ(run.Code, 0) << run.Err;
   EXPECT_NE(run.Err.find("plumechart: 20 rendered, 0 failed, "), std::string::npos) << run.Err;
   for (int i = 1; i <= 20; ++i) {
@@ -146,7 +146,7 @@ TEST(Batch, ATerminalShowsTheProgressLine) {
   EXPECT_NE(shown.find("plumechart: 30 rendered, 0 failed, "), std::string::npos) << shown;
 
   // Without a terminal there is no progress line.
-  const TRun piped = RunPlumechart(dir, {"render", "--batch", "jobs.jsonl", "--jobs", "1"});
+  const TRun piped = RunPlumechart(dir, {"render", "--batch", "jobs.jsonl", "--jobs", "4"});
   EXPECT_EQ(piped.Err.find('\r'), std::string::npos) << piped.Err;
 }
 

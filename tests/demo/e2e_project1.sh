@@ -64,7 +64,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 check "the client area is 762 x 558" test "$WIDTH" -eq 762 -a "$HEIGHT" -eq 558
 wx=$X
 wy=$Y
-# The chart's client box on the screen: 8 pixels in, 40 down, 746 x 510.
+# The chart's box on the screen, its border included: 8 pixels in, 40 down, 746 x 510.
 cx=$((wx + 8))
 cy=$((wy + 40))
 chart_box="$cx $cy 746 510"
