@@ -479,3 +479,42 @@ void ShowText(cairo_t* cr, const TLogFont& font, std::string_view utf8) {
   cairo_move_to(cr, 0.0, double(entry.Metrics.Ascent - baseline));
   pango_cairo_show_layout(cr, layout);
 }
+
+TTextPlacement PlaceText(const TLogFont& font, std::string_view utf8) {
+  TTextPlacement placement;
+  TTextEngine& engine = Engine();
+  const TValidText valid(utf8);
+  const TFontEntry& entry = engine.Font(font);
+  const PangoFontDescription* d = entry.Description.get();
+  const char* family = pango_font_description_get_family(d);
+  placement.Family = family == nullptr ? "" : family;
+  placement.Size = double(pango_font_description_get_size(d)) / PANGO_SCALE;
+  placement.Weight = std::int32_t(pango_font_description_get_weight(d));
+  placement.Italic = pango_font_description_get_style(d) != PANGO_STYLE_NORMAL;
+  placement.Underline = font.Underline;
+  placement.StrikeOut = font.StrikeOut;
+  placement.Baseline = entry.Metrics.Ascent;
+  placement.Height = entry.Metrics.Height;
+  if (valid.View().empty()) return placement;
+  PangoLayout* layout = engine.Layout(font, valid.View());
+  placement.Text = pango_layout_get_text(layout);
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    if (pango_layout_iter_get_run_readonly(iter) == nullptr) continue;  // the end of the line
+    PangoRectangle logical;
+    pango_layout_iter_get_cluster_extents(iter, nullptr, &logical);
+    placement.Clusters.push_back(TTextCluster{std::size_t(pango_layout_iter_get_index(iter)), 0,
+                                              double(logical.x) / PANGO_SCALE,
+                                              double(logical.width) / PANGO_SCALE});
+  } while (pango_layout_iter_next_cluster(iter));
+  pango_layout_iter_free(iter);
+  // Clusters come in visual order; their lengths reach to the next one in text order.
+  std::stable_sort(placement.Clusters.begin(), placement.Clusters.end(),
+                   [](const TTextCluster& a, const TTextCluster& b) { return a.Begin < b.Begin; });
+  for (std::size_t k = 0; k < placement.Clusters.size(); ++k) {
+    const std::size_t end =
+        k + 1 < placement.Clusters.size() ? placement.Clusters[k + 1].Begin : placement.Text.size();
+    placement.Clusters[k].Length = end - std::min(end, placement.Clusters[k].Begin);
+  }
+  return placement;
+}

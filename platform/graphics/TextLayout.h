@@ -38,6 +38,31 @@ std::vector<std::int32_t> TextAdvances(const TLogFont& font, std::string_view ut
 // MeasureText uses, so drawn and measured text always agree.
 void ShowText(cairo_t* cr, const TLogFont& font, std::string_view utf8);
 
+// One cluster of a laid-out text: its bytes in TTextPlacement::Text, its left edge from the
+// cell's left and its advance, in pixels.
+struct TTextCluster {
+  std::size_t Begin = 0;
+  std::size_t Length = 0;
+  double X = 0;
+  double Width = 0;
+};
+
+// Where ShowText puts a text, for writers of real text (SVG): the font as the layout asked for
+// it and the position of every cluster, in text order.
+struct TTextPlacement {
+  std::string Text;    // the text as laid out: valid UTF-8, embedded NULs as U+FFFD
+  std::string Family;  // the family asked for ("Arial" resolved to "Liberation Sans")
+  double Size = 0;     // em size in pixels
+  std::int32_t Weight = 400;
+  bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+  std::int32_t Baseline = 0;  // below the cell's top: GetTextMetrics' Ascent
+  std::int32_t Height = 0;    // GetTextMetrics' Height
+  std::vector<TTextCluster> Clusters;
+};
+TTextPlacement PlaceText(const TLogFont& font, std::string_view utf8);
+
 // Valid UTF-8: every invalid sequence replaced by U+FFFD (one for each maximal invalid
 // subsequence, as the Unicode standard recommends).
 std::string SanitizeUtf8(std::string_view text);

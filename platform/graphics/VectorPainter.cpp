@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/SvgText.h"
 #include "platform/graphics/TextLayout.h"
 
 namespace {
@@ -66,7 +67,7 @@ bool ValidPattern(const TBrushPattern* p) {
 
 }  // namespace
 
-TVectorPainter::TVectorPainter(cairo_t* cr) : Cr_(cr) {
+TVectorPainter::TVectorPainter(cairo_t* cr, TSvgText* svgText) : Cr_(cr), SvgText_(svgText) {
   cairo_save(Cr_);
 }
 
@@ -306,8 +307,14 @@ void TVectorPainter::TextOut(std::int32_t x, std::int32_t y, std::string_view va
     cairo_rectangle(Cr_, 0, 0, extent.cx, extent.cy);
     cairo_fill(Cr_);
   }
-  SetSource(Cr_, textColor);
-  ShowText(Cr_, font, validUtf8);
+  if (SvgText_ != nullptr && SvgText_->Add(Cr_, x, y, validUtf8, font, textColor)) {
+    const TSize extent = MeasureText(font, validUtf8);
+    cairo_rectangle(Cr_, 0, 0, extent.cx, extent.cy);
+    cairo_fill(Cr_);
+  } else {
+    SetSource(Cr_, textColor);
+    ShowText(Cr_, font, validUtf8);
+  }
   cairo_restore(Cr_);
 }
 

@@ -11,6 +11,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_pattern cairo_pattern_t;
+class TSvgText;
 
 // The drawing primitives of a device context as Cairo paths on a context owned by the caller,
 // with the geometry of the raster surface (RasterSurface.h): one logical pixel is one user
@@ -20,11 +21,13 @@ typedef struct _cairo_pattern cairo_pattern_t;
 // become one joined path; hatch and bitmap brushes are repeating pattern fills made of
 // rectangles, anchored at the origin like the raster's; clipping is by paths. Text goes
 // through the shared text layout (TextLayout.h). Rectangles come normalised, text as valid
-// UTF-8, as TDeviceContext hands them to its surfaces.
+// UTF-8, as TDeviceContext hands them to its surfaces. Given a TSvgText, text is recorded
+// there and only its marker is drawn (SvgText.h).
 class TVectorPainter {
  public:
-  // Draws on cr in its current user space; restores cr's state when destroyed.
-  explicit TVectorPainter(cairo_t* cr);
+  // Draws on cr in its current user space; restores cr's state when destroyed. svgText, when
+  // given, must outlive the painter.
+  explicit TVectorPainter(cairo_t* cr, TSvgText* svgText = nullptr);
   ~TVectorPainter();
   TVectorPainter(const TVectorPainter&) = delete;
   TVectorPainter& operator=(const TVectorPainter&) = delete;
@@ -52,6 +55,7 @@ class TVectorPainter {
   void StrokeLines(const std::vector<TPoint>& points, const TLogPen& pen);
 
   cairo_t* Cr_;
+  TSvgText* SvgText_;
   std::int32_t ClipDepth_ = 0;
   // Solid lines drawn one after another, each starting where the last one ended.
   std::vector<TPoint> Lines_;

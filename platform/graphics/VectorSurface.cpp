@@ -10,6 +10,7 @@
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/PngEncoder.h"
 #include "platform/graphics/SvgIds.h"
+#include "platform/graphics/SvgText.h"
 #include "platform/graphics/SvgTiles.h"
 #include "platform/graphics/VectorPainter.h"
 
@@ -37,6 +38,7 @@ TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::in
     case vfSvg:
       Surface_ = cairo_svg_surface_create_for_stream(AppendBytes, &Bytes_, Width_, Height_);
       cairo_svg_surface_set_document_unit(Surface_, CAIRO_SVG_UNIT_PX);
+      SvgText_ = std::make_unique<TSvgText>(Width_, Height_);
       break;
     case vfPdf:
       Surface_ = cairo_pdf_surface_create_for_stream(
@@ -58,7 +60,7 @@ TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::in
     cairo_paint(Cr_);
     cairo_scale(Cr_, scale, scale);
   }
-  Painter_ = std::make_unique<TVectorPainter>(Cr_);
+  Painter_ = std::make_unique<TVectorPainter>(Cr_, SvgText_.get());
 }
 
 // The painter (holding the hatch patterns) goes after the surface is finished: Cairo 1.16's
@@ -86,8 +88,9 @@ std::vector<std::uint8_t> TVectorSurface::Finish() {
       status = cairo_surface_status(Surface_);
       bytes = std::move(Bytes_);
       if (Format_ == vfSvg) {
-        const std::string svg = NumberSurfaceIds(VectorizeImageTiles(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+        // The text last: its characters are not markup for the other passes to read.
+        const std::string svg = SvgText_->Replace(NumberSurfaceIds(VectorizeImageTiles(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))));
         bytes.assign(svg.begin(), svg.end());
       }
     }

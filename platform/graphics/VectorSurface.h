@@ -9,6 +9,7 @@
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
 class TVectorPainter;
+class TSvgText;
 
 // What a vector surface produces.
 enum TVectorFormat : std::uint8_t {
@@ -20,7 +21,7 @@ enum TVectorFormat : std::uint8_t {
 // A device context that draws a new SVG, PDF or image document through TVectorPainter: the
 // raster surface's geometry (RasterSurface.h), vector paths, crisp repeating hatch patterns
 // and text through the shared text layout, kept as text where the format allows (PDF:
-// searchable, copyable; Cairo's SVG writes glyph outlines).
+// searchable, copyable; SVG: <text> elements, SvgText.h).
 class TVectorSurface : public TDeviceContext {
  public:
   // A new document of width x height logical pixels; the image is opaque white when created.
@@ -54,5 +55,6 @@ class TVectorSurface : public TDeviceContext {
   std::vector<std::uint8_t> Bytes_;
   cairo_surface_t* Surface_ = nullptr;
   cairo_t* Cr_ = nullptr;
+  std::unique_ptr<TSvgText> SvgText_;        // SVG only: the text runs drawn as markers
   std::unique_ptr<TVectorPainter> Painter_;  // nullptr once finished
 };

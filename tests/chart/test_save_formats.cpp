@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,26 @@ void ExpectMatchesRaster(TPlumeChart& chart, const Image& read, const Image& ras
   EXPECT_TRUE(darkRun(false, p.Right - 1, p.Top, p.Bottom)) << "right edge";
 }
 
+// The text of every <text> element of the SVG as Python's XML reader gives it, in document
+// order; empty when the document is not well-formed XML.
+std::vector<std::string> SvgTexts(const fs::path& svg) {
+  const std::string script =
+      "import sys, xml.etree.ElementTree as E\n"
+      "for t in E.parse(sys.argv[1]).iter('{http://www.w3.org/2000/svg}text'):\n"
+      "    sys.stdout.buffer.write((''.join(t.itertext()) + '\\n').encode())\n";
+  const std::string out = Output("python3 -c \"" + script + "\" " + Quoted(svg));
+  std::vector<std::string> texts;
+  std::size_t at = 0;
+  for (std::size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+    texts.push_back(out.substr(at, end - at));
+  }
+  return texts;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
 Image Raster(TPlumeChart& chart, const TSaveOptions& options = TSaveOptions()) {
   return imagecompare::DecodePng(chart.SaveToBytes(cfPng, options));
 }
@@ -201,6 +222,25 @@ TEST_F(DemoChart, SvgMatchesTheRaster) {
     chart_.SaveToFile(svg.string());
     ExpectMatchesRaster(chart_, RsvgConvert(svg), Raster(chart_), monochrome);
   }
+}
+
+TEST_F(DemoChart, SvgHoldsEveryTextAsTextNotAsOutlines) {
+  if (!Installed("python3")) GTEST_SKIP() << "python3 is not installed";
+  const fs::path svg = OutputDir() / "demo-text.svg";
+  chart_.SaveToFile(svg.string());
+  const std::vector<std::string> texts = SvgTexts(svg);
+  std::vector<std::string> expected = {"Look at me!", "I'm a PlumeChart!", "Revenue",
+                                       "Cash Flow",   "Cum. Cash Flow",    "X Axis"};
+  for (const TAxisInfo& tick : chart_.XAxis()) expected.push_back(tick.Caption);
+  for (const TAxisInfo& tick : chart_.YAxis()) expected.push_back(tick.Caption);
+  ASSERT_GT(expected.size(), 20u);
+  for (const std::string& caption : expected) {
+    SCOPED_TRACE(caption);
+    EXPECT_TRUE(Contains(texts, caption));
+  }
+  const std::string bytes = ReadFile(svg);
+  EXPECT_EQ(bytes.find("glyph"), std::string::npos) << "no glyph outlines";
+  EXPECT_EQ(bytes.find("fill-opacity:0.0039"), std::string::npos) << "no marker left";
 }
 
 TEST_F(DemoChart, PdfHasThePageSizeTheTextsAndThePicture) {
@@ -460,6 +500,20 @@ TEST_F(DemoChart, AnyCaptionTextIsWrittenSafely) {
   chart_.SaveToFile(svg.string());
   chart_.SaveToFile(pdf.string());
   EXPECT_FALSE(RsvgConvert(svg).Empty()) << "the SVG is well-formed";
+  if (Installed("python3")) {
+    // Escaped, invalid bytes as U+FFFD, controls left out; of the long title the part on
+    // the page.
+    const std::vector<std::string> texts = SvgTexts(svg);
+    EXPECT_TRUE(Contains(texts, "<tag attr=\"&amp;\">]]> & 'quoted'"));
+    EXPECT_TRUE(Contains(texts, "bad \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD bytes"));
+    EXPECT_TRUE(Contains(texts, "controls  end"));
+    EXPECT_TRUE(Contains(texts, "nul \xEF\xBF\xBD inside\xEF\xBF\xBD"));  // two NULs
+    bool title = false;
+    for (const std::string& t : texts) {
+      title = title || (t.size() > 20 && t.size() < 1000 && t.find_first_not_of('W') == t.npos);
+    }
+    EXPECT_TRUE(title) << "the visible part of the title";
+  }
   const std::string text = Output("pdftotext " + Quoted(pdf) + " -");
   EXPECT_NE(text.find("<tag attr=\"&amp;\">]]> & 'quoted'"), std::string::npos) << text;
   EXPECT_NE(text.find("bad \xEF\xBF\xBD"), std::string::npos) << "invalid bytes as U+FFFD";

@@ -306,14 +306,62 @@ TEST(VectorSurface, TextSitsWhereTheRasterDrawsIt) {
       DeleteObject(font);
     };
     const auto raster = imagecompare::Regions(Ink(Raster(draw)), W);
-    const auto vector = imagecompare::Regions(Ink(Smooth(draw)), W);
     ASSERT_FALSE(raster.empty());
+    // The anti-aliased image, and the SVG's <text> as rsvg-convert draws it.
+    const auto vector = imagecompare::Regions(Ink(Smooth(draw)), W);
     ASSERT_EQ(vector.size(), raster.size());
     for (std::size_t i = 0; i < raster.size(); ++i) {
       EXPECT_TRUE(imagecompare::Near(vector[i], raster[i]))
           << imagecompare::ToString(vector[i]) << " vs " << imagecompare::ToString(raster[i]);
     }
+    // The SVG's <text> as rsvg-convert draws it: rsvg hints its glyphs, so the pieces of ink
+    // differ in shape, but every inked pixel lies within one pixel of the raster's ink.
+    if (Installed("rsvg-convert")) {
+      const fs::path svg = OutputDir() / ("text-" + std::to_string(escapement) + ".svg");
+      const fs::path png = fs::path(svg).replace_extension(".png");
+      externaltools::WriteFile(svg, Vector(vfSvg, draw));
+      fs::remove(png);
+      ASSERT_EQ(std::system(("rsvg-convert " + Quoted(svg) + " -o " + Quoted(png)).c_str()), 0);
+      const std::vector<bool> read = Ink(imagecompare::ReadPng(png.string()));
+      const std::vector<bool> ink = Ink(Raster(draw));
+      EXPECT_EQ(imagecompare::Unmatched(read, ink, W), 0u) << Picture(read, W) << Picture(ink, W);
+      EXPECT_EQ(imagecompare::Unmatched(ink, read, W), 0u) << Picture(read, W) << Picture(ink, W);
+    }
   }
+}
+
+TEST(VectorSurface, SvgTextIsRealTextInPaintOrderAndClip) {
+  const Drawing draw = [](TCanvas& c) {
+    c.Pen().SetStyle(psClear);
+    c.Brush().SetColor(clRed);
+    c.Rectangle(0, 0, 20, 20);
+    c.Font().SetColor(clBlue);
+    c.Font().SetStyle(TFontStyles{fsBold});
+    c.TextOut(2, 2, "a<b");
+    c.Brush().SetColor(clLime);
+    c.Rectangle(30, 0, 50, 20);
+    TRect clip{40, 30, 60, 30};
+    c.Brush().SetStyle(bsClear);
+    c.Handle()->DrawText("outside", clip, DT_SINGLELINE);  // an empty clip: nothing shows
+    c.TextOut(4, 30, "in");
+  };
+  const std::vector<std::uint8_t> bytes = Vector(vfSvg, draw);
+  const std::string svg(bytes.begin(), bytes.end());
+  const std::size_t red = svg.find("fill:rgb(100%,0%,0%)");
+  const std::size_t text = svg.find(">a&lt;b</text>");
+  const std::size_t lime = svg.find("fill:rgb(0%,100%,0%)");
+  ASSERT_NE(text, std::string::npos) << svg;
+  EXPECT_LT(red, text);
+  EXPECT_LT(text, lime);
+  const std::size_t start = svg.rfind("<text ", text);
+  const std::string element = svg.substr(start, text - start);
+  for (const char* attribute : {"x=\"2 ", "y=\"", "font-weight=\"700\"", "fill=\"#0000FF\"",
+                                "font-family=\"'Liberation Sans'"}) {
+    EXPECT_NE(element.find(attribute), std::string::npos) << attribute << " in " << element;
+  }
+  EXPECT_NE(svg.find(">in</text>"), std::string::npos);
+  EXPECT_EQ(svg.find("outside"), std::string::npos) << "text outside its clip is left out";
+  EXPECT_EQ(svg.find("glyph"), std::string::npos);
 }
 
 TEST(VectorSurface, DrawTextClipsToItsRectangle) {

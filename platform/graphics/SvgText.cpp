@@ -1,0 +1,261 @@
+#include "platform/graphics/SvgText.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <optional>
+
+#include "platform/graphics/TextLayout.h"
+
+namespace {
+
+// Markers are told apart by their colour (24 bits: the run's number) and found by their
+// opacity, which nothing else in the drawing uses; Cairo writes 1/255 as this.
+constexpr std::size_t kMaxRuns = std::size_t(1) << 24;
+constexpr double kMarkerAlpha = 1.0 / 255;
+constexpr std::string_view kMarkerOpacity = "fill-opacity:0.00392157;";
+constexpr std::string_view kMarkerFill = "fill:rgb(";
+
+// A number with at most two decimals, locale-independent, without trailing zeros.
+void AppendNumber(std::string& out, double v) {
+  if (!std::isfinite(v)) v = 0;
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 2);
+  std::string_view text(buffer, std::size_t(result.ptr - buffer));
+  if (text.find('.') != std::string_view::npos) {
+    while (text.back() == '0') text.remove_suffix(1);
+    if (text.back() == '.') text.remove_suffix(1);
+  }
+  if (text == "-0") text = "0";
+  out += text;
+}
+
+// The scalar value at text[i] of valid UTF-8, and its length in bytes.
+char32_t DecodeValid(std::string_view text, std::size_t i, std::size_t& length) {
+  const auto b0 = (unsigned char)text[i];
+  length = b0 < 0x80 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
+  if (i + length > text.size()) {
+    length = text.size() - i;
+    return 0xFFFD;
+  }
+  char32_t cp = length == 1 ? b0 : b0 & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | ((unsigned char)text[i + k] & 0x3F);
+  return cp;
+}
+
+// Characters XML cannot hold (or holds only as a discouraged control): dropped.
+bool Dropped(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0xFFFE || cp == 0xFFFF;
+}
+
+// Appends the text escaped for XML content or a quoted attribute; returns the number of
+// characters kept and whether one lies beyond the BMP.
+std::size_t AppendEscaped(std::string& out, std::string_view text, bool& astral) {
+  std::size_t kept = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t length = 1;
+    const char32_t cp = DecodeValid(text, i, length);
+    if (!Dropped(cp)) {
+      ++kept;
+      astral = astral || cp > 0xFFFF;
+      switch (cp) {
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        default:
+          out.append(text.substr(i, length));
+      }
+    }
+    i += length;
+  }
+  return kept;
+}
+
+// The CSS font-family list: the family as a quoted string, then the families it stands for.
+std::string FamilyList(std::string_view family) {
+  std::string quoted = "'";
+  for (const char c : family) {
+    if (c == '\'' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '\'';
+  if (family == "Liberation Sans") quoted += ", Arial, Helvetica, sans-serif";
+  if (family == "Liberation Serif") quoted += ", 'Times New Roman', Times, serif";
+  if (family == "Liberation Mono") quoted += ", 'Courier New', Courier, monospace";
+  std::string out;
+  bool astral = false;
+  AppendEscaped(out, quoted, astral);
+  return out;
+}
+
+// A run of the text element: x of each character (one value for a cluster of several
+// characters or one beyond the BMP, which renderers count differently) and its characters.
+struct TSegment {
+  std::string X;
+  std::string Text;
+  bool Simple = false;
+};
+
+// Whether a box of the cell (left, top, right, bottom from the cell's corner at origin),
+// turned about that corner by `degrees` (clockwise on the page), meets the page widened by
+// `margin` on each side.
+bool OnPage(double left, double top, double right, double bottom, double ox, double oy,
+            double degrees, double width, double height, double margin) {
+  const double a = degrees * std::numbers::pi / 180;
+  const double c = std::cos(a), s = std::sin(a);
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const double px : {left, right}) {
+    for (const double py : {top, bottom}) {
+      const double x = ox + px * c - py * s;
+      const double y = oy + px * s + py * c;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+  }
+  return maxX >= -margin && minX <= width + margin && maxY >= -margin && minY <= height + margin;
+}
+
+std::string TextElement(std::int32_t x, std::int32_t y, std::string_view validUtf8,
+                        const TLogFont& font, TColor color, std::int32_t width,
+                        std::int32_t height) {
+  const TTextPlacement p = PlaceText(font, validUtf8);
+  const double degrees = -double(font.Escapement) / 10;
+  std::vector<TSegment> segments;
+  for (const TTextCluster& c : p.Clusters) {
+    // Ink may reach beyond the cell by a fraction of the em.
+    if (!OnPage(c.X, 0, c.X + c.Width, p.Height, x, y, degrees, width, height, p.Size)) continue;
+    std::string text;
+    bool astral = false;
+    const std::size_t kept =
+        AppendEscaped(text, std::string_view(p.Text).substr(c.Begin, c.Length), astral);
+    if (kept == 0) continue;
+    const bool simple = kept == 1 && !astral;
+    if (!simple || segments.empty() || !segments.back().Simple) {
+      segments.emplace_back();
+      segments.back().Simple = simple;
+    } else {
+      segments.back().X += ' ';
+    }
+    AppendNumber(segments.back().X, double(x) + c.X);
+    segments.back().Text += text;
+  }
+  if (segments.empty()) return {};
+
+  std::string out = "<text xml:space=\"preserve\"";
+  if (font.Escapement % 3600 != 0) {
+    out += " transform=\"rotate(";
+    AppendNumber(out, degrees);
+    out += ' ' + std::to_string(x) + ' ' + std::to_string(y) + ")\"";
+  }
+  if (segments.size() == 1) out += " x=\"" + segments[0].X + '"';
+  out += " y=\"" + std::to_string(std::int64_t(y) + p.Baseline) + "\" font-family=\"" +
+         FamilyList(p.Family) + "\" font-size=\"";
+  AppendNumber(out, p.Size);
+  out += '"';
+  const std::int32_t weight = std::clamp((p.Weight + 50) / 100 * 100, 100, 900);
+  if (weight != 400) out += " font-weight=\"" + std::to_string(weight) + '"';
+  if (p.Italic) out += " font-style=\"italic\"";
+  if (p.Underline || p.StrikeOut) {
+    out += " text-decoration=\"";
+    out += p.Underline && p.StrikeOut ? "underline line-through"
+           : p.Underline              ? "underline"
+                                      : "line-through";
+    out += '"';
+  }
+  char fill[16];
+  std::snprintf(fill, sizeof fill, "#%02X%02X%02X", unsigned(GetRValue(color)),
+                unsigned(GetGValue(color)), unsigned(GetBValue(color)));
+  out += " fill=\"";
+  out += fill;
+  out += "\">";
+  if (segments.size() == 1) {
+    out += segments[0].Text;
+  } else {
+    for (const TSegment& s : segments) out += "<tspan x=\"" + s.X + "\">" + s.Text + "</tspan>";
+  }
+  out += "</text>";
+  return out;
+}
+
+// One colour channel as Cairo writes it (a percentage), back in 0 .. 255.
+std::optional<std::uint32_t> Channel(std::string_view& text) {
+  double percent = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), percent);
+  if (result.ec != std::errc() || result.ptr == text.data() + text.size() || *result.ptr != '%') {
+    return std::nullopt;
+  }
+  text.remove_prefix(std::size_t(result.ptr - text.data()) + 1);
+  if (!text.empty() && text.front() == ',') text.remove_prefix(1);
+  const double v = std::round(percent * 2.55);
+  if (!(v >= 0 && v <= 255)) return std::nullopt;
+  return std::uint32_t(v);
+}
+
+// The run number of a marker path tag, or nothing.
+std::optional<std::size_t> MarkerNumber(std::string_view tag) {
+  if (tag.find(kMarkerOpacity) == std::string_view::npos) return std::nullopt;
+  const std::size_t at = tag.find(kMarkerFill);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = tag.substr(at + kMarkerFill.size());
+  std::size_t number = 0;
+  for (int k = 0; k < 3; ++k) {
+    const auto channel = Channel(rest);
+    if (!channel) return std::nullopt;
+    number = (number << 8) | *channel;
+  }
+  return number;
+}
+
+}  // namespace
+
+TSvgText::TSvgText(std::int32_t width, std::int32_t height) : Width_(width), Height_(height) {}
+
+bool TSvgText::Add(cairo_t* cr, std::int32_t x, std::int32_t y, std::string_view validUtf8,
+                   const TLogFont& font, TColor color) {
+  if (Elements_.size() >= kMaxRuns) return false;
+  const std::size_t number = Elements_.size();
+  Elements_.push_back(TextElement(x, y, validUtf8, font, color, Width_, Height_));
+  cairo_set_source_rgba(cr, double((number >> 16) & 0xFF) / 255, double((number >> 8) & 0xFF) / 255,
+                        double(number & 0xFF) / 255, kMarkerAlpha);
+  return true;
+}
+
+std::string TSvgText::Replace(std::string_view svg) const {
+  std::string out;
+  out.reserve(svg.size());
+  std::vector<bool> used(Elements_.size(), false);
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t begin = svg.find("<path ", at);
+    const std::size_t end = begin == std::string_view::npos ? begin : svg.find("/>", begin);
+    if (end == std::string_view::npos) break;
+    const std::string_view tag = svg.substr(begin, end + 2 - begin);
+    out.append(svg.substr(at, begin - at));
+    const auto number = MarkerNumber(tag);
+    if (number && *number < Elements_.size()) {
+      if (!used[*number]) out += Elements_[*number];  // a repeated marker goes
+      used[*number] = true;
+    } else {
+      out.append(tag);
+    }
+    at = end + 2;
+  }
+  out.append(svg.substr(at));
+  return out;
+}
