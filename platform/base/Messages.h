@@ -17,8 +17,7 @@ struct TMessage {
   std::uint32_t Msg = 0;     ///< the message number (WM_SIZE, WM_PAINT, WM_ERASEBKGND)
   std::intptr_t WParam = 0;  ///< first parameter
   std::intptr_t LParam = 0;  ///< second parameter
-  std::intptr_t Result =
-      0;  ///< the handler's answer (1 from an erase handler: erased, or nothing to erase)
+  std::intptr_t Result = 0;  ///< the handler's answer (1: erased)
 };
 
 /// WM_SIZE with the new client size in pixels.
