@@ -70,6 +70,8 @@ std::string Describe(const std::exception_ptr& error) {
     return e.Message();
   } catch (const std::exception& e) {
     return e.what();
+  } catch (...) {
+    return "unknown error";
   }
 }
 

@@ -1,5 +1,6 @@
 #include "cli/Render.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>

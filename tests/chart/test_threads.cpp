@@ -22,6 +22,7 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/RasterSurface.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/WindowBackend.h"
 
 namespace fs = std::filesystem;
 
@@ -169,6 +170,25 @@ TEST(Threads, AnObjectSharedByContextsOnSeveralThreadsIsCountedExactly) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(drawn.load(), 800);
   EXPECT_TRUE(DeleteObject(pen));
+}
+
+// The headless backend collects the messages of every thread, none lost.
+TEST(Threads, TheHeadlessBackendCollectsMessagesFromEveryThread) {
+  auto* headless = dynamic_cast<THeadlessBackend*>(&WindowBackend());
+  ASSERT_NE(headless, nullptr);
+  headless->ClearMessages();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([headless, t] {
+      for (int i = 0; i < 250; ++i) headless->ShowMessage(std::to_string(t * 1000 + i));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<std::string> messages = headless->Messages();
+  std::sort(messages.begin(), messages.end());
+  EXPECT_EQ(messages.size(), 1000u);
+  EXPECT_EQ(std::unique(messages.begin(), messages.end()), messages.end());
+  headless->ClearMessages();
 }
 
 }  // namespace
