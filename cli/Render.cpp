@@ -9,7 +9,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "cli/Batch.h"
 #include "cli/ChartHost.h"
 #include "cli/CliError.h"
 #include "cli/CsvReader.h"
@@ -72,7 +71,6 @@ void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat
 
 int RunRender(const TRenderOptions& O) {
   CheckChartOptions(O);
-  if (!O.Batch.empty()) return RunBatch(O);
   if (O.Input.empty()) throw UsageError("render needs an INPUT file (or --batch JOBS)");
   if (O.Output.empty()) throw UsageError("render needs an output file: -o OUTPUT");
   std::string problem;

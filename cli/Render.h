@@ -20,5 +20,5 @@ void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat
 std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const std::string& To,
                                                std::string& Problem);
 
-// `plumechart render INPUT -o OUTPUT`: the exit code.
+// `plumechart render INPUT -o OUTPUT` (a batch goes to RunBatch): the exit code.
 int RunRender(const TRenderOptions& Options);

@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/Batch.h"
 #include "cli/CliError.h"
 #include "cli/Options.h"
 #include "cli/Render.h"
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
     return ecUsageError;
   }
   try {
+    if (!options.Batch.empty()) {
+      CheckChartOptions(options);
+      return RunBatch(options);
+    }
     return RunRender(options);
   } catch (const ECliError& e) {
     std::cerr << "plumechart: " << e.what() << "\n";

@@ -36,7 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 1:
         case 2:
         case 3:
-          if (series != nullptr) series->AddXY(in.Double(), in.Double(), in.String(16));
+          if (series != nullptr) {
+            // One read per statement: the order of a call's arguments is the compiler's choice,
+            // and an input must mean the same to every build that replays it.
+            const double x = in.Double();
+            const double y = in.Double();
+            series->AddXY(x, y, in.String(16));
+          }
           break;
         case 4:
           if (series != nullptr) series->SetCaption(in.String(80));

@@ -16,8 +16,14 @@ namespace {
 
 const char* const Faces[] = {"Arial", "Liberation Serif", "DejaVu Sans Mono", "", "No Such Font"};
 
+// Braced lists are read left to right, unlike a call's arguments, whose order is the
+// compiler's: every build must read an input the same way.
 TRect FuzzRect(TFuzzInput& in) {
   return TRect{in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate()};
+}
+
+TPoint FuzzPoint(TFuzzInput& in) {
+  return TPoint{in.Coordinate(), in.Coordinate()};
 }
 
 void Draw(TFuzzInput& in, TCanvas& canvas) {
@@ -43,12 +49,16 @@ void Draw(TFuzzInput& in, TCanvas& canvas) {
         canvas.Font().SetColor(TColor(in.UInt32() & 0xFFFFFF));
         break;
       }
-      case 3:
-        canvas.MoveTo(in.Coordinate(), in.Coordinate());
+      case 3: {
+        const TPoint p = FuzzPoint(in);
+        canvas.MoveTo(p.X, p.Y);
         break;
-      case 4:
-        canvas.LineTo(in.Coordinate(), in.Coordinate());
+      }
+      case 4: {
+        const TPoint p = FuzzPoint(in);
+        canvas.LineTo(p.X, p.Y);
         break;
+      }
       case 5:
         canvas.Rectangle(FuzzRect(in));
         break;
@@ -64,9 +74,11 @@ void Draw(TFuzzInput& in, TCanvas& canvas) {
       case 8:
         canvas.FillRect(FuzzRect(in));
         break;
-      case 9:
-        canvas.TextOut(in.Coordinate(), in.Coordinate(), in.String(300));
+      case 9: {
+        const TPoint p = FuzzPoint(in);
+        canvas.TextOut(p.X, p.Y, in.String(300));
         break;
+      }
       case 10: {
         TRect r = FuzzRect(in);
         const std::uint32_t format = in.UInt32() & 0x53F;
@@ -76,10 +88,13 @@ void Draw(TFuzzInput& in, TCanvas& canvas) {
       }
       case 11: {
         // An escapement through a font made by hand, as the chart's rotated labels do.
-        HFONT font = CreateFont(in.Range(-60, 60), 0, in.Range(-3600, 3600), 0, FW_NORMAL, 0, 0, 0,
-                                1, 0, 0, 0, 0, "Arial");
+        const std::int32_t height = in.Range(-60, 60);
+        const std::int32_t escapement = in.Range(-3600, 3600);
+        HFONT font =
+            CreateFont(height, 0, escapement, 0, FW_NORMAL, 0, 0, 0, 1, 0, 0, 0, 0, "Arial");
         HGDIOBJ old = SelectObject(canvas.Handle(), font);
-        TextOut(canvas.Handle(), in.Coordinate(), in.Coordinate(), in.String(40));
+        const TPoint p = FuzzPoint(in);
+        TextOut(canvas.Handle(), p.X, p.Y, in.String(40));
         SelectObject(canvas.Handle(), old);
         DeleteObject(font);
         break;

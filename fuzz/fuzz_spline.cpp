@@ -22,9 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 1:
           spline.AddPoint(TVertex{in.Float(), in.Float()});
           break;
-        case 2:
-          spline.FSetKnuckle(in.Range(-1, spline.NumberOfPoints() + 1), in.Bool());
+        case 2: {
+          // One read per statement: a call's arguments are read in the compiler's order.
+          const std::int32_t index = in.Range(-1, spline.NumberOfPoints() + 1);
+          spline.FSetKnuckle(index, in.Bool());
           break;
+        }
         case 3:
           spline.SetInterpolated(in.Bool());
           break;

@@ -144,10 +144,20 @@ void SmallPolygons(TCanvas& canvas) {
 
 void RandomLines(TCanvas& canvas, std::int32_t low, std::int32_t high) {
   TRandom random(77u + std::uint32_t(high));
-  canvas.MoveTo(random.Next(low, high), random.Next(low, high));
+  // Each point is drawn y first, then x, in statements of their own: the order in which a
+  // call's arguments are evaluated differs between compilers, and the hashes were taken with y
+  // first.
+  const auto point = [&random, low, high] {
+    const std::int32_t y = random.Next(low, high);
+    const std::int32_t x = random.Next(low, high);
+    return TPoint{x, y};
+  };
+  const TPoint start = point();
+  canvas.MoveTo(start.X, start.Y);
   for (int i = 0; i < 400; ++i) {
     canvas.Pen().SetColor(TColor(0x030201u * std::uint32_t(i % 80)));
-    canvas.LineTo(random.Next(low, high), random.Next(low, high));
+    const TPoint to = point();
+    canvas.LineTo(to.X, to.Y);
   }
 }
 
