@@ -1,6 +1,7 @@
 #pragma once
-// The business-chart control: title, legend, axes with ticks, labels and grid, line, smooth and
-// bar series, monochrome patterns, hit testing and metafile export.
+/// @file
+/// The business-chart control: title, legend, axes with ticks, labels and grid, line, smooth and
+/// bar series, monochrome patterns, hit testing and metafile export.
 
 #include <algorithm>
 #include <array>
@@ -24,80 +25,105 @@
 #include "platform/ui/Controls.h"
 #include "spline/BSplines.h"
 
+/// How a series draws its values: `skLine` straight lines with a marker on each value,
+/// `skSmooth` an interpolating B-spline curve with markers, `skBar` one bar per value from the
+/// zero line. Fixed when the series is created (TPlumeChart::AddSeries).
 enum TSeriesKind : std::uint8_t { skLine = 0, skSmooth = 1, skBar = 2 };
 
-// One value of a series. The chart stores any X and Y unchanged, but a value takes part in
-// ranges, ticks and geometry only when both are finite (see IsPlottedValue).
+/// One value of a series. The chart stores any X and Y unchanged, but a value takes part in
+/// ranges, ticks and geometry only when both are finite (see IsPlottedValue).
 struct TXYInfo {
-  double X = 0.0;
-  double Y = 0.0;
-  std::int32_t Px = 0;  // pixel column, computed by the layout
-  std::int32_t Py = 0;  // pixel row, computed by the layout
-  TRect Bounds;         // marker box or bar rectangle, computed by the layout
-  std::string Name;     // the host's text for the value; never drawn
+  double X = 0.0;       ///< position on the X axis, in data units
+  double Y = 0.0;       ///< position on the Y axis, in data units
+  std::int32_t Px = 0;  ///< pixel column, computed by the layout
+  std::int32_t Py = 0;  ///< pixel row, computed by the layout
+  TRect Bounds;         ///< marker box or bar rectangle, computed by the layout
+  std::string Name;     ///< the host's text for the value; never drawn
 };
 
-// True when both X and Y of the value are finite numbers. Only such values are laid out and
-// drawn: the layout gives a value with a NaN or infinite coordinate Px = Py = 0 and an empty
-// Bounds.
+/// True when both X and Y of the value are finite numbers. Only such values are laid out and
+/// drawn: the layout gives a value with a NaN or infinite coordinate Px = Py = 0 and an empty
+/// Bounds.
 bool IsPlottedValue(const TXYInfo& Value);
 
-// One axis tick.
+/// One axis tick.
+/// Labels are the tick values divided by the axis scale (TPlumeChart::AxisXScale,
+/// TPlumeChart::AxisYScale), with at most two decimals.
 struct TAxisInfo {
-  double Value = 0.0;
-  std::int32_t Px = 0;
-  std::int32_t Py = 0;
-  std::string Caption;
+  double Value = 0.0;   ///< tick value in data units (not divided by the axis scale); in scaled X
+                        ///< mode not filled in
+  std::int32_t Px = 0;  ///< pixel column of the tick in client coordinates
+  std::int32_t Py = 0;  ///< pixel row of the tick in client coordinates
+  std::string Caption;  ///< the label drawn beside the tick
 };
 
-// Draws one point marker centred at (X, Y) with half extent Size, outlined with the canvas pen
-// and filled with its brush; changes no canvas setting.
+/// Draws one point marker centred at (X, Y) with half extent Size, outlined with the canvas pen
+/// and filled with its brush; changes no canvas setting.
 using TMarkerProc = void (*)(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size);
 
+/// The five marker shapes, each a TMarkerProc: a square (Rectangle of X - Size, Y - Size,
+/// X + Size, Y + Size), a circle in the same box, a triangle with its apex up, one with its apex
+/// down, and a diamond through (X, Y - Size), (X + Size, Y), (X, Y + Size), (X - Size, Y).
+///@{
 void DrawSquareMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size);
 void DrawCircleMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size);
 void DrawTriangleUpMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size);
 void DrawTriangleDownMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size);
 void DrawDiamondMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int32_t Size);
+///@}
 
-// Series colours by position mod 14, marker shapes by position mod 5.
+/// Series colours by position mod 14, marker shapes by position mod 5.
+/// SeriesColors: red, blue, green, fuchsia, navy, maroon, black, olive, purple, teal, grey,
+/// lime, yellow, aqua; SeriesMarkers: square, circle, triangle up, triangle down, diamond.
+///@{
 extern const std::array<TColor, 14> SeriesColors;
 extern const std::array<TMarkerProc, 5> SeriesMarkers;
+///@}
 
-// The power of ten of x's decimal exponent, x rounded to 15 significant digits (x >= 0).
+/// The power of ten of x's decimal exponent, x rounded to 15 significant digits (x >= 0).
 double PowerOfTen(double x);
-// The tick step and start for TickCount ticks over [Minimum, Maximum]. Step is a whole multiple
-// of half the power of ten of the least step that could do, Start a multiple of Step at or below
-// Minimum. When no finite tick series exists (a bound is not finite, or the ticks would leave
-// the range of a double) Step is 0 and Start is 0.
+/// The tick step and start for TickCount ticks over [Minimum, Maximum]. Step is a whole multiple
+/// of half the power of ten of the least step that could do, Start a multiple of Step at or below
+/// Minimum. When no finite tick series exists (a bound is not finite, or the ticks would leave
+/// the range of a double) Step is 0 and Start is 0.
 void CalculateAxisStep(std::int32_t TickCount, double& Step, double& Start, double Minimum,
                        double Maximum);
-// Sorts Values[Low..High] (inclusive) ascending; an empty range (High < Low) is left alone.
-// NaN values are moved behind all others. Raises EListError "List index out of bounds (%d)"
-// when a non-empty range reaches outside Values.
+/// Sorts Values[Low..High] (inclusive) ascending; an empty range (High < Low) is left alone.
+/// NaN values are moved behind all others. Raises EListError "List index out of bounds (%d)"
+/// when a non-empty range reaches outside Values.
 void SortValues(std::vector<double>& Values, std::int32_t Low, std::int32_t High);
-// Draws Text in the canvas font turned by Angle degrees counter-clockwise about (X, Y), the
-// top-left corner of the unturned text.
+/// Draws Text in the canvas font turned by Angle degrees counter-clockwise about (X, Y), the
+/// top-left corner of the unturned text.
 void DrawRotatedText(TCanvas& Canvas, std::int32_t X, std::int32_t Y, const std::string& Text,
                      std::int32_t Angle);
 
 class TPlumeChart;
 class TPlumeSeries;
 
-// The values of a series as TXYInfo records, read-only, in the order they were added. The
-// series keeps only X, Y, Px and Py of each value in its array: a record's Bounds is computed
-// on access from Px and Py with the marker size or bar geometry of the layout that placed the
-// value, and its Name comes from a side table that holds only names that are not empty. So a
-// record is a value, not a reference into the series; it stays valid when the series changes.
+/// The values of a series as TXYInfo records, read-only, in the order they were added. The
+/// series keeps only X, Y, Px and Py of each value in its array: a record's Bounds is computed
+/// on access from Px and Py with the marker size or bar geometry of the layout that placed the
+/// value, and its Name comes from a side table that holds only names that are not empty. So a
+/// record is a value, not a reference into the series; it stays valid when the series changes.
 class TSeriesValues {
  public:
+  /// Walks the values from the first to the last; dereferencing gives a TXYInfo by value.
   class TIterator {
    public:
+    /// The iterator's value and distance types, for the standard algorithms.
+    ///@{
     using value_type = TXYInfo;
     using difference_type = std::ptrdiff_t;
+    ///@}
+    /// The iterator at position index of series (none: an end that compares equal only to itself).
+    ///@{
     TIterator() = default;
     TIterator(const TPlumeSeries* series, std::size_t index) : Series_(series), Index_(index) {}
+    ///@}
+    /// The record of the value at the iterator's position.
     TXYInfo operator*() const { return TSeriesValues(*Series_)[Index_]; }
+    /// Moves to the next value.
+    ///@{
     TIterator& operator++() {
       ++Index_;
       return *this;
@@ -107,6 +133,7 @@ class TSeriesValues {
       ++Index_;
       return before;
     }
+    ///@}
     friend bool operator==(const TIterator& a, const TIterator& b) { return a.Index_ == b.Index_; }
 
    private:
@@ -114,66 +141,107 @@ class TSeriesValues {
     std::size_t Index_ = 0;
   };
 
+  /// The values of series; the view stays bound to the series, not to its values of now.
   explicit TSeriesValues(const TPlumeSeries& series) : Series_(&series) {}
+  /// The number of values, and whether there is none.
+  ///@{
   std::size_t size() const;
   bool empty() const { return size() == 0; }
+  ///@}
+  /// The record of value Index (0-based); Index must be below size().
   TXYInfo operator[](std::size_t Index) const;
-  // Raises std::out_of_range past the end.
+  /// Raises std::out_of_range past the end.
   TXYInfo at(std::size_t Index) const;
+  /// The first and the last value; the series must not be empty.
+  ///@{
   TXYInfo front() const { return (*this)[0]; }
   TXYInfo back() const { return (*this)[size() - 1]; }
+  ///@}
+  /// Iteration over every value in order.
+  ///@{
   TIterator begin() const { return TIterator(Series_, 0); }
   TIterator end() const { return TIterator(Series_, size()); }
-  // IsPlottedValue, {Px, Py} and Bounds of the value at Index, without putting its record
-  // together.
+  ///@}
+  /// IsPlottedValue, {Px, Py} and Bounds of the value at Index, without putting its record
+  /// together.
+  ///@{
   bool IsPlotted(std::size_t Index) const;
   TPoint Pixel(std::size_t Index) const;
   TRect Bounds(std::size_t Index) const;
+  ///@}
 
  private:
   const TPlumeSeries* Series_;
 };
 
+/// One data series of a chart: its kind, its caption in the legend, its values in the order they
+/// were added, and the spline that a smooth series draws. Created by TPlumeChart::AddSeries and
+/// owned by the chart, which frees it with itself.
 class TPlumeSeries : public TObject {
  public:
+  /// A series of AChart of the given kind, caption "Series", no values. Only
+  /// TPlumeChart::AddSeries creates series.
   TPlumeSeries(TPlumeChart* AChart, TSeriesKind AKind);
+  /// Frees the values and the spline.
   ~TPlumeSeries() override;
 
-  // Appends a value and runs the chart's Changed; returns its 0-based position.
+  /// Appends a value and runs the chart's Changed; returns its 0-based position.
+  /// Any X and Y are stored unchanged, also duplicates, unsorted X and non-finite values (see
+  /// IsPlottedValue). Name is stored with the value and never drawn. Lays the chart out and
+  /// redraws it unless updates are suspended (TPlumeChart::BeginUpdate), and so needs the chart's
+  /// parent window like every layout.
   std::int32_t AddXY(double X, double Y, const std::string& Name = std::string());
-  // Appends the values (X[i], Y[i]) without names and runs the chart's Changed once; returns
-  // the position of the first. Raises EListError when the spans differ in length.
+  /// Appends the values (X[i], Y[i]) without names and runs the chart's Changed once; returns
+  /// the position of the first. Raises EListError when the spans differ in length.
   std::int32_t AddXY(std::span<const double> X, std::span<const double> Y);
-  // Makes room for Count values in all, so that adding up to that many allocates nothing.
+  /// Makes room for Count values in all, so that adding up to that many allocates nothing.
   void Reserve(std::size_t Count);
-  // Removes every value; does not run Changed.
+  /// Removes every value; does not run Changed.
   void Clear();
-  // Whether markers are drawn on the values and in the legend entry (default true). Dense
-  // data is often clearer, and draws faster, as a bare line.
+  /// Whether markers are drawn on the values and in the legend entry (default true). Dense
+  /// data is often clearer, and draws faster, as a bare line.
+  ///@{
   bool ShowMarkers() const { return ShowMarkers_; }
   void SetShowMarkers(bool value);
+  ///@}
+  /// The legend text; "Series" for a new series. It may hold several lines, separated by CR, LF
+  /// or CR LF; leading and trailing blanks are not drawn. Writing a different text runs the
+  /// chart's Changed.
+  ///@{
   const std::string& Caption() const { return Caption_; }
   void SetCaption(const std::string& caption);
+  ///@}
 
-  // Smallest and largest X and Y over the plotted values; 1.7E308 (minimum) and -1.7E308
-  // (maximum) when there is none.
+  /// Smallest and largest X and Y over the plotted values; 1.7E308 (minimum) and -1.7E308
+  /// (maximum) when there is none.
+  ///@{
   double GetMinX() const;
   double GetMaxX() const;
   double GetMinY() const;
   double GetMaxY() const;
+  ///@}
 
+  /// Distance in pixels from the top of the chart's LegendRect to this series' legend entry, as
+  /// computed by the last layout.
   std::int32_t LegendOffset() const { return LegendOffset_; }
+  /// The values in the order they were added, with the pixel positions of the last layout.
   TSeriesValues Values() const { return TSeriesValues(*this); }
+  /// The chart that created the series.
   TPlumeChart* Chart() const { return Chart_; }
+  /// The series' own spline: for a smooth series, the layout fills it with the pixel positions of
+  /// the plotted values and the painting draws it; for other kinds it is empty.
+  ///@{
   TBSpline& Spline() { return *Spline_; }
   const TBSpline& Spline() const { return *Spline_; }
+  ///@}
+  /// The kind given to AddSeries.
   TSeriesKind Kind() const { return Kind_; }
 
  private:
   friend class TPlumeChart;
   friend class TSeriesValues;
-  // One value as the series keeps it, in chunks of kChunkSize so that a growing series never
-  // copies what it holds and never holds much more room than it uses.
+  /// One value as the series keeps it, in chunks of kChunkSize so that a growing series never
+  /// copies what it holds and never holds much more room than it uses.
   struct TStoredValue {
     double X, Y;
     std::int32_t Px, Py;
@@ -186,7 +254,7 @@ class TPlumeSeries : public TObject {
   const TStoredValue& Stored(std::size_t Index) const {
     return Chunks_[Index >> kChunkBits][Index & (kChunkSize - 1)];
   }
-  // The values in chunk K (0 <= K < ChunkCount()): a plain array for the loops over all values.
+  /// The values in chunk K (0 <= K < ChunkCount()): a plain array for the loops over all values.
   std::size_t ChunkCount() const { return (Count_ + kChunkSize - 1) >> kChunkBits; }
   std::span<TStoredValue> Chunk(std::size_t K) {
     return {Chunks_[K].get(), std::min(kChunkSize, Count_ - (K << kChunkBits))};
@@ -203,13 +271,13 @@ class TPlumeSeries : public TObject {
   std::int32_t LegendOffset_ = 0;
   std::vector<std::unique_ptr<TStoredValue[]>> Chunks_;
   std::size_t Count_ = 0;
-  std::vector<std::pair<std::size_t, std::string>> Names_;  // ascending positions
-  // What the last layout gave Bounds from: values below LaidOut_ were placed by it, with
-  // marker half size BoundsA_ (lines and curves) or bar offset BoundsA_, width BoundsB_ and
-  // zero line BoundsZero_ (bars).
+  std::vector<std::pair<std::size_t, std::string>> Names_;  ///< ascending positions
+  /// What the last layout gave Bounds from: values below LaidOut_ were placed by it, with
+  /// marker half size BoundsA_ (lines and curves) or bar offset BoundsA_, width BoundsB_ and
+  /// zero line BoundsZero_ (bars).
   std::size_t LaidOut_ = 0;
-  // GetMinX .. GetMaxY, kept up to date as values are added (in order, as a scan would meet
-  // them), so that laying out reads no value twice.
+  /// GetMinX .. GetMaxY, kept up to date as values are added (in order, as a scan would meet
+  /// them), so that laying out reads no value twice.
   double MinX_ = 1.7E308, MaxX_ = -1.7E308, MinY_ = 1.7E308, MaxY_ = -1.7E308;
   void Extend(double X, double Y) {
     if (!std::isfinite(X) || !std::isfinite(Y)) return;
@@ -237,148 +305,294 @@ inline TPoint TSeriesValues::Pixel(std::size_t Index) const {
   return TPoint{stored.Px, stored.Py};
 }
 
+/// The chart control: a panel that lays out and draws a complete chart of its series in its
+/// client area: a word-wrapped title, a legend, an X and a Y axis with ticks, labels, titles and
+/// grid lines, and the series, in colour or monochrome. It maps pixels back to values
+/// (ClientToChart) and draws itself into a metafile of an export size (CreateMetafile).
+///
+/// Every change of the model (a property written with a new value, TPlumeSeries::AddXY, a
+/// caption, the title font, a resize) lays the chart out (Calculate) and redraws it at once,
+/// unless updates are suspended between BeginUpdate and EndUpdate. Laying out and drawing need
+/// the control's window, so the chart needs its parent before the first such change; without
+/// one they raise EInvalidOperation "Control 'NAME' has no parent window".
+///
+/// A chart and everything it owns are used from one thread at a time.
 class TPlumeChart : public TCustomPanel {
  public:
+  /// A chart owned by AOwner (which frees it with itself; may be nullptr), 300 x 200 pixels,
+  /// white, with a single border, the title "Chart Title" in Arial 14 points, the axis titles
+  /// "X Axis" and "Y Axis", legend, title and both grids shown, scales 1, colour drawing and no
+  /// series. Neither lays out nor draws.
   explicit TPlumeChart(TComponent* AOwner);
+  /// Frees the series with their values, the fonts and the loaded patterns.
   ~TPlumeChart() override;
 
   // Configuration. Setters compare first and do nothing when the value is unchanged;
   // otherwise they store it and run Changed (ShowXGrid and ShowYGrid: Redraw only).
+  /// Whether the legend box is laid out and drawn (a chart without series has none); default
+  /// true.
+  ///@{
   bool ShowLegend() const { return ShowLegend_; }
   void SetShowLegend(bool value);
+  ///@}
+  /// Whether the title is laid out and drawn; default true.
+  ///@{
   bool ShowTitle() const { return ShowTitle_; }
   void SetShowTitle(bool value);
+  ///@}
+  /// Whether dotted grid lines are drawn at the X ticks but the first and the last; default true.
+  /// Writing it redraws without a new layout.
+  ///@{
   bool ShowXGrid() const { return ShowXGrid_; }
   void SetShowXGrid(bool value);
+  ///@}
+  /// Whether grid lines are drawn at the Y ticks but the first and the last (the one at the value
+  /// 0 solid black, the others dotted grey); default true. Writing it redraws without a new
+  /// layout.
+  ///@{
   bool ShowYGrid() const { return ShowYGrid_; }
   void SetShowYGrid(bool value);
+  ///@}
+  /// The title text (UTF-8), default "Chart Title"; line breaks (CR, LF, CR LF) start new lines,
+  /// longer lines are broken between words to the width above the plot. An empty title takes no
+  /// room.
+  ///@{
   const std::string& Title() const { return Title_; }
   void SetTitle(const std::string& value);
-  // The chart keeps its own font object; any change of its attributes runs Changed.
+  ///@}
+  /// The chart keeps its own font object; any change of its attributes runs Changed.
+  /// The title font, Arial 14 points, regular, clWindowText by default.
+  ///@{
   TFont& TitleFont() { return *TitleFont_; }
   const TFont& TitleFont() const { return *TitleFont_; }
+  ///@}
+  /// Copies every attribute of value into the chart's own TitleFont; runs Changed when one
+  /// differs.
   void SetTitleFont(const TFont& value);
+  /// The caption centred under the X labels, drawn bold in the axis font; default "X Axis".
+  ///@{
   const std::string& AxisXTitle() const { return AxisXTitle_; }
   void SetAxisXTitle(const std::string& value);
+  ///@}
+  /// The caption beside the Y labels, turned by 90 degrees to read upwards, drawn bold in the
+  /// axis font; default "Y Axis".
+  ///@{
   const std::string& AxisYTitle() const { return AxisYTitle_; }
   void SetAxisYTitle(const std::string& value);
-  // One evenly spaced X tick per distinct X value instead of a scaled X axis. Every layout of a
-  // chart with a bar series switches it on again, without a change notification.
+  ///@}
+  /// One evenly spaced X tick per distinct X value instead of a scaled X axis. Every layout of a
+  /// chart with a bar series switches it on again, without a change notification.
+  /// Default false.
+  ///@{
   bool AxisXOnePerValue() const { return AxisXOnePerValue_; }
   void SetAxisXOnePerValue(bool value);
-  // 0 is stored as 1.0.
+  ///@}
+  /// 0 is stored as 1.0.
+  /// The divisor of the numbers shown in the X labels (data and ClientToChart are not divided):
+  /// 1000 shows 45000 as 45. Default 1; negative values are stored as they are.
+  ///@{
   float AxisXScale() const { return AxisXScale_; }
   void SetAxisXScale(float value);
+  ///@}
+  /// The divisor of the numbers shown in the Y labels, as AxisXScale; 0 is stored as 1.0.
+  /// Default 1.
+  ///@{
   float AxisYScale() const { return AxisYScale_; }
   void SetAxisYScale(float value);
+  ///@}
+  /// Whether the series are drawn in black, bars filled with 16 black-and-white patterns (by
+  /// series position mod 16) instead of colours; default false.
+  ///@{
   bool Monochrome() const { return Monochrome_; }
   void SetMonochrome(bool value);
+  ///@}
 
   // Update cycle.
+  /// Suspends the layout and drawing of Changed until EndUpdate (no nesting count: one EndUpdate
+  /// ends any number of BeginUpdate calls).
   void BeginUpdate();
+  /// Ends the suspension, then lays the chart out for its client size and redraws it, every time.
   void EndUpdate();
+  /// Lays the chart out for its client size (Calculate) and redraws it; does nothing while updates
+  /// are suspended.
   void Changed();
+  /// Draws the chart on its own canvas at once from the last layout, also while updates are
+  /// suspended.
   void Redraw();
+  /// The title font's change notification: runs Changed.
   void TitleFontChanged(TObject* Sender);
 
   // Series.
+  /// A new, empty series of the given kind, appended to the chart and owned by it. Does not lay
+  /// out or redraw; the next change does.
   TPlumeSeries* AddSeries(TSeriesKind Kind);
-  // Raises EListError "List index out of bounds (%d)" outside 0 .. count - 1.
+  /// Raises EListError "List index out of bounds (%d)" outside 0 .. count - 1.
+  /// The series at Index, 0-based, in the order they were added.
   TPlumeSeries* GetSeries(std::int32_t Index) const;
+  /// The number of series.
   std::int32_t SeriesCount() const { return std::int32_t(SeriesList_.size()); }
+  /// Every series, in the order they were added.
   const std::vector<std::unique_ptr<TPlumeSeries>>& SeriesList() const { return SeriesList_; }
+  /// Frees every series and empties both tick lists, without a new layout. The destructor runs
+  /// it.
   void ClearSeries();
 
-  // Layout for a drawing surface of Width x Height pixels, measured on the control's canvas.
-  // Sizes above MaxSurfaceSide (DeviceContext.h) count as that, so an axis has at most
-  // MaxSurfaceSide / 50 + 1 ticks.
+  /// Layout for a drawing surface of Width x Height pixels, measured on the control's canvas.
+  /// Sizes above MaxSurfaceSide (DeviceContext.h) count as that, so an axis has at most
+  /// MaxSurfaceSide / 50 + 1 ticks.
+  /// Places title, legend and plot, makes the ticks and gives every value its pixel position and
+  /// box; draws nothing. Changed and EndUpdate run it for the client size. Raises
+  /// EInvalidOperation without a parent window.
   void Calculate(std::int32_t Width, std::int32_t Height);
-  // The values at a pixel of the plot; false (nothing written) outside it, and while no layout
-  // with data has given the axes a scale.
+  /// The values at a pixel of the plot; false (nothing written) outside it, and while no layout
+  /// with data has given the axes a scale.
+  /// X and Y are client coordinates; the values are in data units (not divided by the scales). In
+  /// one-per-value mode XValue is the X of the nearest tick (of two equally near, the left one);
+  /// otherwise both values are continuous.
   bool ClientToChart(std::int32_t X, std::int32_t Y, double& XValue, double& YValue) const;
-  // The chart drawn into a new enhanced metafile of the export size (at most MaxSurfaceSide a
-  // side); owned by the caller.
+  /// The chart drawn into a new enhanced metafile of the export size (at most MaxSurfaceSide a
+  /// side); owned by the caller.
+  /// The export size is 800 x 600 pixels, taller when the legend needs it and wider when the plot
+  /// would be taller than wide. The chart is laid out for it, drawn, and laid out again for its
+  /// window (without a redraw). Raises what the layout raises.
   std::unique_ptr<TMetafile> CreateMetafile();
 
-  // Saving the chart. It is laid out at the requested size and drawn by DrawChart, then laid
-  // out for its window again without repainting it; no window on screen is needed. Raises
-  // EFCreateError "Cannot create file "NAME". PROBLEM" for an unknown extension, a size or
-  // scale out of range (see TSaveOptions) or a file that cannot be written; the file is
-  // written through SaveFileAtomically, so nothing is left behind on failure and an earlier
-  // file of that name stays as it was.
+  /// Saving the chart. It is laid out at the requested size and drawn by DrawChart, then laid
+  /// out for its window again without repainting it; no window on screen is needed. Raises
+  /// EFCreateError "Cannot create file "NAME". PROBLEM" for an unknown extension, a size or
+  /// scale out of range (see TSaveOptions) or a file that cannot be written; the file is
+  /// written through SaveFileAtomically, so nothing is left behind on failure and an earlier
+  /// file of that name stays as it was.
+  ///@{
   void SaveToFile(const std::string& FileName, const TSaveOptions& Options = TSaveOptions());
   void SaveToFile(const std::string& FileName, TChartFormat Format,
                   const TSaveOptions& Options = TSaveOptions());
-  // The file's bytes without touching the disk. Raises EInvalidOperation "Cannot save the
-  // chart as FORMAT. PROBLEM" for a size or scale out of range, EFCreateError when the picture
-  // cannot be made (out of memory); SaveToStream raises EWriteError "Stream write error" when
-  // the stream fails.
+  ///@}
+  /// The file's bytes without touching the disk. Raises EInvalidOperation "Cannot save the
+  /// chart as FORMAT. PROBLEM" for a size or scale out of range, EFCreateError when the picture
+  /// cannot be made (out of memory); SaveToStream raises EWriteError "Stream write error" when
+  /// the stream fails.
+  ///@{
   std::vector<std::uint8_t> SaveToBytes(TChartFormat Format,
                                         const TSaveOptions& Options = TSaveOptions());
   void SaveToStream(std::ostream& Stream, TChartFormat Format,
                     const TSaveOptions& Options = TSaveOptions());
-  // The format named by the file's extension; false for any other extension.
+  ///@}
+  /// The format named by the file's extension; false for any other extension.
   static bool FormatFromFileName(const std::string& FileName, TChartFormat& Format);
 
   // Axes.
+  /// The steps of the layout, public so that a host can run or inspect one; Calculate runs them
+  /// in this order: ClearAxes empties both tick lists.
   void ClearAxes();
+  /// A tick label: Value with at most two decimals, trailing zeros dropped, no thousands
+  /// separator; "~" for the empty-range mark 1.7E308.
   std::string FormatAxisValue(double Value) const;
+  /// Makes the Y ticks (plot height / 50 + 1 of them) and sets YMin and YFactor.
   void CalculateYAxis();
+  /// Places the Y ticks on the plot's left edge and sets ZeroPos and YBase.
   void PlaceYAxis();
+  /// Makes the X ticks, scaled or one per distinct X value, and sets BarCount and BarSlotWidth or
+  /// XMin, XFactor and XOffset; switches AxisXOnePerValue on while a bar series exists.
   void CalculateXAxis();
 
-  // Value geometry. In one-per-value mode Column is the column of the X tick of exactly X and
-  // is left unchanged when there is none.
+  // Value geometry.
+  /// In one-per-value mode Column is the column of the X tick of exactly X and
+  /// is left unchanged when there is none.
+  /// Column and Row are client coordinates of the value (X, Y), from the last layout.
   void ChartToClient(double X, double Y, std::int32_t& Column, std::int32_t& Row) const;
+  /// Gives every plotted value its Px, Py and Bounds and fills the spline of every smooth series.
   void CalculateSeries();
 
   // Painting.
+  /// Puts the style of the series at position Index on Canvas: its colour (black when
+  /// Monochrome), a white brush for lines or the colour or pattern for bars (Filled), and its
+  /// marker in MarkerProc.
   void ApplySeriesStyle(TCanvas& Canvas, std::int32_t Index, bool Filled);
+  /// Draws the whole chart on Canvas from the last layout: background, legend, title, axes, plot
+  /// frame, bars, then lines and curves. Redraw and CreateMetafile use it.
   void DrawChart(TCanvas& Canvas);
+  /// The steps of DrawChart: the legend box with its captions, the title, the X axis with its
+  /// labels, ticks, title and grid, the same for Y, the plot frame and every series, and one
+  /// series with its legend symbol.
+  ///@{
   void DrawLegend(TCanvas& Canvas);
   void DrawTitle(TCanvas& Canvas);
   void DrawXAxis(TCanvas& Canvas);
   void DrawYAxis(TCanvas& Canvas);
   void DrawAllSeries(TCanvas& Canvas);
   void DrawSeries(TCanvas& Canvas, std::int32_t Index);
+  ///@}
 
   // Computed state of the last layout.
+  /// BrushBitmaps(Index) is the monochrome pattern Index (0 .. 15) once a drawing has loaded it,
+  /// nullptr before; raises std::out_of_range outside 0 .. 15.
   const TBitmap* BrushBitmaps(std::int32_t Index) const {
     return BrushBitmaps_.at(std::size_t(Index)).get();
   }
+  /// Half the size of the value markers in pixels: 0.004 x the layout width, rounded, at least 1.
   std::int32_t MarkerSize() const { return MarkerSize_; }
+  /// The marker routine of the series drawn last.
   TMarkerProc MarkerProc() const { return MarkerProc_; }
+  /// The number of bar series.
   std::int32_t BarCount() const { return BarCount_; }
+  /// The width in pixels of one X slot, with bar series.
   std::int32_t BarSlotWidth() const { return BarSlotWidth_; }
+  /// The size the last layout was made for, in pixels.
+  ///@{
   std::int32_t ChartWidth() const { return ChartWidth_; }
   std::int32_t ChartHeight() const { return ChartHeight_; }
+  ///@}
+  /// The pixel row of the Y value 0 (the base line of bars), or the plot's bottom edge when 0 is
+  /// no tick.
   std::int32_t ZeroPos() const { return ZeroPos_; }
+  /// The X ticks, left to right, and the Y ticks, bottom to top.
+  ///@{
   const std::vector<TAxisInfo>& XAxis() const { return XAxis_; }
   const std::vector<TAxisInfo>& YAxis() const { return YAxis_; }
+  ///@}
+  /// The font of labels, axis titles and legend captions: Arial 8 points, regular.
   const TFont& AxisFont() const { return *AxisFont_; }
+  /// True between BeginUpdate and EndUpdate.
   bool UpdateLocked() const { return UpdateLocked_; }
+  /// The plot area (bounded by the axes), the legend box (empty without a legend) and the title's
+  /// area (empty without a title), in client pixels.
+  ///@{
   const TRect& PlotRect() const { return PlotRect_; }
   const TRect& LegendRect() const { return LegendRect_; }
   const TRect& TitleRect() const { return TitleRect_; }
+  ///@}
+  /// The scaled X mapping: column = (X - XMin) x XFactor, rounded, + XOffset. Not written in
+  /// one-per-value mode.
+  ///@{
   double XMin() const { return XMin_; }
   double XFactor() const { return XFactor_; }
   std::int32_t XOffset() const { return XOffset_; }
+  ///@}
+  /// The Y mapping: row = YBase - (Y - YMin) x YFactor, rounded.
+  ///@{
   double YMin() const { return YMin_; }
   double YFactor() const { return YFactor_; }
   std::int32_t YBase() const { return YBase_; }
+  ///@}
 
-  // How many times Calculate and Redraw have run: lets hosts and tests observe the update
-  // cycle without timing it.
+  /// How many times Calculate and Redraw have run: lets hosts and tests observe the update
+  /// cycle without timing it.
+  ///@{
   std::int64_t CalculateRuns() const { return CalculateRuns_; }
   std::int64_t RedrawRuns() const { return RedrawRuns_; }
+  ///@}
 
  protected:
+  /// The window's repaint request: redraws from the last layout.
   void Paint() override;
+  /// A resize: runs Changed for the new client size.
   void WMSize(TWMSize& Message) override;
+  /// Suppresses the window's own erase: the drawing fills the background itself.
   void WMEraseBkgnd(TWMEraseBkgnd& Message) override;
 
  private:
-  // Calculate's steps before the X axis, for a title of the given height (-1: measured).
+  /// Calculate's steps before the X axis, for a title of the given height (-1: measured).
   void LayOutAreas(std::int32_t Width, std::int32_t Height, bool titleShown,
                    std::int32_t titleHeight);
 

@@ -1,27 +1,32 @@
 #pragma once
-// How TPlumeChart::SaveToFile, SaveToStream and SaveToBytes write the chart.
+/// @file
+/// How TPlumeChart::SaveToFile, SaveToStream and SaveToBytes write the chart.
 
 #include <cstdint>
 #include <optional>
 
-// The file formats a chart is saved in; SaveToFile takes it from the file's extension
-// (.png, .svg, .pdf, .emf, in any letter case) unless it is named.
+/// The file formats a chart is saved in; SaveToFile takes it from the file's extension
+/// (.png, .svg, .pdf, .emf, in any letter case) unless it is named.
 enum TChartFormat : std::uint8_t {
-  cfPng = 0,  // a PNG image
-  cfSvg = 1,  // an SVG document, one user unit per chart pixel
-  cfPdf = 2,  // a one-page PDF at 96 chart pixels per inch, its text searchable
-  cfEmf = 3,  // an enhanced metafile, recorded as CreateMetafile records it
+  cfPng = 0,  ///< a PNG image
+  cfSvg = 1,  ///< an SVG document, one user unit per chart pixel
+  cfPdf = 2,  ///< a one-page PDF at 96 chart pixels per inch, its text searchable
+  cfEmf = 3,  ///< an enhanced metafile, recorded as CreateMetafile records it
 };
 
+/// The size, scale and drawing of a saved chart; the defaults save the chart at its client size,
+/// PNG pixel-exact.
 struct TSaveOptions {
-  // The size the chart is laid out and drawn at, in pixels; unset: the client size. At least
-  // 1 and at most 32767 a side (PDF: 19200, its 200-inch page limit).
+  /// The size the chart is laid out and drawn at, in pixels; unset: the client size. At least
+  /// 1 and at most 32767 a side (PDF: 19200, its 200-inch page limit).
+  ///@{
   std::optional<std::int32_t> Width;
   std::optional<std::int32_t> Height;
-  // PNG only: image pixels per chart pixel, 0.25 .. 8 (checked for every format). The image
-  // is size x scale, rounded up, at most 32767 pixels a side and 2^28 pixels in all.
+  ///@}
+  /// PNG only: image pixels per chart pixel, 0.25 .. 8 (checked for every format). The image
+  /// is size x scale, rounded up, at most 32767 pixels a side and 2^28 pixels in all.
   double Scale = 1.0;
-  // PNG at scale 1: anti-aliased drawing, as at other scales, instead of the pixel-exact
-  // picture the window shows.
+  /// PNG at scale 1: anti-aliased drawing, as at other scales, instead of the pixel-exact
+  /// picture the window shows.
   bool Smooth = false;
 };

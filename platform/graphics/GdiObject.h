@@ -1,8 +1,9 @@
 #pragma once
-// Logical descriptions of pens, brushes and fonts, and the GDI-style objects made from them.
-// A device context draws with the objects selected into it; the canvas creates, selects and
-// deletes them as its Pen, Brush and Font change, so a recording device context sees every
-// object's life.
+/// @file
+/// Logical descriptions of pens, brushes and fonts, and the GDI-style objects made from them.
+/// A device context draws with the objects selected into it; the canvas creates, selects and
+/// deletes them as its Pen, Brush and Font change, so a recording device context sees every
+/// object's life.
 
 #include <cstdint>
 #include <memory>
@@ -12,28 +13,32 @@
 
 #include "platform/base/Types.h"
 
+/// Line styles: solid, dashed (18 on, 6 off), dotted (every other pixel), none.
 enum TPenStyle : std::uint8_t { psSolid = 0, psDash = 1, psDot = 2, psClear = 5 };
+/// Fill styles: solid, or no fill.
 enum TBrushStyle : std::uint8_t { bsSolid = 0, bsClear = 1 };
 
+/// A logical pen.
 struct TLogPen {
-  TPenStyle Style = psSolid;
-  std::int32_t Width = 1;
-  TColor Color = clBlack;
+  TPenStyle Style = psSolid;  ///< the line style
+  std::int32_t Width = 1;     ///< width in pixels; a wide line is centred on its path
+  TColor Color = clBlack;     ///< the line colour
   friend bool operator==(const TLogPen&, const TLogPen&) = default;
 };
 
-// An image repeated from the surface origin. Pixels are row-major, top row first.
+/// An image repeated from the surface origin. Pixels are row-major, top row first.
 struct TBrushPattern {
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-  std::vector<TColor> Pixels;
+  std::int32_t Width = 0;      ///< width of the pattern in pixels
+  std::int32_t Height = 0;     ///< height of the pattern in pixels
+  std::vector<TColor> Pixels;  ///< Width x Height colours, row by row
   friend bool operator==(const TBrushPattern&, const TBrushPattern&) = default;
 };
 
+/// A logical brush.
 struct TLogBrush {
-  TBrushStyle Style = bsSolid;
-  TColor Color = clWhite;
-  // While set, the brush paints this pattern whatever its style and colour.
+  TBrushStyle Style = bsSolid;  ///< solid fill or none
+  TColor Color = clWhite;       ///< the fill colour
+  /// While set, the brush paints this pattern whatever its style and colour.
   std::shared_ptr<const TBrushPattern> Pattern;
   friend bool operator==(const TLogBrush& a, const TLogBrush& b) {
     return a.Style == b.Style && a.Color == b.Color &&
@@ -41,43 +46,56 @@ struct TLogBrush {
   }
 };
 
+/// Font weights: regular and bold.
+///@{
 constexpr std::int32_t FW_NORMAL = 400;
 constexpr std::int32_t FW_BOLD = 700;
+///@}
 
+/// A logical font.
 struct TLogFont {
-  // Negative: character height in pixels (em size); positive: cell height; 0: default size.
+  /// Negative: character height in pixels (em size); positive: cell height; 0: default size.
   std::int32_t Height = -11;
-  std::int32_t Width = 0;
-  std::int32_t Escapement = 0;  // tenths of a degree, counter-clockwise
-  std::int32_t Orientation = 0;
-  std::int32_t Weight = FW_NORMAL;
-  bool Italic = false;
-  bool Underline = false;
-  bool StrikeOut = false;
-  std::uint8_t CharSet = 1;
-  std::uint8_t OutPrecision = 0;
-  std::uint8_t ClipPrecision = 0;
-  std::uint8_t Quality = 0;
-  std::uint8_t PitchAndFamily = 0;
-  std::string FaceName = "Arial";
+  std::int32_t Width = 0;           ///< average character width; 0 chooses it from the height
+  std::int32_t Escapement = 0;      ///< tenths of a degree, counter-clockwise
+  std::int32_t Orientation = 0;     ///< kept for the metafile; drawing uses Escapement
+  std::int32_t Weight = FW_NORMAL;  ///< FW_NORMAL or FW_BOLD (700 and above draw bold)
+  bool Italic = false;              ///< italic style
+  bool Underline = false;           ///< underlined
+  bool StrikeOut = false;           ///< struck out
+  std::uint8_t CharSet = 1;         ///< character set (1: the default set)
+  std::uint8_t OutPrecision = 0;    ///< output precision, kept for the metafile
+  std::uint8_t ClipPrecision = 0;   ///< clipping precision, kept for the metafile
+  std::uint8_t Quality = 0;         ///< output quality, kept for the metafile
+  std::uint8_t PitchAndFamily = 0;  ///< pitch and family, kept for the metafile
+  std::string FaceName = "Arial";   ///< the font family name, resolved by fontconfig ("Arial" gives
+                                    ///< an Arial-metric font)
   friend bool operator==(const TLogFont&, const TLogFont&) = default;
 };
 
+/// The kinds of objects.
 enum class TGdiObjectKind : std::uint8_t { Pen, Brush, Font };
 
-// One GDI object. Created by CreatePen/CreateBrushIndirect/CreateFont (Gdi.h), owned by the
-// platform's object table until DeleteObject.
+/// One GDI object. Created by CreatePen/CreateBrushIndirect/CreateFont (Gdi.h), owned by the
+/// platform's object table until DeleteObject.
 class TGdiObject {
  public:
+  /// An object of the given description.
+  ///@{
   explicit TGdiObject(TLogPen pen) : Data_(std::move(pen)) {}
   explicit TGdiObject(TLogBrush brush) : Data_(std::move(brush)) {}
   explicit TGdiObject(TLogFont font) : Data_(std::move(font)) {}
+  ///@}
 
+  /// What the object is.
   TGdiObjectKind Kind() const { return TGdiObjectKind(Data_.index()); }
+  /// The description; raises std::bad_variant_access for an object of another kind.
+  ///@{
   const TLogPen& Pen() const { return std::get<TLogPen>(Data_); }
   const TLogBrush& Brush() const { return std::get<TLogBrush>(Data_); }
   const TLogFont& Font() const { return std::get<TLogFont>(Data_); }
-  // A number unique among all objects ever created in this process.
+  ///@}
+  /// A number unique among all objects ever created in this process.
   std::uint64_t Id() const { return Id_; }
 
  private:
@@ -86,7 +104,10 @@ class TGdiObject {
   static std::uint64_t NextId();
 };
 
+/// Object handles, as the Windows-style calls of Gdi.h take them.
+///@{
 using HGDIOBJ = TGdiObject*;
 using HPEN = TGdiObject*;
 using HBRUSH = TGdiObject*;
 using HFONT = TGdiObject*;
+///@}

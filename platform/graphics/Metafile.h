@@ -1,6 +1,7 @@
 #pragma once
-// Enhanced metafiles: TMetafile holds a finished recording; TMetafileCanvas records every
-// drawing call made on it as EMF records and completes its metafile when it is destroyed.
+/// @file
+/// Enhanced metafiles: TMetafile holds a finished recording; TMetafileCanvas records every
+/// drawing call made on it as EMF records and completes its metafile when it is destroyed.
 
 #include <cstdint>
 #include <iosfwd>
@@ -11,29 +12,37 @@
 #include "platform/base/Classes.h"
 #include "platform/graphics/Canvas.h"
 
+/// A finished enhanced metafile (EMF) and its nominal size: what TPlumeChart::CreateMetafile
+/// returns and a TMetafileCanvas fills.
 class TMetafile : public TObject {
  public:
   TMetafile();
   ~TMetafile() override;
 
-  // Nominal size in pixels at 96 pixels per inch.
+  /// Nominal size in pixels at 96 pixels per inch.
+  ///@{
   std::int32_t Width() const { return Width_; }
   void SetWidth(std::int32_t width) { Width_ = width; }
   std::int32_t Height() const { return Height_; }
   void SetHeight(std::int32_t height) { Height_ = height; }
+  ///@}
+  /// Always true: only the enhanced format is written, and SetEnhanced changes nothing.
+  ///@{
   bool Enhanced() const { return true; }
   void SetEnhanced(bool) {}  // only the enhanced format is written
+  ///@}
 
-  // The complete file: header, records, EOF. Empty until a canvas has completed it; saving a
-  // metafile that was never drawn on writes a valid empty picture of its size.
+  /// The complete file: header, records, EOF. Empty until a canvas has completed it; saving a
+  /// metafile that was never drawn on writes a valid empty picture of its size.
   const std::vector<std::uint8_t>& Data() const { return Data_; }
+  /// Replaces the file's bytes.
   void SetData(std::vector<std::uint8_t> data) { Data_ = std::move(data); }
 
-  // Writes a temporary file beside the target and renames it over the target, so a failed
-  // save leaves an earlier file untouched. Raises EFCreateError "Cannot create file "NAME". ..."
-  // when the file cannot be created or written.
+  /// Writes a temporary file beside the target and renames it over the target, so a failed
+  /// save leaves an earlier file untouched. Raises EFCreateError "Cannot create file "NAME". ..."
+  /// when the file cannot be created or written.
   void SaveToFile(const std::string& fileName) const;
-  // Raises EWriteError "Stream write error" when the stream fails.
+  /// Raises EWriteError "Stream write error" when the stream fails.
   void SaveToStream(std::ostream& stream) const;
 
  private:
@@ -44,11 +53,12 @@ class TMetafile : public TObject {
 
 class TEmfRecorder;
 
+/// A canvas that records into a metafile: draw on it, then destroy it to complete the file.
 class TMetafileCanvas : public TCanvas {
  public:
-  // Records into `metafile`, with the screen (96 pixels per inch) as reference device.
+  /// Records into `metafile`, with the screen (96 pixels per inch) as reference device.
   explicit TMetafileCanvas(TMetafile& metafile);
-  // Completes the recording and stores it in the metafile.
+  /// Completes the recording and stores it in the metafile.
   ~TMetafileCanvas() override;
 
  protected:

@@ -1,4 +1,5 @@
 #pragma once
+/// @file
 
 #include <cstdint>
 #include <memory>
@@ -7,23 +8,26 @@
 
 class TVectorPainter;
 
-// A window's surface on a screen of high pixel density: the pixel-exact raster surface that
-// controls paint and read, which also draws every primitive through the vector painter
-// (VectorPainter.h) onto an image of DeviceScale() x its size, anti-aliased. The window shows
-// that image at a device scale above 1, so its lines and text are as sharp as the rest of the
-// screen instead of a 1x picture scaled up. At device scale 1 it is a plain raster surface.
+/// A window's surface on a screen of high pixel density: the pixel-exact raster surface that
+/// controls paint and read, which also draws every primitive through the vector painter
+/// (VectorPainter.h) onto an image of DeviceScale() x its size, anti-aliased. The window shows
+/// that image at a device scale above 1, so its lines and text are as sharp as the rest of the
+/// screen instead of a 1x picture scaled up. At device scale 1 it is a plain raster surface.
 class TScaledRasterSurface : public TRasterSurface {
  public:
+  /// A surface of width x height pixels at device scale 1.
   TScaledRasterSurface(std::int32_t width, std::int32_t height);
+  /// Frees the scaled image.
   ~TScaledRasterSurface() override;
 
+  /// The screen pixels per logical pixel; 1 by default.
   std::int32_t DeviceScale() const { return Scale_; }
-  // A change of scale starts the scaled image white: the owner repaints.
+  /// A change of scale starts the scaled image white: the owner repaints.
   void SetDeviceScale(std::int32_t scale);
-  // Resizes the raster (keeping its overlap) and starts the scaled image white.
+  /// Resizes the raster (keeping its overlap) and starts the scaled image white.
   void ResizeAll(std::int32_t width, std::int32_t height);
-  // What a window shows: the scaled image (with Cairo's device scale set, so it maps one to
-  // one onto the screen's pixels) above scale 1, the raster otherwise; may be nullptr.
+  /// What a window shows: the scaled image (with Cairo's device scale set, so it maps one to
+  /// one onto the screen's pixels) above scale 1, the raster otherwise; may be nullptr.
   cairo_surface_t* ShownSurface();
 
  protected:
@@ -43,5 +47,5 @@ class TScaledRasterSurface : public TRasterSurface {
   std::int32_t Scale_ = 1;
   cairo_surface_t* Scaled_ = nullptr;
   cairo_t* ScaledCr_ = nullptr;
-  std::unique_ptr<TVectorPainter> Painter_;  // set while there is a scaled image
+  std::unique_ptr<TVectorPainter> Painter_;  ///< set while there is a scaled image
 };

@@ -1,7 +1,8 @@
 #pragma once
-// A process-wide map keyed by address, split into shards with a lock each, so that threads
-// working on unrelated entries rarely wait for each other. Every access runs a function on
-// the key's shard while its lock is held; the function must not reach into the same table.
+/// @file
+/// A process-wide map keyed by address, split into shards with a lock each, so that threads
+/// working on unrelated entries rarely wait for each other. Every access runs a function on
+/// the key's shard while its lock is held; the function must not reach into the same table.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +10,13 @@
 #include <unordered_map>
 
 template <class TKey, class TValue>
+/// A map from key addresses to values in shards: see the file's description.
 class TShardedTable {
  public:
+  /// The map of one shard.
   using TMap = std::unordered_map<const TKey*, TValue>;
 
+  /// Runs function(map) on the shard of key, under its lock, and returns what it returns.
   template <class TFunction>
   decltype(auto) With(const TKey* key, TFunction&& function) {
     TShard& shard = Shards_[ShardIndex(key)];
@@ -29,7 +33,7 @@ class TShardedTable {
     return std::size_t((std::uint64_t(bits) * 0x9E3779B97F4A7C15ull) >> 58);
   }
 
-  // One cache line each, so that threads on different shards do not share a line.
+  /// One cache line each, so that threads on different shards do not share a line.
   struct alignas(64) TShard {
     std::mutex Lock;
     TMap Map;

@@ -1,11 +1,12 @@
 #pragma once
-// Text measurement shared by every surface, so that what is measured is exactly what is
-// drawn: Pango lays out the text with hinting of metrics turned off, independent of the
-// surface's resolution. Font descriptions are cached per logical font.
-//
-// Threads: every function may be called from any thread. Each thread has a Pango font map,
-// context and font cache of its own (made on its first call, freed when it ends), so threads
-// never wait for each other here and nothing in the cache is shared.
+/// @file
+/// Text measurement shared by every surface, so that what is measured is exactly what is
+/// drawn: Pango lays out the text with hinting of metrics turned off, independent of the
+/// surface's resolution. Font descriptions are cached per logical font.
+///
+/// Threads: every function may be called from any thread. Each thread has a Pango font map,
+/// context and font cache of its own (made on its first call, freed when it ends), so threads
+/// never wait for each other here and nothing in the cache is shared.
 
 #include <cstdint>
 #include <string>
@@ -15,55 +16,59 @@
 #include "platform/base/Types.h"
 #include "platform/graphics/GdiObject.h"
 
+/// Cairo's drawing context, declared here so that the header needs no Cairo header.
 typedef struct _cairo cairo_t;
 
+/// Vertical metrics of a font in pixels.
 struct TTextMetrics {
-  std::int32_t Ascent = 0;
-  std::int32_t Descent = 0;
-  std::int32_t Height = 0;  // Ascent + Descent: the line height
+  std::int32_t Ascent = 0;   ///< from the top of the cell to the baseline
+  std::int32_t Descent = 0;  ///< from the baseline to the bottom of the cell
+  std::int32_t Height = 0;   ///< Ascent + Descent: the line height
 };
 
-// "Arial" and other Windows face names resolve to metric-compatible fonts (Liberation Sans).
+/// "Arial" and other Windows face names resolve to metric-compatible fonts (Liberation Sans).
 TTextMetrics GetTextMetrics(const TLogFont& font);
-// Advance width of the text and the line height, ignoring the escapement.
+/// Advance width of the text and the line height, ignoring the escapement.
 TSize MeasureText(const TLogFont& font, std::string_view utf8);
-// The text in UTF-16 and the advance of each UTF-16 unit in pixels (the second unit of a
-// surrogate pair gets 0); the advances add up to MeasureText's width.
+/// The text in UTF-16 and the advance of each UTF-16 unit in pixels (the second unit of a
+/// surrogate pair gets 0); the advances add up to MeasureText's width.
 std::vector<std::int32_t> TextAdvances(const TLogFont& font, std::string_view utf8,
                                        std::u16string& utf16);
 
-// Draws the text, unturned, with the top-left corner of its cell (MeasureText's extent, the
-// baseline GetTextMetrics' Ascent below the top) at the origin of cr's user space, in cr's
-// current source. The caller sets up position, turning and clipping; the layout is the one
-// MeasureText uses, so drawn and measured text always agree.
+/// Draws the text, unturned, with the top-left corner of its cell (MeasureText's extent, the
+/// baseline GetTextMetrics' Ascent below the top) at the origin of cr's user space, in cr's
+/// current source. The caller sets up position, turning and clipping; the layout is the one
+/// MeasureText uses, so drawn and measured text always agree.
 void ShowText(cairo_t* cr, const TLogFont& font, std::string_view utf8);
 
-// One cluster of a laid-out text: its bytes in TTextPlacement::Text, its left edge from the
-// cell's left and its advance, in pixels.
+/// One cluster of a laid-out text: its bytes in TTextPlacement::Text, its left edge from the
+/// cell's left and its advance, in pixels.
 struct TTextCluster {
-  std::size_t Begin = 0;
-  std::size_t Length = 0;
-  double X = 0;
-  double Width = 0;
+  std::size_t Begin = 0;   ///< first byte of the cluster in TTextPlacement::Text
+  std::size_t Length = 0;  ///< its length in bytes
+  double X = 0;            ///< its left edge from the cell's left, in pixels
+  double Width = 0;        ///< its advance, in pixels
 };
 
-// Where ShowText puts a text, for writers of real text (SVG): the font as the layout asked for
-// it and the position of every cluster, in text order.
+/// Where ShowText puts a text, for writers of real text (SVG): the font as the layout asked for
+/// it and the position of every cluster, in text order.
 struct TTextPlacement {
-  std::string Text;    // the text as laid out: valid UTF-8, embedded NULs as U+FFFD
-  std::string Family;  // the family asked for ("Arial" resolved to "Liberation Sans")
-  double Size = 0;     // em size in pixels
-  std::int32_t Weight = 400;
-  bool Italic = false;
-  bool Underline = false;
-  bool StrikeOut = false;
-  std::int32_t Baseline = 0;  // below the cell's top: GetTextMetrics' Ascent
-  std::int32_t Height = 0;    // GetTextMetrics' Height
-  std::vector<TTextCluster> Clusters;
+  std::string Text;           ///< the text as laid out: valid UTF-8, embedded NULs as U+FFFD
+  std::string Family;         ///< the family asked for ("Arial" resolved to "Liberation Sans")
+  double Size = 0;            ///< em size in pixels
+  std::int32_t Weight = 400;  ///< CSS weight, 400 normal, 700 bold
+  bool Italic = false;        ///< drawn italic
+  bool Underline = false;     ///< drawn underlined
+  bool StrikeOut = false;     ///< drawn struck out
+  std::int32_t Baseline = 0;  ///< below the cell's top: GetTextMetrics' Ascent
+  std::int32_t Height = 0;    ///< GetTextMetrics' Height
+  std::vector<TTextCluster> Clusters;  ///< every cluster, in text order
 };
+/// The placement ShowText gives the text in the font: the same layout, the same positions.
 TTextPlacement PlaceText(const TLogFont& font, std::string_view utf8);
 
-// Valid UTF-8: every invalid sequence replaced by U+FFFD (one for each maximal invalid
-// subsequence, as the Unicode standard recommends).
+/// Valid UTF-8: every invalid sequence replaced by U+FFFD (one for each maximal invalid
+/// subsequence, as the Unicode standard recommends).
 std::string SanitizeUtf8(std::string_view text);
+/// The text in UTF-16, invalid UTF-8 replaced as SanitizeUtf8 does.
 std::u16string Utf8ToUtf16(std::string_view text);

@@ -1,4 +1,5 @@
 #pragma once
+/// @file
 
 #include <cstdint>
 #include <memory>
@@ -6,35 +7,41 @@
 
 #include "platform/graphics/DeviceContext.h"
 
+/// Cairo's types, declared here so that the header needs no Cairo header.
+///@{
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
+///@}
 class TVectorPainter;
 class TSvgText;
 
-// What a vector surface produces.
+/// What a vector surface produces.
 enum TVectorFormat : std::uint8_t {
-  vfSvg = 0,    // an SVG document, one user unit (px) per logical pixel
-  vfPdf = 1,    // a one-page PDF at 96 logical pixels per inch (800 x 600 px -> 600 x 450 pt)
-  vfImage = 2,  // an anti-aliased ARGB image of scale x the logical size, encoded as PNG
+  vfSvg = 0,    ///< an SVG document, one user unit (px) per logical pixel
+  vfPdf = 1,    ///< a one-page PDF at 96 logical pixels per inch (800 x 600 px -> 600 x 450 pt)
+  vfImage = 2,  ///< an anti-aliased ARGB image of scale x the logical size, encoded as PNG
 };
 
-// A device context that draws a new SVG, PDF or image document through TVectorPainter: the
-// raster surface's geometry (RasterSurface.h), vector paths, crisp repeating hatch patterns
-// and text through the shared text layout, kept as text where the format allows (PDF:
-// searchable, copyable; SVG: <text> elements, SvgText.h).
+/// A device context that draws a new SVG, PDF or image document through TVectorPainter: the
+/// raster surface's geometry (RasterSurface.h), vector paths, crisp repeating hatch patterns
+/// and text through the shared text layout, kept as text where the format allows (PDF:
+/// searchable, copyable; SVG: <text> elements, SvgText.h).
 class TVectorSurface : public TDeviceContext {
  public:
-  // A new document of width x height logical pixels; the image is opaque white when created.
-  // Sizes below 1 count as 1. A scale (image only) outside 0.25 .. 8 is brought into it.
+  /// A new document of width x height logical pixels; the image is opaque white when created.
+  /// Sizes below 1 count as 1. A scale (image only) outside 0.25 .. 8 is brought into it.
   TVectorSurface(TVectorFormat format, std::int32_t width, std::int32_t height, double scale = 1.0);
   ~TVectorSurface() override;
 
+  /// The document's format and its size in logical pixels.
+  ///@{
   TVectorFormat Format() const { return Format_; }
   std::int32_t Width() const { return Width_; }
   std::int32_t Height() const { return Height_; }
-  // Completes the document and returns its file bytes (PNG bytes for the image); later
-  // drawing does nothing. Raises EFCreateError with Cairo's reason when the surface failed
-  // (out of memory, a size the format cannot hold).
+  ///@}
+  /// Completes the document and returns its file bytes (PNG bytes for the image); later
+  /// drawing does nothing. Raises EFCreateError with Cairo's reason when the surface failed
+  /// (out of memory, a size the format cannot hold).
   std::vector<std::uint8_t> Finish();
 
  protected:
@@ -55,6 +62,6 @@ class TVectorSurface : public TDeviceContext {
   std::vector<std::uint8_t> Bytes_;
   cairo_surface_t* Surface_ = nullptr;
   cairo_t* Cr_ = nullptr;
-  std::unique_ptr<TSvgText> SvgText_;        // SVG only: the text runs drawn as markers
-  std::unique_ptr<TVectorPainter> Painter_;  // nullptr once finished
+  std::unique_ptr<TSvgText> SvgText_;        ///< SVG only: the text runs drawn as markers
+  std::unique_ptr<TVectorPainter> Painter_;  ///< nullptr once finished
 };

@@ -1,11 +1,12 @@
 #pragma once
-// The seam between controls and a window system. A backend makes one native window per
-// windowed control; the window owns the raster surface that is the control's client area
-// (its backing store) and tells the control about resizes, repaint requests and the mouse by
-// calling TWinControl::Dispatch and TControl::MouseMove/MouseDown/MouseUp/Click. Controls.h
-// builds on this file, never the other way round: what a new window starts with comes in a
-// TWindowParams, and backends that talk back to the control (they live above this layer)
-// include Controls.h themselves.
+/// @file
+/// The seam between controls and a window system. A backend makes one native window per
+/// windowed control; the window owns the raster surface that is the control's client area
+/// (its backing store) and tells the control about resizes, repaint requests and the mouse by
+/// calling TWinControl::Dispatch and TControl::MouseMove/MouseDown/MouseUp/Click. Controls.h
+/// builds on this file, never the other way round: what a new window starts with comes in a
+/// TWindowParams, and backends that talk back to the control (they live above this layer)
+/// include Controls.h themselves.
 
 #include <cstdint>
 #include <memory>
@@ -20,85 +21,99 @@ class TControl;
 class TPopupMenu;
 class TWinControl;
 
-// A control's state when its window is made.
+/// A control's state when its window is made.
 struct TWindowParams {
-  std::int32_t Left = 0;  // in the parent's client area; top-level: on the desktop
-  std::int32_t Top = 0;
-  std::int32_t ClientWidth = 0;
-  std::int32_t ClientHeight = 0;
-  std::string Caption;
-  bool Visible = true;
+  std::int32_t Left = 0;          ///< in the parent's client area; top-level: on the desktop
+  std::int32_t Top = 0;           ///< in the parent's client area; top-level: on the desktop
+  std::int32_t ClientWidth = 0;   ///< client width in pixels
+  std::int32_t ClientHeight = 0;  ///< client height in pixels
+  std::string Caption;            ///< the title of a top-level window
+  bool Visible = true;            ///< whether the window is shown
 };
 
+/// One native window of a windowed control, made by the installed TWindowBackend.
 class TNativeWindow {
  public:
   virtual ~TNativeWindow() = default;
-  // The client area; drawing on it is what the window shows.
+  /// The client area; drawing on it is what the window shows.
   virtual TRasterSurface& Surface() = 0;
-  // Position in the parent's client area (top-level: on the desktop) and client size. A size
-  // change resizes the surface; the control sends itself WM_SIZE afterwards.
+  /// Position in the parent's client area (top-level: on the desktop) and client size. A size
+  /// change resizes the surface; the control sends itself WM_SIZE afterwards.
   virtual void SetBounds(std::int32_t left, std::int32_t top, std::int32_t clientWidth,
                          std::int32_t clientHeight) = 0;
+  /// The title of a top-level window; other windows ignore it.
   virtual void SetCaption(const std::string& caption) = 0;
+  /// Shows or hides the window.
   virtual void SetVisible(bool visible) = 0;
-  // Asks for the surface to be shown again (after drawing outside a paint request).
+  /// Asks for the surface to be shown again (after drawing outside a paint request).
   virtual void Invalidate() = 0;
-  // The tooltip text (empty: none) and the pointer shape (a TCursor of Controls.h) over the
-  // window. Windows of backends without tooltips or pointers ignore them.
+  /// The tooltip text (empty: none) and the pointer shape (a TCursor of Controls.h) over the
+  /// window. Windows of backends without tooltips or pointers ignore them.
+  ///@{
   virtual void SetHint(const std::string& /*hint*/) {}
   virtual void SetCursor(std::int16_t /*cursor*/) {}
+  ///@}
 };
 
+/// A window system: makes the native windows, shows messages and menus, runs the event loop.
 class TWindowBackend {
  public:
   virtual ~TWindowBackend() = default;
-  // The window of `control`, which starts as `params` say; parent is nullptr for top-level
-  // windows.
+  /// The window of `control`, which starts as `params` say; parent is nullptr for top-level
+  /// windows.
   virtual std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control, TNativeWindow* parent,
                                                       const TWindowParams& params) = 0;
-  // Shows a modal message with an OK button and returns when it is dismissed.
+  /// Shows a modal message with an OK button and returns when it is dismissed.
   virtual void ShowMessage(const std::string& text) = 0;
-  // Shows `menu` at (X, Y) in the client coordinates of `control` and returns; choosing an
-  // item later runs its TMenuItem::Click. Backends without menus show nothing.
+  /// Shows `menu` at (X, Y) in the client coordinates of `control` and returns; choosing an
+  /// item later runs its TMenuItem::Click. Backends without menus show nothing.
   virtual void ShowPopupMenu(TPopupMenu& /*menu*/, TControl& /*control*/, std::int32_t /*X*/,
                              std::int32_t /*Y*/) {}
-  // Runs until Terminate; returns at once for backends without events.
+  /// Runs until Terminate; returns at once for backends without events.
   virtual void RunMessageLoop() = 0;
+  /// Ends RunMessageLoop.
   virtual void Terminate() = 0;
 };
 
-// The installed backend; THeadlessBackend until another is installed. Any thread may call
-// WindowBackend(); install a backend before other threads create windows, since windows of a
-// replaced backend live only as long as the caller keeps it. The headless backend may be used
-// from any number of threads; the GTK backend only from the thread that runs its loop.
+/// The installed backend; THeadlessBackend until another is installed. Any thread may call
+/// WindowBackend(); install a backend before other threads create windows, since windows of a
+/// replaced backend live only as long as the caller keeps it. The headless backend may be used
+/// from any number of threads; the GTK backend only from the thread that runs its loop.
 TWindowBackend& WindowBackend();
-// Installs a backend for windows created from now on and returns the previous one.
+/// Installs a backend for windows created from now on and returns the previous one.
 std::unique_ptr<TWindowBackend> InstallWindowBackend(std::unique_ptr<TWindowBackend> backend);
 
-// Offscreen windows for tests and batch rendering: nothing is shown, messages and pop-up menu
-// requests are collected.
+/// Offscreen windows for tests and batch rendering: nothing is shown, messages and pop-up menu
+/// requests are collected.
 class THeadlessBackend : public TWindowBackend {
  public:
-  // One ShowPopupMenu call. The pointers identify the menu and the control at the time of the
-  // call; they are for comparison only, since either may have been destroyed since.
+  /// One ShowPopupMenu call. The pointers identify the menu and the control at the time of the
+  /// call; they are for comparison only, since either may have been destroyed since.
   struct TPopupRequest {
-    const TPopupMenu* Menu;
-    const TControl* Control;
-    std::int32_t X;
-    std::int32_t Y;
+    const TPopupMenu* Menu;   ///< the menu asked for
+    const TControl* Control;  ///< the control it was asked for
+    std::int32_t X;           ///< column in the control's client area
+    std::int32_t Y;           ///< row in the control's client area
   };
 
   std::unique_ptr<TNativeWindow> CreateWindow(TWinControl& control, TNativeWindow* parent,
                                               const TWindowParams& params) override;
   void ShowMessage(const std::string& text) override;
   void RunMessageLoop() override {}
+  /// Does nothing: there is no event loop.
   void Terminate() override {}
-  // Any thread may show messages and menus; read the lists while no other thread adds to them.
+  /// Any thread may show messages and menus; read the lists while no other thread adds to them.
+  /// The texts of ShowMessage calls so far, and their removal.
+  ///@{
   const std::vector<std::string>& Messages() const { return Messages_; }
   void ClearMessages();
+  ///@}
   void ShowPopupMenu(TPopupMenu& menu, TControl& control, std::int32_t X, std::int32_t Y) override;
+  /// The ShowPopupMenu calls so far, and their removal.
+  ///@{
   const std::vector<TPopupRequest>& PopupRequests() const { return PopupRequests_; }
   void ClearPopupRequests();
+  ///@}
 
  private:
   std::mutex Lock_;
