@@ -25,7 +25,7 @@ enum TVectorFormat : std::uint8_t {
 /// A device context that draws a new SVG, PDF or image document through TVectorPainter: the
 /// raster surface's geometry (RasterSurface.h), vector paths, crisp repeating hatch patterns
 /// and text through the shared text layout, kept as text where the format allows (PDF:
-/// searchable, copyable; SVG: <text> elements, SvgText.h).
+/// searchable, copyable; SVG: `<text>` elements, SvgText.h).
 class TVectorSurface : public TDeviceContext {
  public:
   /// A new document of width x height logical pixels; the image is opaque white when created.
