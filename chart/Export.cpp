@@ -1,6 +1,5 @@
 // Export of the chart: an enhanced metafile of its own size, and the files SaveToFile writes.
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <ostream>
@@ -24,7 +23,6 @@ std::int32_t SaturatedSum(std::int64_t a, std::int64_t b) {
       a + b, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-constexpr std::int32_t MaxSide = 32767;
 // PDF readers refuse pages larger than 200 inches (14400 points) a side.
 constexpr std::int32_t MaxPdfSide = 19200;
 constexpr double MinScale = 0.25;
@@ -54,10 +52,6 @@ struct TSaveJob {
   bool Smooth = false;
 };
 
-std::int32_t ImageSide(std::int32_t side, double scale) {
-  return std::int32_t(std::ceil(double(side) * scale - 1e-9));
-}
-
 TSaveJob MakeJob(const TPlumeChart& chart, TChartFormat format, const TSaveOptions& options) {
   TSaveJob job;
   job.Format = format;
@@ -71,7 +65,7 @@ TSaveJob MakeJob(const TPlumeChart& chart, TChartFormat format, const TSaveOptio
 // The problem with the options, or an empty text when there is none.
 std::string Problem(const TSaveJob& job) {
   if (job.Format > cfEmf) return Format("Unknown file format %d", int(job.Format));
-  const std::int32_t maxSide = job.Format == cfPdf ? MaxPdfSide : MaxSide;
+  const std::int32_t maxSide = job.Format == cfPdf ? MaxPdfSide : MaxSurfaceSide;
   if (job.Width < 1 || job.Height < 1 || job.Width > maxSide || job.Height > maxSide) {
     return Format("Size %d x %d is outside 1 .. %d pixels a side for %s", job.Width, job.Height,
                   maxSide, FormatName(job.Format));
@@ -80,11 +74,11 @@ std::string Problem(const TSaveJob& job) {
     return Format("Scale %g is outside %g .. %g", job.Scale, MinScale, MaxScale);
   }
   if (job.Format == cfPng) {
-    const std::int64_t w = ImageSide(job.Width, job.Scale);
-    const std::int64_t h = ImageSide(job.Height, job.Scale);
-    if (w > MaxSide || h > MaxSide || w * h > MaxImagePixels) {
+    const std::int64_t w = TVectorSurface::ImageSide(job.Width, job.Scale);
+    const std::int64_t h = TVectorSurface::ImageSide(job.Height, job.Scale);
+    if (w > MaxSurfaceSide || h > MaxSurfaceSide || w * h > MaxImagePixels) {
       return Format("Image of %lld x %lld pixels is larger than %d pixels a side or %lld in all",
-                    static_cast<long long>(w), static_cast<long long>(h), MaxSide,
+                    static_cast<long long>(w), static_cast<long long>(h), MaxSurfaceSide,
                     static_cast<long long>(MaxImagePixels));
     }
   }

@@ -29,6 +29,10 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
+std::int64_t TVectorSurface::ImageSide(std::int32_t side, double scale) {
+  return std::int64_t(std::ceil(double(side) * scale - 1e-9));
+}
+
 TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::int32_t height,
                                double scale)
     : Format_(format), Width_(std::max(width, 1)), Height_(std::max(height, 1)) {
@@ -47,7 +51,7 @@ TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::in
       break;
     case vfImage: {
       const auto side = [scale](std::int32_t n) {
-        return int(std::min(std::ceil(double(n) * scale - 1e-9), 32767.0));
+        return int(std::min<std::int64_t>(ImageSide(n, scale), MaxSurfaceSide));
       };
       Surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side(Width_), side(Height_));
       break;

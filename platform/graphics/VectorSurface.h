@@ -33,6 +33,10 @@ class TVectorSurface : public TDeviceContext {
   TVectorSurface(TVectorFormat format, std::int32_t width, std::int32_t height, double scale = 1.0);
   ~TVectorSurface() override;
 
+  /// The image's pixels (vfImage) along a side of `side` logical pixels at `scale`: the
+  /// product rounded up, before the image is held to MaxSurfaceSide.
+  static std::int64_t ImageSide(std::int32_t side, double scale);
+
   /// The document's format and its size in logical pixels.
   ///@{
   TVectorFormat Format() const { return Format_; }
