@@ -105,7 +105,8 @@ std::int32_t TPlumeSeries::AddXY(double X, double Y, const std::string& Name) {
   Append(X, Y);
   if (!Name.empty()) Names_.emplace_back(Count_ - 1, Name);
   const auto index = std::int32_t(Count_ - 1);
-  if (!Chart_->UpdateLocked()) Chart_->Changed();  // Changed does nothing while locked
+  // Changed does nothing while locked: skipping the call keeps it off the path of bulk adding.
+  if (!Chart_->UpdateLocked()) Chart_->Changed();
   return index;
 }
 
@@ -134,9 +135,7 @@ std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const doub
 void TPlumeSeries::Reserve(std::size_t Count) {
   const std::size_t chunks = (Count + kChunkSize - 1) >> kChunkBits;
   Chunks_.reserve(chunks);
-  while (Chunks_.size() < chunks) {
-    Chunks_.push_back(std::make_unique_for_overwrite<TStoredValue[]>(kChunkSize));
-  }
+  while (Chunks_.size() < chunks) AddChunk(Chunks_, kChunkSize);
 }
 
 void TPlumeSeries::Clear() {

@@ -471,8 +471,8 @@ void ShowText(cairo_t* cr, const TLogFont& font, std::string_view utf8) {
   if (cr == nullptr || utf8.empty()) return;
   TTextEngine& engine = Engine();
   const TValidText valid(utf8);
-  const TFontEntry& entry = engine.Font(font);
-  PangoLayout* layout = engine.Layout(font, valid.View());
+  TFontEntry& entry = engine.Font(font);
+  PangoLayout* layout = engine.Layout(entry, valid.View());
   // The baseline GetTextMetrics' Ascent below the cell's top, whatever line height Pango
   // gives a line that needed fallback fonts.
   const long double baseline = (long double)pango_layout_get_baseline(layout) / PANGO_SCALE;
@@ -484,7 +484,7 @@ TTextPlacement PlaceText(const TLogFont& font, std::string_view utf8) {
   TTextPlacement placement;
   TTextEngine& engine = Engine();
   const TValidText valid(utf8);
-  const TFontEntry& entry = engine.Font(font);
+  TFontEntry& entry = engine.Font(font);
   const PangoFontDescription* d = entry.Description.get();
   const char* family = pango_font_description_get_family(d);
   placement.Family = family == nullptr ? "" : family;
@@ -496,7 +496,7 @@ TTextPlacement PlaceText(const TLogFont& font, std::string_view utf8) {
   placement.Baseline = entry.Metrics.Ascent;
   placement.Height = entry.Metrics.Height;
   if (valid.View().empty()) return placement;
-  PangoLayout* layout = engine.Layout(font, valid.View());
+  PangoLayout* layout = engine.Layout(entry, valid.View());
   placement.Text = pango_layout_get_text(layout);
   PangoLayoutIter* iter = pango_layout_get_iter(layout);
   do {

@@ -301,14 +301,15 @@ void TVectorPainter::TextOut(std::int32_t x, std::int32_t y, std::string_view va
   cairo_new_path(Cr_);
   cairo_translate(Cr_, x, y);
   cairo_rotate(Cr_, -double(font.Escapement) * std::numbers::pi / 1800);
+  // The cell is filled for an opaque background and as the marker of SVG text: measured once.
+  const TSize extent =
+      bkMode == OPAQUE || SvgText_ != nullptr ? MeasureText(font, validUtf8) : TSize{};
   if (bkMode == OPAQUE) {
-    const TSize extent = MeasureText(font, validUtf8);
     SetSource(Cr_, bkColor);
     cairo_rectangle(Cr_, 0, 0, extent.cx, extent.cy);
     cairo_fill(Cr_);
   }
   if (SvgText_ != nullptr && SvgText_->Add(Cr_, x, y, validUtf8, font, textColor)) {
-    const TSize extent = MeasureText(font, validUtf8);
     cairo_rectangle(Cr_, 0, 0, extent.cx, extent.cy);
     cairo_fill(Cr_);
   } else {
