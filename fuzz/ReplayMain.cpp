@@ -38,5 +38,10 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("%d inputs replayed\n", count);
+  // A corpus folder that moved or was misnamed would otherwise make a test that checks nothing.
+  if (count == 0) {
+    std::fprintf(stderr, "no input found to replay\n");
+    return 1;
+  }
   return 0;
 }

@@ -54,11 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzFailure("KnownY reported " + std::to_string(results.Count) + " results");
           }
           break;
-        case 9:
-          spline.FSetPoint(in.Range(-1, spline.NumberOfPoints() + 1),
-                           TVertex{in.Float(), in.Float()});
+        case 9: {
+          const std::int32_t index = in.Range(-1, spline.NumberOfPoints() + 1);
+          spline.FSetPoint(index, TVertex{in.Float(), in.Float()});
           (void)spline.NumberOfVertices();
           break;
+        }
       }
     } catch (const Exception&) {
     }
