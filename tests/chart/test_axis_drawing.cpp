@@ -119,6 +119,7 @@ TEST(AxisDrawing, YLabelsEndFourPixelsLeftOfTheAxisCentredOnTheirTicks) {
       const std::int32_t w = measure.TextWidth(tick.Caption);
       const std::int32_t th = measure.TextHeight(tick.Caption);
       const std::int32_t x = p.Left - 4 - w;
+      // Centred on its tick: th div 2 rows of the cell above it.
       const std::int32_t y = tick.Py - th / 2;
       EXPECT_TRUE(s->DrewText(tick.Caption, x, y));
       // The label's ink stays in its cell, right-aligned on the column L - 4.
@@ -129,8 +130,6 @@ TEST(AxisDrawing, YLabelsEndFourPixelsLeftOfTheAxisCentredOnTheirTicks) {
       EXPECT_GE(ink.Right, p.Left - 4 - 2) << "right-aligned";
       EXPECT_GE(ink.Top, y);
       EXPECT_LE(ink.Bottom, y + th);
-      // Centred: as much of the cell above the tick as below it (th div 2 rows above).
-      EXPECT_EQ(tick.Py - y, th / 2);
     }
     // Nothing of any label reaches the column right of L - 4 that only the ticks use.
     for (std::int32_t row = 0; row < c.Height; ++row) {

@@ -137,7 +137,15 @@ TEST(SeriesStore, BoundsComeFromTheLayoutThatPlacedTheValue) {
   EXPECT_EQ(down.Bounds.Top, chart.ZeroPos());
   EXPECT_EQ(down.Bounds.Bottom, down.Py);
   const TRect barBefore = up.Bounds;
+  // A new minimum moves the zero line when the Y axis is laid out again; the values placed
+  // before keep the bounds of their own layout.
+  const std::int32_t zeroBefore = chart.ZeroPos();
+  chart.BeginUpdate();
+  chart.GetSeries(0)->AddXY(4, -500);
   chart.ClearAxes();
+  chart.CalculateYAxis();
+  chart.PlaceYAxis();
+  ASSERT_NE(chart.ZeroPos(), zeroBefore);
   EXPECT_EQ(chart.GetSeries(0)->Values()[0].Bounds, barBefore);
   EXPECT_EQ(line->Values()[1].Bounds, placed.Bounds);
   line->AddXY(2.5, 5);
