@@ -23,6 +23,7 @@
 #include "platform/graphics/Resources.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WindowBackend.h"
+#include "tests/support/PixelProbe.h"
 #include "tests/support/RecordingSurface.h"
 
 namespace {
@@ -912,4 +913,27 @@ TEST(ChartPainting, DemoDataSetRendersAndIsWrittenAsPng) {
       EXPECT_EQ(s->Pixel(v.Px, v.Py), clWhite) << v.X;
     }
   }
+}
+
+// On a plain raster surface a line step that stays on its pixel is skipped; a step that leaves
+// it and one that comes back to where the line was before must both be drawn. Lines end short
+// of their last pixel, so only the step back draws the turning point. A surface derived from
+// the raster surface gets every step and shows what drawing all of them gives.
+TEST(ChartPainting, LineStepsBackToAnEarlierPixelAreDrawn) {
+  TChartFixture f;
+  f.Chart->SetShowLegend(false);
+  TPlumeSeries* there = f.Add(skLine, {{3, 0.5}, {7, 1.5}, {3, 0.5}});
+  TPlumeSeries* walk = f.Add(
+      skLine,
+      {{0, 0}, {10, 2}, {10, 0.4}, {10, 2}, {9, 0.2}, {9, 0.2}, {10, 0.4}, {9, 0.2}, {10, 2}});
+  for (TPlumeSeries* s : {there, walk}) s->SetShowMarkers(false);
+  const auto every = f.Render(600, 400);
+  TRasterSurface plain(600, 400);
+  TCanvas canvas(&plain);
+  f.Chart->DrawChart(canvas);
+  const TXYInfo turn = there->Values()[1];
+  ASSERT_TRUE(PtInRect(f.Chart->PlotRect(), TPoint{turn.Px, turn.Py}));
+  EXPECT_EQ(plain.Pixel(turn.Px, turn.Py), every->Pixel(turn.Px, turn.Py));
+  EXPECT_NE(plain.Pixel(turn.Px, turn.Py), clWhite) << "the turning point is drawn";
+  EXPECT_EQ(pixelprobe::PixelHash(plain), pixelprobe::PixelHash(*every));
 }
