@@ -26,7 +26,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
 # package and the pkg-config files need the development files of the libraries they name and
 # pkg-config itself; text is drawn in an Arial-metric font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcairo2-dev, libpango1.0-dev, zlib1g-dev, pkg-config, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcairo2-dev, libpango1.0-dev, zlib1g-dev, libdeflate-dev, pkg-config, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cmake")
 # ldconfig after installing or removing shared libraries.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
