@@ -10,6 +10,8 @@
 //   bench_large --values N      one run of N values per series, as a user's program does it
 //                               (for whole-process timing); with --save PATH the PNG is kept
 //   bench_large --demo          the demo chart's SavePng time and file size
+//   bench_large --demo-png PATH the demo chart laid out, drawn and saved once (whole-process
+//                               timing against the start-up floor)
 //   --no-markers                the series draw no markers (TPlumeSeries::SetShowMarkers)
 //   --bulk                      each series' values added from arrays in one call
 #include <sys/resource.h>
@@ -221,8 +223,8 @@ int RunOnce(std::int64_t n, const TOptions& options, const std::string& savePath
   return 0;
 }
 
-int RunDemo() {
-  TForm form(nullptr);
+// The demo chart on a form of its own, laid out and drawn on `surface`.
+void DrawDemo(TForm& form, TRasterSurface& surface) {
   form.SetBounds(0, 0, kWidth, kHeight);
   auto* chart = TComponent::Create<TPlumeChart>(&form);
   chart->SetParent(&form);
@@ -230,10 +232,23 @@ int RunDemo() {
   chart->BeginUpdate();
   ApplyDemoSettings(*chart);
   AddDemoSeries(*chart);
-  TRasterSurface surface(kWidth, kHeight);
   TCanvas canvas(&surface);
   chart->Calculate(kWidth, kHeight);
   chart->DrawChart(canvas);
+}
+
+int RunDemoOnce(const std::string& path) {
+  TForm form(nullptr);
+  TRasterSurface surface(kWidth, kHeight);
+  DrawDemo(form, surface);
+  surface.SavePng(path);
+  return 0;
+}
+
+int RunDemo() {
+  TForm form(nullptr);
+  TRasterSurface surface(kWidth, kHeight);
+  DrawDemo(form, surface);
   const std::string path =
       (std::filesystem::temp_directory_path() / "plume_bench_demo.png").string();
   std::vector<double> runs;
@@ -265,13 +280,15 @@ int main(int argc, char** argv) {
   TOptions options;
   bool full = false, demo = false;
   std::int64_t once = 0;
-  std::string savePath;
+  std::string savePath, demoPath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--full") {
       full = true;
     } else if (arg == "--demo") {
       demo = true;
+    } else if (arg == "--demo-png" && i + 1 < argc) {
+      demoPath = argv[++i];
     } else if (arg == "--no-markers") {
       options.Markers = false;
     } else if (arg == "--bulk") {
@@ -281,13 +298,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--save" && i + 1 < argc) {
       savePath = argv[++i];
     } else {
-      std::fprintf(
-          stderr,
-          "usage: %s [--full] [--demo] [--no-markers] [--bulk] [--values N [--save PATH]]\n",
-          argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--full] [--demo] [--demo-png PATH] [--no-markers] [--bulk] "
+                   "[--values N [--save PATH]]\n",
+                   argv[0]);
       return 2;
     }
   }
+  if (!demoPath.empty()) return RunDemoOnce(demoPath);
   if (demo) return RunDemo();
   if (once > 0) return RunOnce(once, options, savePath);
   return RunDecades(full, options);

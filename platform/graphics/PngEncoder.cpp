@@ -170,10 +170,16 @@ class TPngWriter {
     const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
     // The thread's buffers are kept for the next image of a chart's usual size, so that
     // writing many charts does not fault in fresh pages for each one.
-    thread_local std::vector<std::uint8_t> scratch;
-    scratch.resize(std::max(scratch.size(), filteredSize + bound));
-    std::uint8_t* filtered = scratch.data();
-    std::uint8_t* compressed = scratch.data() + filteredSize;
+    thread_local std::unique_ptr<std::uint8_t[]> scratch;
+    thread_local std::size_t scratchSize = 0;
+    if (scratchSize < filteredSize + bound) {
+      scratch.reset();
+      scratchSize = 0;
+      scratch = std::make_unique_for_overwrite<std::uint8_t[]>(filteredSize + bound);
+      scratchSize = filteredSize + bound;
+    }
+    std::uint8_t* filtered = scratch.get();
+    std::uint8_t* compressed = scratch.get() + filteredSize;
     FilterRows(channels, 0, Height_, previous, current, filtered);
     const std::size_t size =
         libdeflate_zlib_compress(compressor.get(), filtered, filteredSize, compressed, bound);
@@ -182,7 +188,10 @@ class TPngWriter {
     for (std::size_t at = 0; at < size; at += kMaxChunk) {
       Chunk("IDAT", compressed + at, std::min(kMaxChunk, size - at));
     }
-    if (scratch.size() > kKeptScratch) std::vector<std::uint8_t>().swap(scratch);
+    if (scratchSize > kKeptScratch) {
+      scratch.reset();
+      scratchSize = 0;
+    }
   }
   // The filtered rows through zlib, a block of rows at a time.
   void DeflateStreamed(std::size_t channels) {
