@@ -196,11 +196,34 @@ int RunDecades(bool full, const TOptions& options) {
   return 0;
 }
 
-// One pass as a program would make it: add, lay out, draw, save.
+// One pass as a program would make it: add, lay out, draw, save. With --bulk the host's arrays
+// are made first and not timed, so that the figures are the chart's alone; the total per value
+// is printed with its ratio to the goal (15 ns a value without markers, 40 ns with them).
 int RunOnce(std::int64_t n, const TOptions& options, const std::string& savePath) {
+  std::vector<double> xs;
+  std::vector<std::vector<double>> ys;
+  double made = 0;
+  if (options.Bulk) {
+    const auto making = TClock::now();
+    xs.resize(std::size_t(n));
+    ys.assign(3, std::vector<double>(std::size_t(n)));
+    for (std::int64_t i = 0; i < n; ++i) {
+      xs[std::size_t(i)] = double(i);
+      for (int k = 0; k < 3; ++k) ys[std::size_t(k)][std::size_t(i)] = TLargeChart::Wave(i, k);
+    }
+    made = SecondsSince(making);
+  }
   const auto start = TClock::now();
   TLargeChart chart;
-  chart.AddSeries(n, options);
+  if (options.Bulk) {
+    for (int k = 0; k < 3; ++k) {
+      TPlumeSeries* series = chart.Chart().AddSeries(skLine);
+      series->SetShowMarkers(options.Markers);
+      series->AddXY(xs, ys[std::size_t(k)]);
+    }
+  } else {
+    chart.AddSeries(n, options);
+  }
   const double added = SecondsSince(start);
   chart.Chart().Calculate(kWidth, kHeight);
   const double calculated = SecondsSince(start);
@@ -215,11 +238,20 @@ int RunOnce(std::int64_t n, const TOptions& options, const std::string& savePath
   surface.SavePng(path);
   const double saved = SecondsSince(start);
   if (savePath.empty()) std::filesystem::remove(path);
+  const double perValue = 1e9 / (3.0 * double(n));
+  const double goal = options.Markers ? 40.0 : 15.0;
   std::printf(
       "values %lld: add %.3f s, calculate %.3f s, draw %.3f s, save %.3f s; "
       "peak %.1f MiB; pixel hash %016llx\n",
       (long long)n, added, calculated - added, drawn - calculated, saved - drawn, PeakMiB(),
       (unsigned long long)PixelHash(surface));
+  std::printf(
+      "ns a value: add %.2f, calculate %.2f, draw %.2f, save %.2f, total %.2f = %.2f x the "
+      "goal of %.0f ns%s\n",
+      added * perValue, (calculated - added) * perValue, (drawn - calculated) * perValue,
+      (saved - drawn) * perValue, saved * perValue, saved * perValue / goal, goal,
+      options.Bulk ? "" : " (adding includes making the values)");
+  if (options.Bulk) std::printf("making the host's arrays (not counted): %.3f s\n", made);
   return 0;
 }
 
