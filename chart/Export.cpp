@@ -85,8 +85,9 @@ std::string Problem(const TSaveJob& job) {
   return {};
 }
 
-// Lays the chart out at the given size, lets `draw` draw it, and lays it out for its window
-// again, without repainting it, also when drawing fails (the error then passes on).
+// Lays the chart out at the given size as its current layout, lets `draw` draw it, and lays it
+// out for its window again, without repainting it, also when drawing fails (the error then
+// passes on).
 template <class Draw>
 void DrawAtSize(TPlumeChart& chart, std::int32_t width, std::int32_t height, Draw&& draw) {
   try {
@@ -117,11 +118,11 @@ std::unique_ptr<TMetafile> TPlumeChart::CreateMetafile() {
   DrawAtSize(*this, ExportWidth, ExportHeight, [&] {
     std::int32_t width = ExportWidth;
     std::int32_t height = ExportHeight;
-    if (LegendRect_.Bottom > ExportHeight - LegendBottomMargin) {
-      height = SaturatedSum(LegendRect_.Bottom, LegendBottomMargin);
+    if (Layout_.LegendRect.Bottom > ExportHeight - LegendBottomMargin) {
+      height = SaturatedSum(Layout_.LegendRect.Bottom, LegendBottomMargin);
     }
-    const std::int64_t plotHeight = std::int64_t(PlotRect_.Bottom) - PlotRect_.Top;
-    const std::int64_t plotWidth = std::int64_t(PlotRect_.Right) - PlotRect_.Left;
+    const std::int64_t plotHeight = std::int64_t(Layout_.PlotRect.Bottom) - Layout_.PlotRect.Top;
+    const std::int64_t plotWidth = std::int64_t(Layout_.PlotRect.Right) - Layout_.PlotRect.Left;
     if (plotHeight > plotWidth) width = SaturatedSum(ExportWidth, plotHeight - plotWidth);
     // Never larger than a surface: a legend of thousands of entries is cut at the bottom.
     width = std::min(width, MaxSurfaceSide);
@@ -152,7 +153,7 @@ bool TPlumeChart::FormatFromFileName(const std::string& FileName, TChartFormat& 
   return false;
 }
 
-void TPlumeChart::SaveToFile(const std::string& FileName, const TSaveOptions& Options) {
+void TPlumeChart::SaveToFile(const std::string& FileName, const TSaveOptions& Options) const {
   TChartFormat format = cfPng;
   if (!FormatFromFileName(FileName, format)) {
     const std::size_t dot = FileName.find_last_of("./");
@@ -167,7 +168,7 @@ void TPlumeChart::SaveToFile(const std::string& FileName, const TSaveOptions& Op
 }
 
 void TPlumeChart::SaveToFile(const std::string& FileName, TChartFormat Format,
-                             const TSaveOptions& Options) {
+                             const TSaveOptions& Options) const {
   const std::string problem = Problem(MakeJob(*this, Format, Options));
   if (!problem.empty()) {
     throw EFCreateError(
@@ -184,7 +185,7 @@ void TPlumeChart::SaveToFile(const std::string& FileName, TChartFormat Format,
 }
 
 void TPlumeChart::SaveToStream(std::ostream& Stream, TChartFormat Format,
-                               const TSaveOptions& Options) {
+                               const TSaveOptions& Options) const {
   const std::vector<std::uint8_t> bytes = SaveToBytes(Format, Options);
   Stream.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -194,37 +195,42 @@ void TPlumeChart::SaveToStream(std::ostream& Stream, TChartFormat Format,
 // Scale-1 PNGs are the window's pixel-exact raster unless smooth drawing is asked for; every
 // other picture is drawn by the vector surface. EMF is recorded at the chosen size.
 std::vector<std::uint8_t> TPlumeChart::SaveToBytes(TChartFormat Format,
-                                                   const TSaveOptions& Options) {
+                                                   const TSaveOptions& Options) const {
   const TSaveJob job = MakeJob(*this, Format, Options);
   const std::string problem = Problem(job);
   if (!problem.empty()) {
     throw EInvalidOperation(
         ::Format("Cannot save the chart as %s. %s", FormatName(Format), problem.c_str()));
   }
+  // The save's own layout, measured on a canvas of its own: the control, its layout and its
+  // window are only read, so that saves may run on several threads at once.
+  TRasterSurface measureSurface(1, 1);
+  TCanvas measure(&measureSurface);
+  const TChartLayout layout = ComputeLayout(measure, job.Width, job.Height);
   std::vector<std::uint8_t> bytes;
   if (Format == cfEmf) {
     TMetafile metafile;
     metafile.SetWidth(job.Width);
     metafile.SetHeight(job.Height);
-    DrawAtSize(*this, job.Width, job.Height, [&] {
+    {
       TMetafileCanvas canvas(metafile);
-      DrawChart(canvas);
-    });
+      DrawLayout(canvas, layout);
+    }  // freeing the canvas completes the recording
     bytes = metafile.Data();
   } else if (Format == cfPng && job.Scale == 1.0 && !job.Smooth) {
     TRasterSurface surface(job.Width, job.Height);
-    DrawAtSize(*this, job.Width, job.Height, [&] {
+    {
       TCanvas canvas(&surface);
-      DrawChart(canvas);
-    });
+      DrawLayout(canvas, layout);
+    }
     bytes = surface.EncodePng();
   } else {
     const TVectorFormat kind = Format == cfSvg ? vfSvg : Format == cfPdf ? vfPdf : vfImage;
     TVectorSurface surface(kind, job.Width, job.Height, job.Scale);
-    DrawAtSize(*this, job.Width, job.Height, [&] {
+    {
       TCanvas canvas(&surface);
-      DrawChart(canvas);
-    });
+      DrawLayout(canvas, layout);
+    }
     bytes = surface.Finish();
   }
   return bytes;
