@@ -8,8 +8,7 @@
 #include "chart/PlumeChart.h"
 #include "platform/base/FileSave.h"
 #include "platform/base/SysUtils.h"
-#include "platform/graphics/RasterSurface.h"
-#include "platform/graphics/VectorSurface.h"
+#include "platform/graphics/PictureSurface.h"
 
 namespace {
 
@@ -74,8 +73,8 @@ std::string Problem(const TSaveJob& job) {
     return Format("Scale %g is outside %g .. %g", job.Scale, MinScale, MaxScale);
   }
   if (job.Format == cfPng) {
-    const std::int64_t w = TVectorSurface::ImageSide(job.Width, job.Scale);
-    const std::int64_t h = TVectorSurface::ImageSide(job.Height, job.Scale);
+    const std::int64_t w = TPictureSurface::ImageSide(job.Width, job.Scale);
+    const std::int64_t h = TPictureSurface::ImageSide(job.Height, job.Scale);
     if (w > MaxSurfaceSide || h > MaxSurfaceSide || w * h > MaxImagePixels) {
       return Format("Image of %lld x %lld pixels is larger than %d pixels a side or %lld in all",
                     static_cast<long long>(w), static_cast<long long>(h), MaxSurfaceSide,
@@ -193,7 +192,7 @@ void TPlumeChart::SaveToStream(std::ostream& Stream, TChartFormat Format,
 }
 
 // Scale-1 PNGs are the window's pixel-exact raster unless smooth drawing is asked for; every
-// other picture is drawn by the vector surface. EMF is recorded at the chosen size.
+// other picture is drawn anti-aliased or as vectors. EMF is recorded at the chosen size.
 std::vector<std::uint8_t> TPlumeChart::SaveToBytes(TChartFormat Format,
                                                    const TSaveOptions& Options) const {
   const TSaveJob job = MakeJob(*this, Format, Options);
@@ -204,34 +203,15 @@ std::vector<std::uint8_t> TPlumeChart::SaveToBytes(TChartFormat Format,
   }
   // The save's own layout, measured on a canvas of its own: the control, its layout and its
   // window are only read, so that saves may run on several threads at once.
-  TRasterSurface measureSurface(1, 1);
-  TCanvas measure(&measureSurface);
+  TMeasuringCanvas measure;
   const TChartLayout layout = ComputeLayout(measure, job.Width, job.Height);
-  std::vector<std::uint8_t> bytes;
-  if (Format == cfEmf) {
-    TMetafile metafile;
-    metafile.SetWidth(job.Width);
-    metafile.SetHeight(job.Height);
-    {
-      TMetafileCanvas canvas(metafile);
-      DrawLayout(canvas, layout);
-    }  // freeing the canvas completes the recording
-    bytes = metafile.Data();
-  } else if (Format == cfPng && job.Scale == 1.0 && !job.Smooth) {
-    TRasterSurface surface(job.Width, job.Height);
-    {
-      TCanvas canvas(&surface);
-      DrawLayout(canvas, layout);
-    }
-    bytes = surface.EncodePng();
-  } else {
-    const TVectorFormat kind = Format == cfSvg ? vfSvg : Format == cfPdf ? vfPdf : vfImage;
-    TVectorSurface surface(kind, job.Width, job.Height, job.Scale);
-    {
-      TCanvas canvas(&surface);
-      DrawLayout(canvas, layout);
-    }
-    bytes = surface.Finish();
-  }
-  return bytes;
+  const TPictureFormat picture = Format == cfEmf                   ? pfEmf
+                                 : Format == cfSvg                 ? pfSvg
+                                 : Format == cfPdf                 ? pfPdf
+                                 : job.Scale == 1.0 && !job.Smooth ? pfPng
+                                                                   : pfSmoothPng;
+  const std::unique_ptr<TPictureSurface> surface =
+      TPictureSurface::Create(picture, job.Width, job.Height, job.Scale);
+  DrawLayout(surface->Canvas(), layout);
+  return surface->Finish();
 }
