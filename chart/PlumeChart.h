@@ -234,7 +234,8 @@ class TPlumeSeries : public TObject {
 
   /// One value as the series keeps it: X and Y, nothing computed.
   struct TStoredValue {
-    double X, Y;
+    double X;  ///< position on the X axis, in data units
+    double Y;  ///< position on the Y axis, in data units
   };
   /// The values in chunks of ChunkSize, so that a growing series never copies what it holds
   /// and never holds much more room than it uses. Chunk(K), 0 <= K < ChunkCount(), is a plain
