@@ -257,8 +257,7 @@ class TPlumeSeries : public TObject {
   }
 
  private:
-  friend class TPlumeChart;
-  friend class TSeriesValues;
+  friend class TSeriesValues;  // reads the names
   TStoredValue& Stored(std::size_t Index) {
     return Chunks_[Index >> ChunkBits][Index & (ChunkSize - 1)];
   }
@@ -610,7 +609,7 @@ class TPlumeChart : public TCustomPanel {
   void WMEraseBkgnd(TWMEraseBkgnd& Message) override;
 
  private:
-  friend class TPlumeSeries;
+  friend class TPlumeSeries;  // a series' Clear and Spline reach its part of the current layout
 
   mutable std::mutex PatternLock_;  ///< guards the loading of BrushBitmaps_
   mutable std::array<std::unique_ptr<TBitmap>, 16> BrushBitmaps_;
