@@ -32,7 +32,6 @@
 #include "demo/DemoData.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/RasterSurface.h"
-#include "platform/ui/Forms.h"
 
 namespace {
 
@@ -73,13 +72,7 @@ struct TOptions {
 
 class TLargeChart {
  public:
-  TLargeChart() : Form_(std::make_unique<TForm>(nullptr)) {
-    Form_->SetBounds(0, 0, kWidth, kHeight);
-    Chart_ = TComponent::Create<TPlumeChart>(Form_.get());
-    Chart_->SetParent(Form_.get());
-    Chart_->SetBounds(0, 0, kWidth, kHeight);
-    Chart_->BeginUpdate();
-  }
+  TLargeChart() : Chart_(TPlumeChart::CreateOffscreen(kWidth, kHeight)) { Chart_->BeginUpdate(); }
   TPlumeChart& Chart() { return *Chart_; }
 
   static double Wave(std::int64_t i, int k) {
@@ -107,8 +100,7 @@ class TLargeChart {
   }
 
  private:
-  std::unique_ptr<TForm> Form_;
-  TPlumeChart* Chart_ = nullptr;
+  std::unique_ptr<TPlumeChart> Chart_;
 };
 
 struct TPhaseTimes {
@@ -255,12 +247,9 @@ int RunOnce(std::int64_t n, const TOptions& options, const std::string& savePath
   return 0;
 }
 
-// The demo chart on a form of its own, laid out and drawn on `surface`.
-void DrawDemo(TForm& form, TRasterSurface& surface) {
-  form.SetBounds(0, 0, kWidth, kHeight);
-  auto* chart = TComponent::Create<TPlumeChart>(&form);
-  chart->SetParent(&form);
-  chart->SetBounds(0, 0, kWidth, kHeight);
+// The demo chart, off screen, laid out and drawn on `surface`.
+void DrawDemo(TRasterSurface& surface) {
+  const std::unique_ptr<TPlumeChart> chart = TPlumeChart::CreateOffscreen(kWidth, kHeight);
   chart->BeginUpdate();
   ApplyDemoSettings(*chart);
   AddDemoSeries(*chart);
@@ -270,17 +259,15 @@ void DrawDemo(TForm& form, TRasterSurface& surface) {
 }
 
 int RunDemoOnce(const std::string& path) {
-  TForm form(nullptr);
   TRasterSurface surface(kWidth, kHeight);
-  DrawDemo(form, surface);
+  DrawDemo(surface);
   surface.SavePng(path);
   return 0;
 }
 
 int RunDemo() {
-  TForm form(nullptr);
   TRasterSurface surface(kWidth, kHeight);
-  DrawDemo(form, surface);
+  DrawDemo(surface);
   const std::string path =
       (std::filesystem::temp_directory_path() / "plume_bench_demo.png").string();
   std::vector<double> runs;
