@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ColumnReduction.h"
 #include "chart/PaintInternal.h"
 #include "chart/PlumeChart.h"
 #include "platform/base/PixelMath.h"
@@ -211,6 +212,45 @@ class TSeriesClip {
 
  private:
   HDC Dc_;
+};
+
+// A line drawn where repeats change nothing, with a solid pen: each pixel column's run of
+// values is reduced to the four that draw its pixels (chart/ColumnReduction.h), so that dense
+// data costs a comparison a value and a few line steps a column.
+class TReducedLine {
+ public:
+  explicit TReducedLine(TDeviceContext& dc) : Dc_(dc), Reducer_(Points_) {
+    Points_.reserve(kBatch + 4);
+  }
+  void Add(TPoint p) {
+    Reducer_.Add(p);
+    if (Points_.size() >= kBatch) Draw();
+  }
+  // The line breaks here and starts again at the next point.
+  void Break() {
+    Reducer_.Finish();
+    Draw();
+    LineStarts_ = true;
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 4096;
+  void Draw() {
+    for (const TPoint& p : Points_) {
+      if (LineStarts_) {
+        Dc_.MoveTo(p.X, p.Y);
+        LineStarts_ = false;
+      } else {
+        Dc_.LineTo(p.X, p.Y);
+      }
+    }
+    Points_.clear();
+  }
+
+  TDeviceContext& Dc_;
+  std::vector<TPoint> Points_;
+  plume::engine::TColumnReducer Reducer_;
+  bool LineStarts_ = true;
 };
 
 bool HasUnplottedValues(const TSeriesValues& values) {
@@ -466,7 +506,22 @@ void TChartPainter::Series(std::int32_t Index) {
       if (TPlumeSeries::IsPlotted(value)) dc.Rectangle(ValueBounds(placed, skBar, value, i));
     }
   } else {
-    if (kind == skLine) {
+    if (kind == skLine && skipRepeats && Canvas.Pen().Style() == psSolid) {
+      TReducedLine line(dc);
+      std::size_t i = 0;
+      for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
+        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
+          if (i == count) break;
+          const TPoint p = pixels[i++];
+          if (TPlumeSeries::IsPlotted(value)) {
+            line.Add(p);
+          } else {
+            line.Break();
+          }
+        }
+      }
+      line.Break();
+    } else if (kind == skLine) {
       // The line breaks at a value that cannot be drawn and starts again after it.
       bool joined = false;
       TPoint at{};  // the pen's position while joined
