@@ -1,5 +1,6 @@
 // Painting of the whole chart from the layout of the last Calculate.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -252,6 +253,42 @@ class TReducedLine {
   plume::engine::TColumnReducer Reducer_;
   bool LineStarts_ = true;
 };
+
+// The markers of a series where drawing the same again changes nothing: a built-in marker
+// covers exactly the pixels of every marker drawn before it at the same position (same shape,
+// size, pen and brush), so of the markers at one position only the last is drawn, and the
+// markers drawn keep their order. Positions are told apart on a bitmap of `area`, the part of
+// the surface the series may reach when it is clipped; markers elsewhere are all drawn. False
+// (nothing drawn) when the bitmap would be too large.
+bool DrawLastMarkers(TDeviceContext& dc, TMarkerProc marker, const TPlumeSeries& series,
+                     const TPoint* pixels, std::size_t count, const TRect& area,
+                     std::int32_t markerSize) {
+  const i64 left = area.Left, top = area.Top;
+  const i64 width = i64(area.Right) - left, height = i64(area.Bottom) - top;
+  constexpr i64 kMaxPositions = i64(1) << 26;
+  if (width <= 0 || height <= 0 || width > kMaxPositions / height) return false;
+  std::vector<std::uint64_t> taken(std::size_t((width * height + 63) / 64));
+  std::vector<std::uint64_t> drawn((count + 63) / 64);
+  for (std::size_t i = count; i-- > 0;) {
+    if (!TPlumeSeries::IsPlotted(series.Stored(i))) continue;
+    const TPoint p = pixels[i];
+    const i64 x = i64(p.X) - left, y = i64(p.Y) - top;
+    if (x >= 0 && x < width && y >= 0 && y < height) {
+      const std::size_t at = std::size_t(y * width + x);
+      const std::uint64_t bit = std::uint64_t(1) << (at & 63);
+      if (taken[at >> 6] & bit) continue;  // a later marker covers this one
+      taken[at >> 6] |= bit;
+    }
+    drawn[i >> 6] |= std::uint64_t(1) << (i & 63);
+  }
+  for (std::size_t word = 0; word < drawn.size(); ++word) {
+    for (std::uint64_t bits = drawn[word]; bits != 0; bits &= bits - 1) {
+      const TPoint p = pixels[word * 64 + std::size_t(std::countr_zero(bits))];
+      DrawSeriesMarker(dc, marker, p.X, p.Y, markerSize);
+    }
+  }
+  return true;
+}
 
 bool HasUnplottedValues(const TSeriesValues& values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -553,7 +590,11 @@ void TChartPainter::Series(std::int32_t Index) {
       }
     }
     // Markers on top of the line or curve, white inside.
-    if (series.ShowMarkers()) {
+    const bool builtIn =
+        std::find(SeriesMarkers.begin(), SeriesMarkers.end(), marker) != SeriesMarkers.end();
+    if (series.ShowMarkers() &&
+        !(skipRepeats && builtIn &&
+          DrawLastMarkers(*Canvas.Handle(), marker, series, pixels, count, area, markerSize))) {
       TDeviceContext& markers = *Canvas.Handle();
       bool drawn = false;  // the last value drew one of the series markers at `at`
       TPoint at{};
