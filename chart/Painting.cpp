@@ -531,9 +531,11 @@ void TChartPainter::Series(std::int32_t Index) {
   // The loops over the values draw straight on the device context, which Handle() gives with
   // the canvas's pen and brush selected: nothing changes them while a loop runs, so this is
   // what drawing each value through the canvas would do, without its check per call. Where the
-  // surface says that drawing the same again changes nothing, a line step that stays on its
-  // pixel and a marker drawn again where the one before it was drawn are left out, so dense
-  // data skips them.
+  // surface says that drawing the same again changes nothing, dense data draws less for the
+  // same pixels: a solid line only the four values of each pixel column that draw it
+  // (TReducedLine), built-in markers only the last one at each position (DrawLastMarkers), and
+  // otherwise no line step that stays on its pixel and no marker drawn again where the one
+  // before it was drawn.
   TDeviceContext& dc = *Canvas.Handle();
   const bool skipRepeats = dc.RepeatsChangeNothing();
   const TPoint* pixels = placed.Pixels.data();
