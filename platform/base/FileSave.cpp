@@ -11,42 +11,25 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/FileSaveSteps.h"
 #include "platform/base/SysUtils.h"
 
+namespace plume::detail {
+
 namespace {
-
-[[noreturn]] void RaiseCreateError(const std::string& fileName, int error) {
-  throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(error));
-}
-
-// Closes the descriptor when it goes out of scope.
-class TFd {
- public:
-  explicit TFd(int fd = -1) : Fd_(fd) {}
-  ~TFd() { Close(); }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  void Reset(int fd) {
-    Close();
-    Fd_ = fd;
-  }
-  int Get() const { return Fd_; }
-  bool Valid() const { return Fd_ >= 0; }
-  // Closes now; returns the errno of a failed close, 0 otherwise.
-  int Close() {
-    if (Fd_ < 0) return 0;
-    const int result = ::close(Fd_);
-    Fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int Fd_;
-};
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const char* FolderOrDot(const std::string& folder) {
+  return folder.empty() ? "." : folder.c_str();
 }
 
 // Follows symbolic links in the last component until a name that is not a link (an existing
@@ -81,20 +64,10 @@ int WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   return 0;
 }
 
-// Writes, then syncs the file to disk: the bytes must be on disk before the rename makes them
-// the target, or a crash could leave an empty target. Returns 0 or the errno.
-int WriteAndSync(int fd, std::span<const std::uint8_t> bytes) {
-  if (const int error = WriteAll(fd, bytes.data(), bytes.size())) return error;
-  if (::fsync(fd) != 0) return errno;
-  return 0;
-}
-
-// A name for the temporary file beside the target, hidden, short enough to be valid wherever
+// A name for a temporary file beside the target, hidden, short enough to be valid wherever
 // the target's name is, and different on every call (threads save at the same time).
 std::string TemporaryName(const std::string& target) {
   static std::atomic<std::uint64_t> counter{0};
-  const std::size_t slash = target.rfind('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   const std::uint64_t stamp =
       std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   const std::uint64_t unique =
@@ -102,12 +75,30 @@ std::string TemporaryName(const std::string& target) {
   char suffix[24];
   std::snprintf(suffix, sizeof suffix, ".%012llx",
                 (unsigned long long)(unique & 0xFFFFFFFFFFFFull));
-  return DirectoryOf(target) + "." + base.substr(0, 64) + suffix + ".tmp";
+  return DirectoryOf(target) + "." + BaseNameOf(target).substr(0, 64) + suffix + ".tmp";
 }
 
-// Rewrites a file in place, as a plain write does, for a writable file in a folder where no
-// temporary file can be made. The space is reserved first, so that a full disk fails before
-// anything is overwritten where the file system can reserve space.
+// Unnamed files are linked through /proc/self/fd, which any process may do; without /proc
+// (a bare chroot) the named temporary file is used instead.
+bool CanLinkUnnamedFiles() {
+  static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+  return available;
+}
+
+// The errors with which a file system or kernel says it has no unnamed files.
+bool NoUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
+// Links the open unnamed file as `name`; returns 0 or the errno.
+int LinkUnnamed(int fd, const std::string& name) {
+  char path[40];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Rewrites a file in place, as a plain write does. The space is reserved first, so that a
+// full disk fails before anything is overwritten where the file system can reserve space.
 void WriteInPlace(const std::string& fileName, int fd, std::span<const std::uint8_t> bytes) {
   if (!bytes.empty()) {
     const int reserved = ::posix_fallocate(fd, 0, off_t(bytes.size()));
@@ -123,21 +114,33 @@ void WriteInPlace(const std::string& fileName, int fd, std::span<const std::uint
 
 }  // namespace
 
-void SaveFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes) {
+int TFd::Close() {
+  if (Fd_ < 0) return 0;
+  const int result = ::close(Fd_);
+  Fd_ = -1;
+  return result == 0 ? 0 : errno;
+}
+
+void RaiseCreateError(const std::string& fileName, int error) {
+  throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(error));
+}
+
+TPendingSave::TPendingSave(const std::string& fileName, std::span<const std::uint8_t> bytes,
+                           const TFileSaveOptions& options)
+    : FileName_(fileName), Target_(fileName) {
   if (fileName.empty()) RaiseCreateError(fileName, ENOENT);
   if (fileName.back() == '/') RaiseCreateError(fileName, EISDIR);
-
-  std::string target = fileName;
-  if (const int error = ResolveLinks(target)) RaiseCreateError(fileName, error);
+  if (const int error = ResolveLinks(Target_)) RaiseCreateError(fileName, error);
+  Folder_ = DirectoryOf(Target_);
 
   // An existing target must be writable by this process, as for a plain write: a read-only
   // file is not replaced just because its folder is writable. Opening it for writing checks
   // exactly that (and refuses a folder) without changing it.
   struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  Exists_ = ::stat(Target_.c_str(), &existing) == 0;
   TFd current;
-  if (exists) {
-    current.Reset(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (Exists_) {
+    current.Reset(::open(Target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!current.Valid()) RaiseCreateError(fileName, errno);
     // A device or a pipe is written to, never replaced by a regular file.
     if (!S_ISREG(existing.st_mode)) {
@@ -152,18 +155,33 @@ void SaveFileAtomically(const std::string& fileName, std::span<const std::uint8_
   }
 
   // The temporary file gets the mode a plain create would give (0666 less the umask), or the
-  // existing file's mode and, where the process may set them, owner and group.
-  std::string temp;
-  TFd fd;
-  for (int attempt = 0; attempt < 16 && !fd.Valid(); ++attempt) {
-    temp = TemporaryName(target);
-    fd.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
-    if (!fd.Valid() && errno != EEXIST) break;
+  // existing file's mode and, where the process may set them, owner and group. An unnamed file
+  // vanishes by itself when the process dies before it is named.
+  int error = EOPNOTSUPP;
+  if (CanLinkUnnamedFiles()) {
+    Temp_.Reset(
+        ::open(FolderOrDot(Folder_), O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, mode_t(0666)));
+    if (!Temp_.Valid()) error = errno;
   }
-  if (!fd.Valid()) {
-    const int error = errno;
-    // A writable file in a folder that takes no new files is updated as a plain write would.
-    if (exists && (error == EACCES || error == EPERM)) {
+  if (!Temp_.Valid() && NoUnnamedFiles(error)) {
+    for (int attempt = 0; attempt < 16 && !Temp_.Valid(); ++attempt) {
+      NamedTemp_ = TemporaryName(Target_);
+      Temp_.Reset(
+          ::open(NamedTemp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+      error = errno;
+      if (!Temp_.Valid() && error != EEXIST) break;
+    }
+    if (!Temp_.Valid()) NamedTemp_.clear();
+  }
+  if (!Temp_.Valid()) {
+    if (Exists_ && (error == EACCES || error == EPERM)) {
+      // A writable file in a folder that takes no new files can only be rewritten in place,
+      // which a crash can leave torn: only when the caller allows it.
+      if (!options.AllowInPlace) {
+        throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(error) +
+                            ": its folder takes no new files, so it cannot be replaced whole; "
+                            "allow writing in place to rewrite it");
+      }
       WriteInPlace(fileName, current.Get(), bytes);
       if (const int closeError = current.Close()) RaiseCreateError(fileName, closeError);
       return;
@@ -172,24 +190,82 @@ void SaveFileAtomically(const std::string& fileName, std::span<const std::uint8_
   }
   current.Close();
 
-  auto fail = [&](int error) {
-    fd.Close();
-    ::unlink(temp.c_str());
-    RaiseCreateError(fileName, error);
-  };
-  if (exists) {
+  struct stat made {};
+  if (::fstat(Temp_.Get(), &made) != 0) Fail(errno);
+  Device_ = made.st_dev;
+  if (Exists_) {
     mode_t mode = existing.st_mode & 07777;
-    if (::fchown(fd.Get(), existing.st_uid, existing.st_gid) != 0) {
+    if (::fchown(Temp_.Get(), existing.st_uid, existing.st_gid) != 0) {
       // Not allowed to keep the owner: never hand set-id bits to the new owner.
       mode &= ~mode_t(S_ISUID | S_ISGID);
     }
-    if (::fchmod(fd.Get(), mode) != 0) fail(errno);
+    if (::fchmod(Temp_.Get(), mode) != 0) Fail(errno);
   }
-  if (const int error = WriteAndSync(fd.Get(), bytes)) fail(error);
-  if (const int error = fd.Close()) fail(error);
-  if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
-  // Makes the rename itself durable; a folder that cannot be synced changes nothing above.
-  const TFd folder(::open(DirectoryOf(target).empty() ? "." : DirectoryOf(target).c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Valid()) ::fsync(folder.Get());
+  if (const int writeError = WriteAll(Temp_.Get(), bytes.data(), bytes.size())) Fail(writeError);
+}
+
+TPendingSave::~TPendingSave() {
+  if (Temp_.Valid()) Temp_.Close();
+  if (!NamedTemp_.empty()) ::unlink(NamedTemp_.c_str());
+}
+
+void TPendingSave::Fail(int error) {
+  Temp_.Close();
+  if (!NamedTemp_.empty()) ::unlink(NamedTemp_.c_str());
+  NamedTemp_.clear();
+  RaiseCreateError(FileName_, error);
+}
+
+void TPendingSave::Sync() {
+  // The bytes must be on disk before the name makes them the target, or a crash could leave
+  // an empty target.
+  if (::fsync(Temp_.Get()) != 0) Fail(errno);
+}
+
+void TPendingSave::Publish() {
+  if (NamedTemp_.empty()) {
+    // A new target gets the finished file's name in one step. An existing one cannot be
+    // linked over: the file is linked beside it and renamed over it, the two steps as close
+    // together as they can be.
+    if (!Exists_) {
+      const int error = LinkUnnamed(Temp_.Get(), Target_);
+      if (error == 0) {
+        Temp_.Close();
+        return;
+      }
+      if (error != EEXIST) Fail(error);
+    }
+    for (int attempt = 0; attempt < 16 && NamedTemp_.empty(); ++attempt) {
+      const std::string name = TemporaryName(Target_);
+      const int error = LinkUnnamed(Temp_.Get(), name);
+      if (error == 0) {
+        NamedTemp_ = name;
+      } else if (error != EEXIST) {
+        Fail(error);
+      }
+    }
+    if (NamedTemp_.empty()) Fail(EEXIST);
+  }
+  if (::rename(NamedTemp_.c_str(), Target_.c_str()) != 0) Fail(errno);
+  NamedTemp_.clear();
+  // The target is the new file now; its bytes were synced before, so a late close error
+  // changes nothing.
+  Temp_.Close();
+}
+
+void SyncFolder(const std::string& folder) {
+  const TFd fd(::open(FolderOrDot(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Valid()) ::fsync(fd.Get());
+}
+
+}  // namespace plume::detail
+
+void SaveFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes,
+                        const TFileSaveOptions& options) {
+  plume::detail::TPendingSave save(fileName, bytes, options);
+  if (!save.NeedsPublish()) return;
+  save.Sync();
+  save.Publish();
+  // Makes the name itself durable.
+  plume::detail::SyncFolder(save.Folder());
 }

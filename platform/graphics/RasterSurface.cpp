@@ -683,12 +683,12 @@ std::vector<std::uint8_t> TRasterSurface::EncodePng() const {
   return ::EncodePng(Surface_);
 }
 
-void TRasterSurface::SavePng(const std::string& path) const {
+void TRasterSurface::SavePng(const std::string& path, const TFileSaveOptions& options) const {
   if (Surface_ == nullptr) {
     throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(),
                                cairo_status_to_string(CAIRO_STATUS_INVALID_SIZE)));
   }
-  SaveFileAtomically(path, EncodePng());
+  SaveFileAtomically(path, EncodePng(), options);
 }
 
 TRect TRasterSurface::Clip() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/FileSave.h"
 #include "platform/graphics/DeviceContext.h"
 
 /// Cairo's types, declared here so that the header needs no Cairo header.
@@ -41,7 +42,7 @@ class TRasterSurface : public TDeviceContext {
   TColor Pixel(std::int32_t x, std::int32_t y) const;
   /// Writes a PNG file through SaveFileAtomically: a failed save leaves an earlier file as it
   /// was; raises EFCreateError naming the file and the reason.
-  void SavePng(const std::string& path) const;
+  void SavePng(const std::string& path, const TFileSaveOptions& options = {}) const;
   /// The surface as PNG file bytes; raises EFCreateError when it cannot be encoded.
   std::vector<std::uint8_t> EncodePng() const;
   /// The Cairo surface, for window backends that show it; may be nullptr for a 0 x 0 surface.
