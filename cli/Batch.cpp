@@ -23,9 +23,14 @@
 #include "cli/JsonReader.h"
 #include "cli/Progress.h"
 #include "cli/Render.h"
+#include "platform/base/FileSaveGroup.h"
 #include "platform/base/SysUtils.h"
 
 namespace {
+
+// Outputs written before the disk is synced once for all of them: enough to make the sync's
+// cost small beside the rendering, few enough to keep the open files well below the limit.
+constexpr std::size_t BatchSaveGroup = 64;
 
 struct TJob {
   std::int64_t Line = 0;
@@ -152,21 +157,32 @@ int RunBatch(const TRenderOptions& O) {
   for (const TJob& job : jobs)
     if (!job.Error.empty()) ++done, ++failed;
   TProgressBar bar(jobs.size(), !O.NoProgress && isatty(STDERR_FILENO));
+  // The outputs are saved in groups that wait for the disk once (see TFileSaveGroup).
+  TFileSaveGroup outputs(TFileSaveOptions{.AllowInPlace = O.InPlace});
+  auto commit = [&] {
+    for (const TFileSaveGroup::TFailure& f : outputs.Commit()) {
+      jobs[f.Tag].Error = Where(O, jobs[f.Tag]) + f.Message;
+      ++failed;
+    }
+  };
   ParallelFor(
       jobs.size(), threads,
       [&](std::size_t i) {
         TJob& job = jobs[i];
         if (!job.Chart) return;
+        std::size_t waiting = 0;
         try {
-          RenderChart(*job.Chart, job.Chart->Output, job.Format);
+          waiting = outputs.Add(job.Chart->Output, RenderChartBytes(*job.Chart, job.Format), i);
         } catch (...) {
           job.Error = Where(O, job) + Describe(std::current_exception());
           ++failed;
         }
         job.Chart.reset();
+        if (waiting >= BatchSaveGroup) commit();
         ++done;
       },
       [&] { bar.Show(done, failed); });
+  commit();
   bar.Finish();
 
   for (const TJob& job : jobs)
