@@ -29,7 +29,7 @@
 namespace {
 
 // Outputs written before the disk is synced once for all of them: enough to make the sync's
-// cost small beside the rendering, few enough to keep the open files well below the limit.
+// cost small, few enough to keep the open files (two groups) well below the limit.
 constexpr std::size_t BatchSaveGroup = 64;
 
 struct TJob {
@@ -157,32 +157,27 @@ int RunBatch(const TRenderOptions& O) {
   for (const TJob& job : jobs)
     if (!job.Error.empty()) ++done, ++failed;
   TProgressBar bar(jobs.size(), !O.NoProgress && isatty(STDERR_FILENO));
-  // The outputs are saved in groups that wait for the disk once (see TFileSaveGroup).
-  TFileSaveGroup outputs(TFileSaveOptions{.AllowInPlace = O.InPlace});
-  auto commit = [&] {
-    for (const TFileSaveGroup::TFailure& f : outputs.Commit()) {
-      jobs[f.Tag].Error = Where(O, jobs[f.Tag]) + f.Message;
-      ++failed;
-    }
-  };
+  // The outputs are saved in groups that wait for the disk once, in the background.
+  TFileSaveGroup outputs(TFileSaveOptions{.AllowInPlace = O.InPlace}, BatchSaveGroup);
   ParallelFor(
       jobs.size(), threads,
       [&](std::size_t i) {
         TJob& job = jobs[i];
         if (!job.Chart) return;
-        std::size_t waiting = 0;
         try {
-          waiting = outputs.Add(job.Chart->Output, RenderChartBytes(*job.Chart, job.Format), i);
+          outputs.Add(job.Chart->Output, RenderChartBytes(*job.Chart, job.Format), i);
         } catch (...) {
           job.Error = Where(O, job) + Describe(std::current_exception());
           ++failed;
         }
         job.Chart.reset();
-        if (waiting >= BatchSaveGroup) commit();
         ++done;
       },
       [&] { bar.Show(done, failed); });
-  commit();
+  for (const TFileSaveGroup::TFailure& f : outputs.Commit()) {
+    jobs[f.Tag].Error = Where(O, jobs[f.Tag]) + f.Message;
+    ++failed;
+  }
   bar.Finish();
 
   for (const TJob& job : jobs)

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <system_error>
 #include <utility>
 
 #include "platform/base/FileSaveSteps.h"
@@ -15,54 +16,100 @@ struct TFileSaveGroup::TEntry {
   std::unique_ptr<plume::detail::TPendingSave> Save;
 };
 
-TFileSaveGroup::TFileSaveGroup(TFileSaveOptions options) : Options_(options) {}
+namespace {
 
-TFileSaveGroup::~TFileSaveGroup() = default;
+// Syncs each file system once, names the files, syncs each folder once; returns the failures.
+std::vector<TFileSaveGroup::TFailure> CommitEntries(
+    const std::vector<std::size_t>& tags,
+    const std::vector<std::unique_ptr<plume::detail::TPendingSave>>& saves) {
+  std::vector<std::string> errors(saves.size());
 
-std::size_t TFileSaveGroup::Add(const std::string& fileName, std::span<const std::uint8_t> bytes,
-                                std::size_t tag) {
-  auto save = std::make_unique<plume::detail::TPendingSave>(fileName, bytes, Options_);
-  std::lock_guard lock(Mutex_);
-  if (save->NeedsPublish()) Waiting_.push_back({tag, std::move(save)});
-  return Waiting_.size();
-}
-
-std::vector<TFileSaveGroup::TFailure> TFileSaveGroup::Commit() {
-  std::vector<TEntry> entries;
-  {
-    std::lock_guard lock(Mutex_);
-    entries.swap(Waiting_);
-  }
-  std::vector<std::string> errors(entries.size());
-
-  // One sync of each file system that holds a waiting file. A file system that reports an
-  // error may have lost any of its files' bytes: those saves fail, their targets untouched.
+  // A file system that reports an error may have lost any of its files' bytes: those saves
+  // fail, their targets untouched.
   std::set<dev_t> synced;
-  for (const TEntry& entry : entries) {
-    const dev_t device = entry.Save->Device();
-    if (!synced.insert(device).second || ::syncfs(entry.Save->Descriptor()) == 0) continue;
+  for (const auto& save : saves) {
+    const dev_t device = save->Device();
+    if (!synced.insert(device).second || ::syncfs(save->Descriptor()) == 0) continue;
     const int error = errno;
-    for (std::size_t j = 0; j < entries.size(); ++j) {
-      if (entries[j].Save->Device() != device) continue;
-      errors[j] =
-          "Cannot create file \"" + entries[j].Save->FileName() + "\". " + std::strerror(error);
+    for (std::size_t j = 0; j < saves.size(); ++j) {
+      if (saves[j]->Device() != device) continue;
+      errors[j] = "Cannot create file \"" + saves[j]->FileName() + "\". " + std::strerror(error);
     }
   }
 
   std::set<std::string> folders;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+  for (std::size_t i = 0; i < saves.size(); ++i) {
     if (!errors[i].empty()) continue;
     try {
-      entries[i].Save->Publish();
-      folders.insert(entries[i].Save->Folder());
+      saves[i]->Publish();
+      folders.insert(saves[i]->Folder());
     } catch (const Exception& e) {
       errors[i] = e.Message();
     }
   }
   for (const std::string& folder : folders) plume::detail::SyncFolder(folder);
 
-  std::vector<TFailure> failures;
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    if (!errors[i].empty()) failures.push_back({entries[i].Tag, std::move(errors[i])});
+  std::vector<TFileSaveGroup::TFailure> failures;
+  for (std::size_t i = 0; i < saves.size(); ++i)
+    if (!errors[i].empty()) failures.push_back({tags[i], std::move(errors[i])});
   return failures;
+}
+
+}  // namespace
+
+TFileSaveGroup::TFileSaveGroup(TFileSaveOptions options, std::size_t groupSize)
+    : Options_(options), GroupSize_(groupSize) {}
+
+TFileSaveGroup::~TFileSaveGroup() {
+  std::lock_guard lock(CommitLock_);
+  if (Committer_.joinable()) Committer_.join();
+}
+
+void TFileSaveGroup::Add(const std::string& fileName, std::span<const std::uint8_t> bytes,
+                         std::size_t tag) {
+  auto save = std::make_unique<plume::detail::TPendingSave>(fileName, bytes, Options_);
+  std::vector<TEntry> full;
+  {
+    std::lock_guard lock(Mutex_);
+    if (save->NeedsPublish()) Waiting_.push_back({tag, std::move(save)});
+    if (GroupSize_ > 0 && Waiting_.size() >= GroupSize_) full.swap(Waiting_);
+  }
+  if (full.empty()) return;
+  std::lock_guard lock(CommitLock_);
+  if (Committer_.joinable()) Committer_.join();
+  InFlight_ = std::move(full);
+  try {
+    Committer_ = std::thread([this] { CommitInFlight(); });
+  } catch (const std::system_error&) {
+    CommitInFlight();  // no thread to spare: commit on this one
+  }
+}
+
+std::vector<TFileSaveGroup::TFailure> TFileSaveGroup::Commit() {
+  std::vector<TEntry> rest;
+  {
+    std::lock_guard lock(Mutex_);
+    rest.swap(Waiting_);
+  }
+  {
+    std::lock_guard lock(CommitLock_);
+    if (Committer_.joinable()) Committer_.join();
+    InFlight_ = std::move(rest);
+    CommitInFlight();
+  }
+  std::lock_guard lock(Mutex_);
+  return std::exchange(Failures_, {});
+}
+
+void TFileSaveGroup::CommitInFlight() {
+  std::vector<std::size_t> tags;
+  std::vector<std::unique_ptr<plume::detail::TPendingSave>> saves;
+  for (TEntry& entry : InFlight_) {
+    tags.push_back(entry.Tag);
+    saves.push_back(std::move(entry.Save));
+  }
+  InFlight_.clear();
+  std::vector<TFailure> failures = CommitEntries(tags, saves);
+  std::lock_guard lock(Mutex_);
+  for (TFailure& failure : failures) Failures_.push_back(std::move(failure));
 }

@@ -57,7 +57,7 @@ TEST_F(FileSaveGroup, TargetsChangeOnlyOnCommitInSeveralFolders) {
                 std::size_t(t));
     });
   for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(group.Add(Path("a/old"), Bytes("replaced"), 4), 5u);
+  group.Add(Path("a/old"), Bytes("replaced"), 4);
   EXPECT_EQ(Names(Dir_ / "a"), std::set<std::string>{"old"}) << "nothing named before the commit";
   EXPECT_EQ(ReadText(Dir_ / "a" / "old"), "earlier");
 
@@ -98,6 +98,25 @@ TEST_F(FileSaveGroup, DroppedGroupLeavesTargetsAndNoFiles) {
   }
   EXPECT_EQ(Names(Dir_ / "a"), std::set<std::string>{"old"});
   EXPECT_EQ(ReadText(Dir_ / "a" / "old"), "earlier");
+}
+
+// With a group size, full groups are committed in the background while more are added; the
+// failures of every group come back from the final Commit.
+TEST_F(FileSaveGroup, FullGroupsAreCommittedWhileMoreAreAdded) {
+  TFileSaveGroup group({}, 4);
+  std::set<std::string> expected;
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = std::to_string(i);
+    group.Add(Path("a/" + name), Bytes(name), std::size_t(i));
+    expected.insert(name);
+  }
+  group.Add(Path("b/late"), Bytes("late"), 10);
+  fs::remove(Dir_ / "b");  // the last group's file can no longer be named
+  const std::vector<TFileSaveGroup::TFailure> failures = group.Commit();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].Tag, 10u);
+  EXPECT_EQ(Names(Dir_ / "a"), expected);
+  for (const std::string& name : expected) EXPECT_EQ(ReadText(Dir_ / "a" / name), name);
 }
 
 }  // namespace
