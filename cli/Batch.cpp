@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -73,6 +74,8 @@ std::string Describe(const std::exception_ptr& error) {
     return e.what();
   } catch (const Exception& e) {
     return e.Message();
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
   } catch (const std::exception& e) {
     return e.what();
   } catch (...) {

@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string>
 
+#include "platform/base/OutOfMemory.h"
 #include "platform/base/SysUtils.h"
 
 namespace {
@@ -102,7 +104,9 @@ class TPngWriter {
   // The filtered rows through zlib, a block of rows at a time; IDAT chunks of kMaxChunk.
   void Deflate(std::size_t channels) {
     z_stream z{};
-    if (deflateInit(&z, kLevel) != Z_OK) Fail(z);
+    const int init = deflateInit(&z, kLevel);
+    if (init == Z_MEM_ERROR) throw std::bad_alloc();
+    if (init != Z_OK) Fail(z);
     const std::size_t line = std::size_t(Width_) * channels;
     std::vector<std::uint8_t> previous(line, 0), current(line), filtered;
     std::vector<std::uint8_t> compressed(kMaxChunk);
@@ -190,5 +194,11 @@ std::vector<std::uint8_t> EncodePng(cairo_surface_t* surface) {
   if (width <= 0 || height <= 0) return EncodeWithCairo(surface);
   TPngWriter writer(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
                     width, height, format == CAIRO_FORMAT_ARGB32);
-  return writer.Encode();
+  try {
+    return writer.Encode();
+  } catch (const std::bad_alloc&) {
+    // The file is at most about the size of the pixels; that is what the buffers grow to.
+    throw EOutOfMemory("the PNG encoding of " + SurfaceText("image", width, height),
+                       std::uint64_t(width) * std::uint64_t(height) * 4);
+  }
 }
