@@ -1,6 +1,7 @@
 #include "platform/base/OutOfMemory.h"
 
 #include <cstdio>
+#include <iterator>
 
 std::string ByteSizeText(std::uint64_t bytes) {
   if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
@@ -17,7 +18,9 @@ std::string ByteSizeText(std::uint64_t bytes) {
 }
 
 std::string SurfaceText(std::string_view name, std::int64_t width, std::int64_t height) {
-  return "a " + std::string(name) + " of " + std::to_string(width) + " x " +
+  const bool vowel =
+      !name.empty() && std::string_view("aeiou").find(name[0]) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + std::string(name) + " of " + std::to_string(width) + " x " +
          std::to_string(height) + " pixels";
 }
 

@@ -25,5 +25,5 @@ class EOutOfMemory : public Exception {
 /// A byte count for people: "512 bytes", "3.2 KiB", "4.0 GiB".
 std::string ByteSizeText(std::uint64_t bytes);
 
-/// "a NAME of W x H pixels", the way the messages name a surface.
+/// "a NAME of W x H pixels" (or "an ..."), the way the messages name a surface.
 std::string SurfaceText(std::string_view name, std::int64_t width, std::int64_t height);

@@ -95,4 +95,31 @@ TEST_F(LockedFolder, OutputIsRefusedUnlessWritingInPlaceIsAllowed) {
   }
 }
 
+// Out of memory: exit code 1, a message that names the picture's size, no file. The limit
+// leaves room for the fonts (fontconfig does not survive running out while it loads them) but
+// not for the largest picture.
+TEST(Outputs, OutOfMemoryIsAnErrorAndWritesNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizers reserve address space that a limit cannot leave room for";
+#endif
+  const fs::path dir = TestFolder();
+  WriteText(dir / "data.csv", "x,a\n1,2\n2,3\n");
+  WriteText(dir / "jobs.jsonl", R"({"width":8192,"height":8192,"scale":2,"output":"batch.png",)"
+                                R"("series":[{"points":[[1,2],[2,3]]}]})"
+                                "\n");
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"render", "data.csv", "--size", "8192x8192", "--scale", "2", "-o",
+                                 "big.png"},
+        std::vector<std::string>{"render", "--batch", "jobs.jsonl"}}) {
+    SCOPED_TRACE(command[1]);
+    const TRun run = RunPlumechart(dir, command, "", "ulimit -v 700000 && ");
+    EXPECT_EQ(run.Code, 1) << run.Err;
+    EXPECT_NE(run.Err.find("Out of memory: cannot allocate an image surface of 16384 x 16384 "
+                           "pixels (1.0 GiB)"),
+              std::string::npos)
+        << run.Err;
+  }
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"data.csv", "jobs.jsonl"}));
+}
+
 }  // namespace
