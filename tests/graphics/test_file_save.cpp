@@ -447,8 +447,9 @@ TEST(FileSave, SavesFromSeveralThreadsAtOnceStayWhole) {
 }
 
 // A save killed at any moment leaves the target with its earlier content or all of the new
-// bytes, and no file of its own. A child saves in a loop (alone, or a group of three files)
-// and is killed after a random delay within about one save's time, many times over.
+// bytes, and no file of its own. A child saves (alone, or a group of three files) and is
+// killed after a random delay within about one save's time, many times over. New targets are
+// saved once, so that each stays new; earlier targets are saved in a loop.
 struct TKillCase {
   const char* Label;
   bool HadEarlier;  // the targets exist before the first save
@@ -457,7 +458,8 @@ struct TKillCase {
 
 constexpr int GroupFiles = 3;
 
-void SaveForever(const fs::path& dir, const std::vector<std::uint8_t>& bytes, bool grouped) {
+[[noreturn]] void SaveUntilKilled(const fs::path& dir, const std::vector<std::uint8_t>& bytes,
+                                  bool grouped, bool once) {
   for (;;) {
     if (grouped) {
       TFileSaveGroup group;
@@ -467,6 +469,7 @@ void SaveForever(const fs::path& dir, const std::vector<std::uint8_t>& bytes, bo
     } else {
       SaveFileAtomically((dir / "t0").string(), bytes);
     }
+    while (once) ::pause();
   }
 }
 
@@ -520,8 +523,7 @@ TEST(FileSave, KilledAtAnyMomentLeavesTheOldOrTheCompleteFile) {
       const pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
-        SaveForever(dir, bytes, c.Grouped);
-        ::_exit(0);
+        SaveUntilKilled(dir, bytes, c.Grouped, !c.HadEarlier);
       }
       SleepNanoseconds(delay(random));
       ::kill(pid, SIGKILL);
@@ -533,10 +535,9 @@ TEST(FileSave, KilledAtAnyMomentLeavesTheOldOrTheCompleteFile) {
         if (targets.contains(name)) {
           EXPECT_TRUE(held == fresh || (c.HadEarlier && held == Earlier))
               << name << " holds " << held.size() << " other bytes";
-        } else if (held == fresh) {
+        } else if (held == fresh && c.HadEarlier) {
           // An earlier target cannot be linked over: the finished file is linked beside it and
           // renamed over it in the next step. A kill between the two leaves that whole file.
-          EXPECT_TRUE(c.HadEarlier) << "left behind: " << name;
           ++strayComplete;
         } else {
           ADD_FAILURE() << "left behind: " << name << ", " << held.size() << " bytes";
