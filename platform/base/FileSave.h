@@ -8,14 +8,7 @@
 #include <span>
 #include <string>
 
-/// How SaveFileAtomically may write a file.
-struct TFileSaveOptions {
-  /// A writable file in a folder that takes no new files cannot be replaced whole: by default
-  /// such a save is refused (EACCES, with a message that says why). When set, the file is
-  /// rewritten in place instead, as a plain write would, after reserving its space; a crash
-  /// or a kill while it is written can then leave it torn.
-  bool AllowInPlace = false;
-};
+#include "platform/base/FileSaveOptions.h"
 
 /// Writes `bytes` to the file, which ends up holding all of them or what it held before:
 /// - a symbolic link is followed to the file it names (the link stays a link);

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/FileSave.h"
+#include "platform/base/FileSaveOptions.h"
 
 namespace plume::detail {
 class TPendingSave;

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "platform/base/FileSave.h"
+#include "platform/base/FileSaveOptions.h"
 
 namespace plume::detail {
 
