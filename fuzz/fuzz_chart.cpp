@@ -12,7 +12,6 @@
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/RasterSurface.h"
-#include "platform/ui/Forms.h"
 #include "tests/support/EmfReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,11 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t width = side();
   const std::int32_t height = side();
 
-  auto form = std::make_unique<TForm>(nullptr);
-  form->SetBounds(0, 0, 160, 120);
-  TPlumeChart* chart = TComponent::Create<TPlumeChart>(form.get());
-  chart->SetParent(form.get());
-  chart->SetBounds(0, 0, 160, 120);
+  const std::unique_ptr<TPlumeChart> chart = TPlumeChart::CreateOffscreen(160, 120);
   chart->BeginUpdate();
   TPlumeSeries* series = nullptr;
   std::size_t values = 0;
