@@ -26,8 +26,8 @@ class TFileSaveGroup {
   /// A save that failed when the group was committed: the tag given to Add and the message
   /// ("Cannot create file "NAME". REASON"); its target is left as it was.
   struct TFailure {
-    std::size_t Tag;
-    std::string Message;
+    std::size_t Tag;      ///< the tag given to Add
+    std::string Message;  ///< "Cannot create file "NAME". REASON"
   };
 
   /// With a group size, every time that many saves wait they are committed on a thread of the
