@@ -9,8 +9,10 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 
+#include "platform/base/OutOfMemory.h"
 #include "platform/base/SysUtils.h"
 
 namespace {
@@ -163,7 +165,7 @@ class TPngWriter {
     // Made once per thread (its tables are a few hundred kilobytes), kept for the next image.
     thread_local std::unique_ptr<libdeflate_compressor, TFreeCompressor> compressor;
     if (compressor == nullptr) compressor.reset(libdeflate_alloc_compressor(kWholeLevel));
-    if (compressor == nullptr) throw EFCreateError("Cannot encode PNG. out of memory");
+    if (compressor == nullptr) throw std::bad_alloc();
     const std::size_t line = std::size_t(Width_) * channels;
     std::vector<std::uint8_t> previous(line, 0), current(line);
     const std::size_t filteredSize = std::size_t(Height_) * (line + 1);
@@ -196,7 +198,9 @@ class TPngWriter {
   // The filtered rows through zlib, a block of rows at a time.
   void DeflateStreamed(std::size_t channels) {
     z_stream z{};
-    if (deflateInit(&z, kLevel) != Z_OK) Fail(z);
+    const int init = deflateInit(&z, kLevel);
+    if (init == Z_MEM_ERROR) throw std::bad_alloc();
+    if (init != Z_OK) Fail(z);
     const std::size_t line = std::size_t(Width_) * channels;
     std::vector<std::uint8_t> previous(line, 0), current(line), filtered;
     std::vector<std::uint8_t> compressed(kMaxChunk);
@@ -277,5 +281,11 @@ std::vector<std::uint8_t> EncodePng(cairo_surface_t* surface) {
   if (width <= 0 || height <= 0) return EncodeWithCairo(surface);
   TPngWriter writer(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
                     width, height, format == CAIRO_FORMAT_ARGB32);
-  return writer.Encode();
+  try {
+    return writer.Encode();
+  } catch (const std::bad_alloc&) {
+    // The file is at most about the size of the pixels; that is what the buffers grow to.
+    throw EOutOfMemory("the PNG encoding of " + SurfaceText("image", width, height),
+                       std::uint64_t(width) * std::uint64_t(height) * 4);
+  }
 }
