@@ -41,7 +41,9 @@ class SaveInPlace : public ::testing::Test {
     Locked_ = true;
   }
   void TearDown() override {
-    if (Locked_) EXPECT_EQ(std::system(Chattr("-i", Dir_).c_str()), 0);
+    if (Locked_) {
+      EXPECT_EQ(std::system(Chattr("-i", Dir_).c_str()), 0);
+    }
   }
   fs::path Dir_;
   bool Locked_ = false;
