@@ -109,7 +109,16 @@ void TFileSaveGroup::CommitInFlight() {
     saves.push_back(std::move(entry.Save));
   }
   InFlight_.clear();
-  std::vector<TFailure> failures = CommitEntries(tags, saves);
+  std::vector<TFailure> failures;
+  try {
+    failures = CommitEntries(tags, saves);
+  } catch (const std::exception& e) {
+    // Nothing may leave the group's thread: what is not known to be named fails.
+    failures.clear();
+    for (std::size_t i = 0; i < saves.size(); ++i)
+      failures.push_back(
+          {tags[i], "Cannot create file \"" + saves[i]->FileName() + "\". " + e.what()});
+  }
   std::lock_guard lock(Mutex_);
   for (TFailure& failure : failures) Failures_.push_back(std::move(failure));
 }
