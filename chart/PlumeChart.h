@@ -90,6 +90,9 @@ void DrawRotatedText(TCanvas& Canvas, std::int32_t X, std::int32_t Y, const std:
 
 class TPlumeChart;
 class TPlumeSeries;
+namespace plume::engine {
+class TValueIndex;
+}
 
 /// The values of a series as TXYInfo records, read-only, in the order they were added. The
 /// series keeps only X and Y of each value in its array and the names in a side table that
@@ -539,6 +542,18 @@ class TPlumeChart : public TCustomPanel {
   /// DrawChart for any layout of this chart's data (ComputeLayout): what the exports paint.
   void DrawLayout(TCanvas& Canvas, const TChartLayout& Layout) const;
 
+  // Values under the pointer.
+  /// The drawn value nearest to the client pixel (X, Y), by the distance between pixels, over
+  /// every series of the current layout: the values the layout placed inside the plot
+  /// (PlotRect, edges included). A value farther than MaxDistance pixels does not count. Of
+  /// equally near values the one of the lower series position wins, then the lower index.
+  /// Writes the series' position, the value's index and its record and returns true; false
+  /// (nothing written) when no value lies within reach. The first query after a layout indexes
+  /// each series' pixels once (linear in its values); every query after that costs about
+  /// log(values) per pixel column within reach of the pointer, however dense the data.
+  bool NearestValue(std::int32_t X, std::int32_t Y, std::int32_t MaxDistance,
+                    std::int32_t& SeriesIndex, std::int32_t& ValueIndex, TXYInfo& Value) const;
+
   // Computed state of the last layout.
   /// BrushBitmaps(Index) is the monochrome pattern Index (0 .. 15) once a drawing has loaded it,
   /// nullptr before; raises std::out_of_range outside 0 .. 15.
@@ -634,4 +649,14 @@ class TPlumeChart : public TCustomPanel {
   std::int64_t RedrawRuns_ = 0;
   /// The hidden form of a chart made by CreateOffscreen, its parent; nullptr otherwise.
   std::unique_ptr<TWinControl> OffscreenHost_;
+  /// Counts the layouts (and the removals of series), so that what is computed from one
+  /// layout knows when it is out of date.
+  std::uint64_t LayoutGeneration_ = 1;
+  /// NearestValue's pixel index of every series, built on demand for layout NearestIndexOf_.
+  ///@{
+  mutable std::mutex NearestLock_;
+  // Shared pointers free an index where its type is known, so that this header need not know it.
+  mutable std::vector<std::shared_ptr<const plume::engine::TValueIndex>> NearestIndex_;
+  mutable std::uint64_t NearestIndexOf_ = 0;
+  ///@}
 };
