@@ -662,7 +662,9 @@ std::unique_ptr<TGtkBackend> TGtkBackend::Open(int& argc, char**& argv, std::str
   return std::unique_ptr<TGtkBackend>(new TGtkBackend());
 }
 
-TGtkBackend::~TGtkBackend() = default;
+TGtkBackend::~TGtkBackend() {
+  for (const auto& [id, source] : Timers_) g_source_remove(source);
+}
 
 // The GTK window reads what it needs from the control (its kind, hint and pointer too).
 std::unique_ptr<TNativeWindow> TGtkBackend::CreateWindow(TWinControl& control,
@@ -749,4 +751,39 @@ void TGtkBackend::Terminate() {
   } else {
     TerminatePending_ = true;
   }
+}
+
+namespace {
+
+struct TTimerTick {
+  std::function<void()> Tick;
+};
+
+gboolean OnTimeout(gpointer data) {
+  const auto* timer = static_cast<const TTimerTick*>(data);
+  Application->Execute(timer->Tick);
+  return G_SOURCE_CONTINUE;
+}
+
+void FreeTimerTick(gpointer data) {
+  std::unique_ptr<TTimerTick>(static_cast<TTimerTick*>(data)).reset();
+}
+
+}  // namespace
+
+std::uint64_t TGtkBackend::StartTimer(std::uint32_t intervalMs, std::function<void()> tick) {
+  auto data = std::make_unique<TTimerTick>(TTimerTick{std::move(tick)});
+  const guint source =
+      g_timeout_add_full(G_PRIORITY_DEFAULT, std::max<std::uint32_t>(intervalMs, 1), OnTimeout,
+                         data.release(), FreeTimerTick);
+  const std::uint64_t id = NextTimer_++;
+  Timers_.emplace(id, source);
+  return id;
+}
+
+void TGtkBackend::StopTimer(std::uint64_t id) {
+  const auto it = Timers_.find(id);
+  if (it == Timers_.end()) return;
+  g_source_remove(it->second);
+  Timers_.erase(it);
 }
