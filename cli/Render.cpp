@@ -63,10 +63,13 @@ std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const st
   return format;
 }
 
-void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format) {
+std::vector<std::uint8_t> RenderChartBytes(TChartDescription& Chart, TChartFormat Format) {
   TChartHost host(Chart);
-  const std::vector<std::uint8_t> bytes = EncodeChart(host, Chart, Format);
-  WriteOutput(Path, bytes);
+  return EncodeChart(host, Chart, Format);
+}
+
+void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format) {
+  WriteOutput(Path, RenderChartBytes(Chart, Format));
 }
 
 int RunRender(const TRenderOptions& O) {
