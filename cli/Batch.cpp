@@ -397,7 +397,7 @@ int TBatch::Run(std::size_t Threads, std::optional<std::size_t> Total) {
     Bar_->Finish();
   }
   Summary_.Seconds = std::chrono::duration<double>(TClock::now() - start).count();
-  if (!O_.Shard.empty()) Summary_.Shard = O_.Shard;
+  Summary_.Shard = O_.Shard;
   Summary_.Stopped = Stop_;
   if (Report_) Report_->Write(ReportLine(Summary_));
 

@@ -121,8 +121,8 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
 
 TShard BatchShard(const TRenderOptions& O) {
   TShard shard;
-  if (O.Shard.empty()) return shard;
-  const std::string_view text = O.Shard;
+  if (!O.Shard) return shard;
+  const std::string_view text = *O.Shard;
   const std::size_t slash = text.find('/');
   const auto number = [](std::string_view part, std::int64_t& value) {
     auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
@@ -132,7 +132,7 @@ TShard BatchShard(const TRenderOptions& O) {
       !number(text.substr(slash + 1), shard.Count) || shard.Count < 1 || shard.Index < 0 ||
       shard.Index >= shard.Count)
     throw UsageError("--shard: expected K/N, whole numbers with 0 <= K < N, as in 0/4, found \"" +
-                     O.Shard + "\"");
+                     *O.Shard + "\"");
   return shard;
 }
 

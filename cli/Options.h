@@ -23,8 +23,8 @@ struct TRenderOptions {
   std::int32_t Jobs = 0;  // threads of a batch; 0: one per core
   bool NoProgress = false;
   // A batch's report and its share of the jobs.
-  std::string Report;  // JSON Lines, one record per job; "-": standard output
-  std::string Shard;   // "K/N"; empty: every job
+  std::string Report;                // JSON Lines, one record per job; "-": standard output
+  std::optional<std::string> Shard;  // "K/N"; nothing: every job
   // Chart settings that override the input's.
   std::optional<std::string> Title;
   std::optional<std::string> Size;  // WIDTHxHEIGHT
