@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -50,6 +51,7 @@ struct TJob {
   TChartFormat Format = cfPng;
   TJobRecord Record;
   std::string Message;  // for standard error; empty while the job is good
+  std::string Key;      // the output as an absolute path
 };
 
 // The threads this process may run at once: its affinity mask, else the machine's.
@@ -136,9 +138,13 @@ class TBatch {
   void ReadInput();
   void Work();
   void Process(TJob& job);
-  // Waits for every earlier job to claim its output, then claims this job's; false when the
-  // batch stops meanwhile.
-  bool ClaimOutput(TJob& job);
+  // Two jobs that name one output: the earlier line writes it, the later one fails. A job
+  // claims its output once read (failing at once when an earlier line has it), is drawn, and
+  // before writing waits until every earlier job has claimed its own: so the rare wait is
+  // at the end of a job and not between reading and drawing. MayWrite is false when the job
+  // must not write (then it has failed, or the batch stops).
+  void ClaimOutput(TJob& job);
+  bool MayWrite(TJob& job);
   // Reports the job (standard error, the report file, the counts).
   void Emit(TJob& job);
   void StopAll();
@@ -150,18 +156,21 @@ class TBatch {
   TLineReader Reader_;
   std::optional<TReportWriter> Report_;
   std::optional<TProgressBar> Bar_;
-  std::size_t Window_ = 1;
+  std::size_t Waiting_ = 1;  // the most jobs queued for the workers
+  std::size_t Window_ = 1;   // the most jobs between the reader and the report
 
   std::mutex Mutex_;
   std::condition_variable SpaceFree_;  // for the reader
   std::condition_variable WorkReady_;  // for the workers
   std::condition_variable JobDone_;    // for the report
-  std::condition_variable Claimed_;    // for workers waiting to claim their output
+  std::condition_variable Claimed_;    // for workers waiting for earlier jobs' claims
   std::deque<std::unique_ptr<TJob>> Queue_;
   std::map<std::uint64_t, std::unique_ptr<TJob>> Finished_;
   std::uint64_t Pushed_ = 0;
   std::uint64_t Emitted_ = 0;
-  std::uint64_t NextClaim_ = 0;
+  std::uint64_t AllClaimed_ = 0;          // every job before this one has claimed its output
+  std::set<std::uint64_t> ClaimedAhead_;  // jobs at or past AllClaimed_ that have claimed
+  std::size_t WaitingToWrite_ = 0;
   std::size_t Busy_ = 0;
   bool InputDone_ = false;
   bool Stop_ = false;
@@ -214,7 +223,9 @@ void TBatch::ReadInput() {
     text = std::string();
     {
       std::unique_lock lock(Mutex_);
-      SpaceFree_.wait(lock, [&] { return Stop_ || Pushed_ - Emitted_ < Window_; });
+      SpaceFree_.wait(lock, [&] {
+        return Stop_ || (Queue_.size() < Waiting_ && Pushed_ - Emitted_ < Window_);
+      });
       if (Stop_) break;
       job->Seq = Pushed_++;
       Queue_.push_back(std::move(job));
@@ -240,6 +251,7 @@ void TBatch::Work() {
       Queue_.pop_front();
       ++Busy_;
     }
+    SpaceFree_.notify_one();
     Process(*job);
     {
       std::lock_guard lock(Mutex_);
@@ -251,31 +263,52 @@ void TBatch::Work() {
   }
 }
 
-bool TBatch::ClaimOutput(TJob& job) {
-  std::string key;
+void TBatch::ClaimOutput(TJob& job) {
   if (job.Chart) {
     std::error_code ec;
-    key = std::filesystem::absolute(job.Chart->Output, ec).lexically_normal().string();
-    if (ec) key = job.Chart->Output;
+    job.Key = std::filesystem::absolute(job.Chart->Output, ec).lexically_normal().string();
+    if (ec) job.Key = job.Chart->Output;
   }
+  std::int64_t owner = 0;
+  bool wake = false;
+  {
+    std::lock_guard lock(Mutex_);
+    if (job.Chart) {
+      const auto [it, added] = Owners_.emplace(job.Key, job.Line);
+      if (!added && job.Line < it->second) it->second = job.Line;
+      owner = it->second;
+    }
+    ClaimedAhead_.insert(job.Seq);
+    for (auto it = ClaimedAhead_.begin(); it != ClaimedAhead_.end() && *it == AllClaimed_;
+         it = ClaimedAhead_.erase(it))
+      ++AllClaimed_;
+    wake = WaitingToWrite_ > 0;
+  }
+  if (wake) Claimed_.notify_all();
+  // An earlier line has it: no need to draw, but the earliest line of all is known only once
+  // every earlier job has claimed.
+  if (job.Chart && owner != job.Line) {
+    MayWrite(job);
+    job.Chart.reset();
+  }
+}
+
+bool TBatch::MayWrite(TJob& job) {
+  std::int64_t owner = 0;
   {
     std::unique_lock lock(Mutex_);
-    Claimed_.wait(lock, [&] { return Stop_ || NextClaim_ == job.Seq; });
+    ++WaitingToWrite_;
+    Claimed_.wait(lock, [&] { return Stop_ || AllClaimed_ > job.Seq; });
+    --WaitingToWrite_;
     if (Stop_) return false;
-    ++NextClaim_;
-    if (job.Chart) {
-      const auto [it, added] = Owners_.emplace(std::move(key), job.Line);
-      if (!added) {
-        FailWith(job,
-                 DataError("output \"" + job.Chart->Output + "\" is already the output of line " +
-                           std::to_string(it->second)),
-                 Where(job), "output");
-        job.Chart.reset();
-      }
-    }
+    owner = Owners_.at(job.Key);
   }
-  Claimed_.notify_all();
-  return true;
+  if (owner == job.Line) return true;
+  FailWith(job,
+           DataError("output \"" + job.Chart->Output + "\" is already the output of line " +
+                     std::to_string(owner)),
+           Where(job), "output");
+  return false;
 }
 
 void TBatch::Process(TJob& job) {
@@ -310,13 +343,21 @@ void TBatch::Process(TJob& job) {
       job.Chart.reset();
     }
   }
-  // The wait for earlier jobs is no time this job takes.
-  const auto claiming = TClock::now();
-  if (!ClaimOutput(job)) return;
-  const auto claimed = TClock::now();
+  ClaimOutput(job);
+  auto waiting = TClock::now();
+  auto waited = waiting;
   if (job.Chart) {
     try {
       const std::vector<std::uint8_t> bytes = RenderChartBytes(*job.Chart, job.Format);
+      // The wait for earlier jobs is no time this job takes.
+      waiting = TClock::now();
+      const bool mayWrite = MayWrite(job);
+      waited = TClock::now();
+      if (!mayWrite) {
+        job.Chart.reset();
+        job.Record.Seconds = std::chrono::duration<double>(waiting - start).count();
+        return;
+      }
       WriteOutput(job.Chart->Output, bytes);
       job.Record.Ok = true;
       job.Record.Bytes = bytes.size();
@@ -326,7 +367,7 @@ void TBatch::Process(TJob& job) {
     job.Chart.reset();
   }
   job.Record.Seconds =
-      std::chrono::duration<double>((claiming - start) + (TClock::now() - claimed)).count();
+      std::chrono::duration<double>((waiting - start) + (TClock::now() - waited)).count();
 }
 
 void TBatch::Emit(TJob& job) {
@@ -344,7 +385,11 @@ void TBatch::Emit(TJob& job) {
 
 int TBatch::Run(std::size_t Threads, std::optional<std::size_t> Total) {
   const auto start = TClock::now();
-  Window_ = std::max<std::size_t>(16, 4 * Threads);
+  // A job waiting for the workers holds its text; a finished one waiting for the report, only
+  // its record. So few wait for the workers, and many more may finish past a slow job before
+  // the reader waits for it.
+  Waiting_ = std::max<std::size_t>(8, 2 * Threads);
+  Window_ = 1024 + 16 * Threads;
   Bar_.emplace(Total, !O_.NoProgress && isatty(STDERR_FILENO));
   std::string startError;
   {

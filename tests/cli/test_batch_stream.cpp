@@ -155,6 +155,36 @@ TEST(BatchStream, TheReportHasARecordOfEveryJobInLineOrderAndASummary) {
   EXPECT_NE(run.Err.find("plumechart: " + std::to_string(good) + " rendered, "), std::string::npos);
 }
 
+// The earlier line keeps a shared output even when it is slow to draw and the later ones are
+// quick: they fail, naming it, and the file holds its picture.
+TEST(BatchStream, OfJobsSharingAnOutputTheEarliestLineWritesIt) {
+  const fs::path dir = TestFolder();
+  std::string points;
+  for (int i = 0; i < 20000; ++i)
+    points +=
+        std::string(i ? "," : "") + "[" + std::to_string(i) + "," + std::to_string(i % 97) + "]";
+  std::string text = R"({"output":"same.png","width":3000,"height":2000,"series":[)"
+                     R"({"kind":"smooth","points":[)" +
+                     points + "]}]}\n";
+  for (int i = 0; i < 30; ++i) text += Job(i % 2 ? "same.png" : "./x/../same.png") + "\n";
+  fs::create_directories(dir / "x");
+  WriteText(dir / "jobs.jsonl", text);
+  const TRun run =
+      RunPlumechart(dir, {"render", "--batch", "jobs.jsonl", "--jobs", "4", "--report", "-"});
+  EXPECT_EQ(run.Code, 1) << run.Err;
+  const std::vector<json> records = Records(run.Out);
+  ASSERT_EQ(records.size(), 32u);
+  EXPECT_EQ(records[0]["status"], "ok") << records[0];
+  for (std::size_t i = 1; i <= 30; ++i) {
+    EXPECT_EQ(records[i]["status"], "error");
+    EXPECT_EQ(records[i]["error"].get<std::string>().substr(8),
+              records[i]["output"].get<std::string>() + "\" is already the output of line 1")
+        << records[i];
+  }
+  const TImage image = ReadImage(dir / "same.png");
+  EXPECT_EQ(image.Width, 3000);
+}
+
 TEST(BatchStream, ShardsShareTheLinesOfOneFileWithoutOverlap) {
   const fs::path dir = TestFolder();
   fs::create_directories(dir / "out");
