@@ -120,8 +120,9 @@ std::optional<std::string> OutputOf(const std::string& text) {
 
 // The jobs of one batch: a reader thread takes lines from the input into a queue, the workers
 // read, draw and write the charts, and the calling thread reports the finished jobs in the
-// order of the input. At most Window jobs are between the reader and the report, so memory
-// follows the jobs in flight and not the length of the input.
+// order of the input. The queue is short and at most Window jobs are between the reader and
+// the report, so memory follows the jobs in flight and not the length of the input (but for
+// the output path of every job, kept to refuse a second job writing the same file).
 class TBatch {
  public:
   TBatch(const TRenderOptions& O, int Fd)
@@ -139,10 +140,11 @@ class TBatch {
   void Work();
   void Process(TJob& job);
   // Two jobs that name one output: the earlier line writes it, the later one fails. A job
-  // claims its output once read (failing at once when an earlier line has it), is drawn, and
-  // before writing waits until every earlier job has claimed its own: so the rare wait is
-  // at the end of a job and not between reading and drawing. MayWrite is false when the job
-  // must not write (then it has failed, or the batch stops).
+  // claims its output once read (and is not drawn when an earlier line has it), and before
+  // writing waits until every earlier job has claimed its own: so the rare wait is at the end
+  // of a job, not between reading and drawing, and the line named in the message is the
+  // earliest whatever the order the threads ran in. MayWrite is false when the job must not
+  // write (then it has failed, or the batch stops).
   void ClaimOutput(TJob& job);
   bool MayWrite(TJob& job);
   // Reports the job (standard error, the report file, the counts).
@@ -174,7 +176,7 @@ class TBatch {
   std::size_t Busy_ = 0;
   bool InputDone_ = false;
   bool Stop_ = false;
-  // Set by the reader, read once it is done.
+  // The reader counts the lines, the report the jobs; read once both are done.
   TBatchSummary Summary_;
   std::int64_t NonBlank_ = 0;
   std::string ReadError_;
@@ -411,7 +413,8 @@ int TBatch::Run(std::size_t Threads, std::optional<std::size_t> Total) {
         std::unique_lock lock(Mutex_);
         const std::uint64_t next = Emitted_;
         JobDone_.wait_for(lock, std::chrono::milliseconds(100), [&] {
-          return Stop_ || Finished_.contains(next) || (InputDone_ && next == Pushed_);
+          return (Stop_ && Busy_ == 0) || Finished_.contains(next) ||
+                 (InputDone_ && next == Pushed_);
         });
         for (auto it = Finished_.begin();
              it != Finished_.end() && it->first == Emitted_ + ready.size();) {
