@@ -99,6 +99,7 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
   render
       ->add_option("--report", O.Report,
                    "Write a JSON record of every job of a batch to FILE; - for standard output")
+      ->type_name("FILE")
       ->needs(batch);
   render
       ->add_option("--shard", O.Shard,

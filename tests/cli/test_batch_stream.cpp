@@ -15,6 +15,15 @@
 using namespace cli_test;
 using nlohmann::json;
 
+// Sanitizers reserve address space that a limit cannot leave room for.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PLUME_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PLUME_TEST_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 std::string Job(const std::string& output, int value = 3) {
@@ -296,7 +305,7 @@ TEST(BatchStream, JobsAboveTheMachinesThreadsAreLoweredAndAThreadThatCannotStart
       << run.Err;
   EXPECT_NE(run.Err.find(" threads this machine runs at once: using "), std::string::npos);
   EXPECT_TRUE(WholePng(dir / "a.png"));
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef PLUME_TEST_SANITIZED
   GTEST_SKIP() << "sanitizers reserve address space that a limit cannot leave room for";
 #endif
   // Stacks of 500 MB under a limit of 400 MB: no thread can start.
