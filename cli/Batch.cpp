@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,6 +34,7 @@
 #include "cli/Progress.h"
 #include "cli/Render.h"
 #include "cli/Report.h"
+#include "platform/base/FileSaveGroup.h"
 #include "platform/base/SysUtils.h"
 
 namespace {
@@ -41,6 +43,10 @@ using TClock = std::chrono::steady_clock;
 
 // A longer line is a failed job, not a reason to hold gigabytes.
 constexpr std::size_t MaxJobLine = std::size_t(256) << 20;
+
+// Outputs written before the disk is synced once for all of them: enough to make the sync's
+// cost small, few enough to keep the open files (two groups) well below the limit.
+constexpr std::size_t BatchSaveGroup = 64;
 
 struct TJob {
   std::int64_t Line = 0;
@@ -51,6 +57,7 @@ struct TJob {
   TChartFormat Format = cfPng;
   TJobRecord Record;
   std::string Message;  // for standard error; empty while the job is good
+  bool Saving = false;  // its output waits in the save group
   std::string Key;      // the output as an absolute path
 };
 
@@ -129,7 +136,8 @@ class TBatch {
       : O_(O),
         Name_(O.Batch == "-" ? "<stdin>" : O.Batch),
         Shard_(BatchShard(O)),
-        Reader_(Fd, MaxJobLine) {
+        Reader_(Fd, MaxJobLine),
+        Outputs_(TFileSaveOptions{.AllowInPlace = O.InPlace}, BatchSaveGroup) {
     if (!O.Report.empty()) Report_.emplace(O.Report);
   }
 
@@ -149,6 +157,8 @@ class TBatch {
   bool MayWrite(TJob& job);
   // Reports the job (standard error, the report file, the counts).
   void Emit(TJob& job);
+  // Commits the held jobs' saves, fails those that did not last, and reports them all.
+  void EmitHeld();
   void StopAll();
   std::string Where(const TJob& job) const { return Name_ + ":" + std::to_string(job.Line) + ": "; }
 
@@ -158,6 +168,12 @@ class TBatch {
   TLineReader Reader_;
   std::optional<TReportWriter> Report_;
   std::optional<TProgressBar> Bar_;
+  // The outputs are saved in groups that wait for the disk once, in the background; a job is
+  // reported once its group is committed.
+  TFileSaveGroup Outputs_;
+  std::vector<std::unique_ptr<TJob>> Held_;  // finished, in order, waiting for the report
+  std::size_t HeldSaves_ = 0;                // of them, saves not committed yet
+  TClock::time_point HeldSince_;
   std::size_t Waiting_ = 1;  // the most jobs queued for the workers
   std::size_t Window_ = 1;   // the most jobs between the reader and the report
 
@@ -360,7 +376,8 @@ void TBatch::Process(TJob& job) {
         job.Record.Seconds = std::chrono::duration<double>(waiting - start).count();
         return;
       }
-      WriteOutput(job.Chart->Output, bytes);
+      Outputs_.Add(job.Chart->Output, bytes, job.Seq);
+      job.Saving = true;
       job.Record.Ok = true;
       job.Record.Bytes = bytes.size();
     } catch (...) {
@@ -385,6 +402,35 @@ void TBatch::Emit(TJob& job) {
   if (Report_ && !Report_->Write(ReportLine(job.Record))) StopAll();
 }
 
+void TBatch::EmitHeld() {
+  if (HeldSaves_ > 0) {
+    std::map<std::uint64_t, TJob*> bySeq;
+    for (const auto& job : Held_) bySeq.emplace(job->Seq, job.get());
+    for (const TFileSaveGroup::TFailure& f : Outputs_.Commit()) {
+      const auto it = bySeq.find(f.Tag);
+      if (it == bySeq.end()) continue;
+      TJob& job = *it->second;
+      job.Record.Ok = false;
+      job.Record.Bytes = 0;
+      job.Record.Error = f.Message;
+      job.Message = Where(job) + f.Message;
+    }
+  }
+  std::size_t emitted = 0;
+  for (const auto& job : Held_) {
+    if (Stop_) break;
+    Emit(*job);
+    ++emitted;
+  }
+  {
+    std::lock_guard lock(Mutex_);
+    Emitted_ += emitted;
+  }
+  Held_.clear();
+  HeldSaves_ = 0;
+  SpaceFree_.notify_one();
+}
+
 int TBatch::Run(std::size_t Threads, std::optional<std::size_t> Total) {
   const auto start = TClock::now();
   // A job waiting for the workers holds its text; a finished one waiting for the report, only
@@ -406,40 +452,36 @@ int TBatch::Run(std::size_t Threads, std::optional<std::size_t> Total) {
       StopAll();
     }
     auto lastTick = TClock::now();
-    std::vector<std::unique_ptr<TJob>> ready;
     for (;;) {
-      bool finished = false;
+      bool inputDone = false, allFinished = false, stopped = false;
       {
         std::unique_lock lock(Mutex_);
-        const std::uint64_t next = Emitted_;
         JobDone_.wait_for(lock, std::chrono::milliseconds(100), [&] {
+          const std::uint64_t next = Emitted_ + Held_.size();
           return (Stop_ && Busy_ == 0) || Finished_.contains(next) ||
                  (InputDone_ && next == Pushed_);
         });
         for (auto it = Finished_.begin();
-             it != Finished_.end() && it->first == Emitted_ + ready.size();) {
-          ready.push_back(std::move(it->second));
-          it = Finished_.erase(it);
+             it != Finished_.end() && it->first == Emitted_ + Held_.size();
+             it = Finished_.erase(it)) {
+          if (Held_.empty()) HeldSince_ = TClock::now();
+          HeldSaves_ += it->second->Saving ? 1 : 0;
+          Held_.push_back(std::move(it->second));
         }
-        finished = (InputDone_ && Emitted_ + ready.size() == Pushed_) || (Stop_ && Busy_ == 0);
+        inputDone = InputDone_;
+        allFinished = Emitted_ + Held_.size() == Pushed_;
+        stopped = Stop_ && Busy_ == 0;
       }
-      for (const auto& job : ready) {
-        if (Stop_) break;
-        Emit(*job);
-      }
-      if (!ready.empty()) {
-        {
-          std::lock_guard lock(Mutex_);
-          Emitted_ += ready.size();
-        }
-        ready.clear();
-        SpaceFree_.notify_one();
-      }
+      if (stopped) break;
+      // Saves wait for a full group, or for the end, or at most a second.
+      if (!Held_.empty() && (HeldSaves_ == 0 || HeldSaves_ >= BatchSaveGroup || allFinished ||
+                             TClock::now() - HeldSince_ >= std::chrono::seconds(1)))
+        EmitHeld();
       if (TClock::now() - lastTick >= std::chrono::milliseconds(100)) {
         Bar_->Show(std::size_t(Summary_.Jobs), std::size_t(Summary_.Failed));
         lastTick = TClock::now();
       }
-      if (finished) break;
+      if (inputDone && allFinished && Held_.empty()) break;
     }
     Bar_->Show(std::size_t(Summary_.Jobs), std::size_t(Summary_.Failed));
     Bar_->Finish();

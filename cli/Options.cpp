@@ -96,6 +96,9 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
                    "Threads of a batch (default and most: the threads the machine runs at once)")
       ->check(CLI::Range(1, 1024));
   render->add_flag("--no-progress", O.NoProgress, "No progress bar during a batch");
+  render->add_flag("--in-place", O.InPlace,
+                   "Rewrite an output in place when its folder takes no new files (a crash "
+                   "while writing can then leave it torn)");
   render
       ->add_option("--report", O.Report,
                    "Write a JSON record of every job of a batch to FILE; - for standard output")

@@ -22,6 +22,7 @@ struct TRenderOptions {
   std::string Batch;      // the jobs file of a batch; "-": standard input
   std::int32_t Jobs = 0;  // threads of a batch; 0: one per core
   bool NoProgress = false;
+  bool InPlace = false;  // rewrite an output in place when it cannot be replaced whole
   // A batch's report and its share of the jobs.
   std::string Report;                // JSON Lines, one record per job; "-": standard output
   std::optional<std::string> Shard;  // "K/N"; nothing: every job

@@ -68,8 +68,9 @@ std::vector<std::uint8_t> RenderChartBytes(TChartDescription& Chart, TChartForma
   return EncodeChart(host, Chart, Format);
 }
 
-void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format) {
-  WriteOutput(Path, RenderChartBytes(Chart, Format));
+void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format,
+                 const TFileSaveOptions& Save) {
+  WriteOutput(Path, RenderChartBytes(Chart, Format), Save);
 }
 
 int RunRender(const TRenderOptions& O) {
@@ -81,6 +82,6 @@ int RunRender(const TRenderOptions& O) {
   if (!format) throw UsageError(problem);
   TChartDescription chart = ReadChartFile(O.Input, O.Format);
   ApplyChartOptions(O, chart);
-  RenderChart(chart, O.Output, *format);
+  RenderChart(chart, O.Output, *format, TFileSaveOptions{.AllowInPlace = O.InPlace});
   return ecSuccess;
 }

@@ -16,7 +16,8 @@ std::vector<std::uint8_t> RenderChartBytes(TChartDescription& Chart, TChartForma
 
 // Draws the chart and writes it to Path in Format. Raises a data error on failure, in which
 // case nothing has been written.
-void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format);
+void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format,
+                 const TFileSaveOptions& Save = {});
 
 // The output format of Path: To when given, else by extension; a problem is returned in
 // Problem and the result is then empty.
