@@ -559,6 +559,13 @@ class TInput {
 int RunBatch(const TRenderOptions& O) {
   const TShard shard = BatchShard(O);
   TInput input(O.Batch);
+  // The report is emptied when created: it must not be the jobs file.
+  struct stat jobs {
+  }, report{};
+  if (!O.Report.empty() && O.Report != "-" && fstat(input.Fd(), &jobs) == 0 &&
+      stat(O.Report.c_str(), &report) == 0 && jobs.st_dev == report.st_dev &&
+      jobs.st_ino == report.st_ino)
+    throw UsageError("--report: \"" + O.Report + "\" is the jobs file of the batch");
   // A report on a closed pipe fails its write (EPIPE) and stops the batch cleanly instead of
   // killing the process between two files.
   std::signal(SIGPIPE, SIG_IGN);

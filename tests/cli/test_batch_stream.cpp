@@ -256,6 +256,14 @@ TEST(BatchStream, BadShardsAndBatchOptionsWithoutABatchAreUsageErrors) {
     EXPECT_NE(run.Err.find(option + " requires --batch"), std::string::npos) << run.Err;
   }
   EXPECT_FALSE(fs::exists(dir / "a.png"));
+  // A report that would empty the jobs file is refused, and the jobs are left as they were.
+  const TRun same =
+      RunPlumechart(dir, {"render", "--batch", "jobs.jsonl", "--report", "jobs.jsonl"});
+  EXPECT_EQ(same.Code, 2);
+  EXPECT_NE(same.Err.find("--report: \"jobs.jsonl\" is the jobs file of the batch"),
+            std::string::npos)
+      << same.Err;
+  EXPECT_EQ(ReadText(dir / "jobs.jsonl"), Job("a.png") + "\n");
   // A report that cannot be created stops the batch before any job.
   const TRun run =
       RunPlumechart(dir, {"render", "--batch", "jobs.jsonl", "--report", "no/such/r.jsonl"});
