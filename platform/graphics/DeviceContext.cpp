@@ -323,3 +323,7 @@ void TDeviceContext::DoBkMode(int) {}
 void TDeviceContext::DoBkColor(TColor) {}
 void TDeviceContext::DoTextColor(TColor) {}
 void TDeviceContext::DoMoveTo(TPoint) {}
+
+void TDeviceContext::DoBeginGroup(std::string_view /*name*/) {}
+
+void TDeviceContext::DoEndGroup() {}

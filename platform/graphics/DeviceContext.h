@@ -121,6 +121,14 @@ class TDeviceContext {
   void EndClip() { PopClip(); }
   ///@}
 
+  /// Marks the drawing until the matching EndGroup as one named part (a chart's series), for
+  /// surfaces that keep the structure of a drawing (SVG); the others ignore it. Groups nest
+  /// with each other and with clips.
+  ///@{
+  void BeginGroup(std::string_view name) { DoBeginGroup(name); }
+  void EndGroup() { DoEndGroup(); }
+  ///@}
+
   /// Called by DeleteObject for every live context that has had the object selected: a
   /// context that recorded the object can forget it. Deleting a selected object is refused by
   /// DeleteObject before this is reached. Runs on the thread that deletes the object.
@@ -163,6 +171,11 @@ class TDeviceContext {
   virtual void PushClip(const TRect& r) = 0;
   /// Ends the clip of the matching PushClip.
   virtual void PopClip() = 0;
+  /// A named part of the drawing begins or ends (BeginGroup); nothing by default.
+  ///@{
+  virtual void DoBeginGroup(std::string_view name);
+  virtual void DoEndGroup();
+  ///@}
 
  private:
   HGDIOBJ Selected_[3] = {};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/CairoTarget.h"
 #include "platform/graphics/VectorPainter.h"
 
 namespace {
@@ -41,6 +42,7 @@ cairo_surface_t* TScaledRasterSurface::ShownSurface() {
 
 void TScaledRasterSurface::DropScaled() {
   Painter_.reset();
+  Target_.reset();
   if (ScaledCr_ != nullptr) cairo_destroy(ScaledCr_);
   if (Scaled_ != nullptr) cairo_surface_destroy(Scaled_);
   ScaledCr_ = nullptr;
@@ -62,7 +64,8 @@ void TScaledRasterSurface::MakeScaled() {
   ScaledCr_ = cairo_create(Scaled_);
   cairo_set_source_rgb(ScaledCr_, 1, 1, 1);
   cairo_paint(ScaledCr_);
-  Painter_ = std::make_unique<TVectorPainter>(ScaledCr_);
+  Target_ = std::make_unique<TCairoTarget>(ScaledCr_);
+  Painter_ = std::make_unique<TVectorPainter>(*Target_);
 }
 
 void TScaledRasterSurface::DoLine(TPoint from, TPoint to) {

@@ -7,6 +7,7 @@
 #include "platform/graphics/RasterSurface.h"
 
 class TVectorPainter;
+class TCairoTarget;
 
 /// A window's surface on a screen of high pixel density: the pixel-exact raster surface that
 /// controls paint and read, which also draws every primitive through the vector painter
@@ -47,5 +48,6 @@ class TScaledRasterSurface : public TRasterSurface {
   std::int32_t Scale_ = 1;
   cairo_surface_t* Scaled_ = nullptr;
   cairo_t* ScaledCr_ = nullptr;
+  std::unique_ptr<TCairoTarget> Target_;     ///< set while there is a scaled image
   std::unique_ptr<TVectorPainter> Painter_;  ///< set while there is a scaled image
 };

@@ -1,17 +1,15 @@
 #include "platform/graphics/VectorSurface.h"
 
 #include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/base/SysUtils.h"
+#include "platform/graphics/CairoTarget.h"
 #include "platform/graphics/PngEncoder.h"
-#include "platform/graphics/SvgIds.h"
-#include "platform/graphics/SvgText.h"
-#include "platform/graphics/SvgTiles.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/graphics/VectorPainter.h"
 
 namespace {
@@ -21,12 +19,6 @@ constexpr double kPdfPointsPerPixel = 72.0 / 96.0;
 constexpr double kMinScale = 0.25;
 constexpr double kMaxScale = 8.0;
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-  out->insert(out->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 std::int64_t TVectorSurface::ImageSide(std::int32_t side, double scale) {
@@ -34,26 +26,60 @@ std::int64_t TVectorSurface::ImageSide(std::int32_t side, double scale) {
 }
 
 TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::int32_t height,
-                               double scale)
-    : Format_(format), Width_(std::max(width, 1)), Height_(std::max(height, 1)) {
+                               double scale, TVectorDocument document)
+    : Format_(format),
+      Width_(std::max(width, 1)),
+      Height_(std::max(height, 1)),
+      Sink_(std::move(document.Sink)) {
   if (!(scale >= kMinScale)) scale = kMinScale;  // also for NaN
   scale = std::min(scale, kMaxScale);
+  // Bytes go to the sink when there is one, else they are kept for Finish.
+  TByteSink sink = [this](std::string_view bytes) {
+    if (SinkFailed_) return false;
+    if (Sink_) {
+      SinkFailed_ = !Sink_(bytes);
+      return !SinkFailed_;
+    }
+    Bytes_.insert(Bytes_.end(), bytes.begin(), bytes.end());
+    return true;
+  };
+  double tolerance = document.SimplifyTolerance > 0 ? document.SimplifyTolerance : 0;
   switch (format) {
     case vfSvg:
-      Surface_ = cairo_svg_surface_create_for_stream(AppendBytes, &Bytes_, Width_, Height_);
-      cairo_svg_surface_set_document_unit(Surface_, CAIRO_SVG_UNIT_PX);
-      SvgText_ = std::make_unique<TSvgText>(Width_, Height_);
-      break;
+      Svg_ = std::make_unique<TSvgWriter>(Width_, Height_, document.Title, document.Description,
+                                          std::move(sink));
+      Painter_ = std::make_unique<TVectorPainter>(*Svg_, tolerance);
+      return;
     case vfPdf:
       Surface_ = cairo_pdf_surface_create_for_stream(
-          AppendBytes, &Bytes_, Width_ * kPdfPointsPerPixel, Height_ * kPdfPointsPerPixel);
+          [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* self = static_cast<TVectorSurface*>(closure);
+            const std::string_view bytes(reinterpret_cast<const char*>(data), length);
+            if (self->SinkFailed_) return CAIRO_STATUS_WRITE_ERROR;
+            if (self->Sink_) {
+              self->SinkFailed_ = !self->Sink_(bytes);
+              return self->SinkFailed_ ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+            }
+            self->Bytes_.insert(self->Bytes_.end(), bytes.begin(), bytes.end());
+            return CAIRO_STATUS_SUCCESS;
+          },
+          this, Width_ * kPdfPointsPerPixel, Height_ * kPdfPointsPerPixel);
       cairo_pdf_surface_set_metadata(Surface_, CAIRO_PDF_METADATA_CREATOR, "PlumeChart");
+      if (!document.Title.empty()) {
+        cairo_pdf_surface_set_metadata(Surface_, CAIRO_PDF_METADATA_TITLE,
+                                       SanitizeUtf8(document.Title).c_str());
+      }
+      if (!document.Description.empty()) {
+        cairo_pdf_surface_set_metadata(Surface_, CAIRO_PDF_METADATA_SUBJECT,
+                                       SanitizeUtf8(document.Description).c_str());
+      }
       break;
     case vfImage: {
       const auto side = [scale](std::int32_t n) {
         return int(std::min<std::int64_t>(ImageSide(n, scale), MaxSurfaceSide));
       };
       Surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side(Width_), side(Height_));
+      tolerance = 0;
       break;
     }
   }
@@ -64,47 +90,58 @@ TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::in
     cairo_paint(Cr_);
     cairo_scale(Cr_, scale, scale);
   }
-  Painter_ = std::make_unique<TVectorPainter>(Cr_, SvgText_.get());
+  Cairo_ = std::make_unique<TCairoTarget>(Cr_, format == vfPdf ? tkVector : tkImage);
+  Painter_ = std::make_unique<TVectorPainter>(*Cairo_, tolerance);
 }
 
-// The painter (holding the hatch patterns) goes after the surface is finished: Cairo 1.16's
-// SVG surface loses the snapshot of a pattern whose tile is freed while it is still open.
 TVectorSurface::~TVectorSurface() {
-  cairo_surface_finish(Surface_);
   Painter_.reset();
-  cairo_destroy(Cr_);
-  cairo_surface_destroy(Surface_);
+  if (Surface_ != nullptr) cairo_surface_finish(Surface_);
+  Cairo_.reset();
+  if (Cr_ != nullptr) cairo_destroy(Cr_);
+  if (Surface_ != nullptr) cairo_surface_destroy(Surface_);
 }
 
 std::vector<std::uint8_t> TVectorSurface::Finish() {
   if (Finished_) return {};
   Finished_ = true;
   Painter_->Flush();
-  std::vector<std::uint8_t> bytes;
-  cairo_status_t status = cairo_status(Cr_);
-  if (status == CAIRO_STATUS_SUCCESS) {
-    if (Format_ == vfImage) {
-      cairo_surface_flush(Surface_);
-      status = cairo_surface_status(Surface_);
-      if (status == CAIRO_STATUS_SUCCESS) bytes = EncodePng(Surface_);
-    } else {
-      cairo_surface_finish(Surface_);
-      status = cairo_surface_status(Surface_);
-      bytes = std::move(Bytes_);
-      if (Format_ == vfSvg) {
-        // The text last: its characters are not markup for the other passes to read.
-        const std::string svg = SvgText_->Replace(NumberSurfaceIds(VectorizeImageTiles(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))));
-        bytes.assign(svg.begin(), svg.end());
+  Painter_.reset();
+  std::string problem;
+  if (Svg_) {
+    Svg_->Finish();
+    if (!Svg_->Ok()) problem = "The document could not be written";
+  } else {
+    Cairo_.reset();  // restores the context's state
+    cairo_status_t status = cairo_status(Cr_);
+    if (status == CAIRO_STATUS_SUCCESS) {
+      if (Format_ == vfImage) {
+        cairo_surface_flush(Surface_);
+        status = cairo_surface_status(Surface_);
+        if (status == CAIRO_STATUS_SUCCESS) {
+          std::vector<std::uint8_t> png = EncodePng(Surface_);
+          if (Sink_) {
+            SinkFailed_ = !Sink_(std::string_view(reinterpret_cast<const char*>(png.data()),
+                                                  png.size()));
+          } else {
+            Bytes_ = std::move(png);
+          }
+        }
+      } else {
+        cairo_surface_finish(Surface_);
+        status = cairo_surface_status(Surface_);
       }
     }
+    if (SinkFailed_) {
+      problem = "The document could not be written";
+    } else if (status != CAIRO_STATUS_SUCCESS) {
+      problem = cairo_status_to_string(status);
+    }
   }
-  Painter_.reset();
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw EFCreateError(
-        ::Format("Cannot complete the drawing. %s", cairo_status_to_string(status)));
+  if (!problem.empty()) {
+    throw EFCreateError(::Format("Cannot complete the drawing. %s", problem.c_str()));
   }
-  return bytes;
+  return std::move(Bytes_);
 }
 
 void TVectorSurface::DoLine(TPoint from, TPoint to) {
@@ -137,4 +174,12 @@ void TVectorSurface::PushClip(const TRect& r) {
 
 void TVectorSurface::PopClip() {
   if (Painter_) Painter_->PopClip();
+}
+
+void TVectorSurface::DoBeginGroup(std::string_view name) {
+  if (Painter_) Painter_->BeginGroup(name);
+}
+
+void TVectorSurface::DoEndGroup() {
+  if (Painter_) Painter_->EndGroup();
 }

@@ -1,0 +1,197 @@
+#include "platform/graphics/CairoTarget.h"
+
+#include <cairo.h>
+
+#include <numbers>
+
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/TextLayout.h"
+
+namespace {
+
+void SetSource(cairo_t* cr, TColor c) {
+  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+bool ValidPattern(const TBrushPattern* p) {
+  return p != nullptr && p->Width > 0 && p->Height > 0 &&
+         p->Pixels.size() == std::size_t(p->Width) * std::size_t(p->Height);
+}
+
+// The pattern's pixels as an image, repeated from the origin and never smoothed.
+cairo_pattern_t* NewImageTile(const TBrushPattern& p) {
+  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.Width, p.Height);
+  if (cairo_surface_status(tile) == CAIRO_STATUS_SUCCESS) {
+    unsigned char* data = cairo_image_surface_get_data(tile);
+    const int stride = cairo_image_surface_get_stride(tile);
+    for (std::int32_t y = 0; y < p.Height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+      for (std::int32_t x = 0; x < p.Width; ++x) {
+        const TColor c = p.Pixels[std::size_t(y) * std::size_t(p.Width) + std::size_t(x)];
+        row[x] = (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) |
+                 std::uint32_t(GetBValue(c));
+      }
+    }
+    cairo_surface_mark_dirty(tile);
+  }
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+  cairo_surface_destroy(tile);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  return pattern;
+}
+
+// The pattern as vector shapes: the tile's background in its most frequent colour, then each
+// run of other pixels in a row as a rectangle. PDF writes it as a tiling pattern of paths,
+// which readers fill without smoothing an image.
+cairo_pattern_t* NewVectorTile(const TBrushPattern& p) {
+  const cairo_rectangle_t extents{0, 0, double(p.Width), double(p.Height)};
+  cairo_surface_t* tile = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents);
+  cairo_t* cr = cairo_create(tile);
+  const TColor background = p.Pixels[0];
+  SetSource(cr, background);
+  cairo_paint(cr);
+  for (std::int32_t y = 0; y < p.Height; ++y) {
+    const TColor* row = p.Pixels.data() + std::size_t(y) * std::size_t(p.Width);
+    std::int32_t x = 0;
+    while (x < p.Width) {
+      std::int32_t end = x + 1;
+      while (end < p.Width && row[end] == row[x]) ++end;
+      if (row[x] != background) {
+        SetSource(cr, row[x]);
+        cairo_rectangle(cr, x, y, end - x, 1);
+        cairo_fill(cr);
+      }
+      x = end;
+    }
+  }
+  cairo_destroy(cr);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+  cairo_surface_destroy(tile);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  return pattern;
+}
+
+}  // namespace
+
+TCairoTarget::TCairoTarget(cairo_t* cr, TTileKind tiles) : Cr_(cr), Tiles_(tiles) {
+  cairo_save(Cr_);
+}
+
+TCairoTarget::~TCairoTarget() {
+  while (ClipDepth_ > 0) PopClip();
+  cairo_restore(Cr_);
+  for (const TTile& tile : Cache_) cairo_pattern_destroy(tile.Pattern);
+}
+
+bool TCairoTarget::Ok() const {
+  return cairo_status(Cr_) == CAIRO_STATUS_SUCCESS;
+}
+
+void TCairoTarget::SetPath(const TVectorPath& path) {
+  cairo_new_path(Cr_);
+  const auto& e = path.Elements();
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    switch (e[i].Op) {
+      case TVectorPath::opMove:
+        cairo_move_to(Cr_, e[i].X, e[i].Y);
+        break;
+      case TVectorPath::opLine:
+        cairo_line_to(Cr_, e[i].X, e[i].Y);
+        break;
+      case TVectorPath::opClose:
+        cairo_close_path(Cr_);
+        break;
+      case TVectorPath::opRect:
+        if (i + 1 < e.size()) cairo_rectangle(Cr_, e[i].X, e[i].Y, e[i + 1].X, e[i + 1].Y);
+        ++i;
+        break;
+      case TVectorPath::opEllipse:
+        if (i + 1 < e.size()) {
+          cairo_save(Cr_);
+          cairo_translate(Cr_, e[i].X, e[i].Y);
+          cairo_scale(Cr_, e[i + 1].X, e[i + 1].Y);
+          cairo_arc(Cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
+          cairo_close_path(Cr_);
+          cairo_restore(Cr_);
+        }
+        ++i;
+        break;
+      case TVectorPath::opSize:
+        break;
+    }
+  }
+}
+
+// One tile per distinct pattern, so that redrawing with brushes of equal patterns adds none;
+// a program drawing ever new patterns starts afresh once there are many.
+cairo_pattern_t* TCairoTarget::PatternFor(const std::shared_ptr<const TBrushPattern>& pattern) {
+  for (const TTile& tile : Cache_) {
+    if (tile.Key == pattern || *tile.Key == *pattern) return tile.Pattern;
+  }
+  constexpr std::size_t kMaxTiles = 256;
+  if (Cache_.size() >= kMaxTiles) {
+    for (const TTile& tile : Cache_) cairo_pattern_destroy(tile.Pattern);
+    Cache_.clear();
+  }
+  Cache_.push_back(
+      {pattern, Tiles_ == tkVector ? NewVectorTile(*pattern) : NewImageTile(*pattern)});
+  return Cache_.back().Pattern;
+}
+
+void TCairoTarget::Fill(const TVectorPath& path, const TVectorFill& fill) {
+  SetPath(path);
+  if (ValidPattern(fill.Pattern.get())) {
+    cairo_set_source(Cr_, PatternFor(fill.Pattern));
+  } else {
+    SetSource(Cr_, fill.Color);
+  }
+  if (fill.EvenOdd) cairo_set_fill_rule(Cr_, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_fill(Cr_);
+  if (fill.EvenOdd) cairo_set_fill_rule(Cr_, CAIRO_FILL_RULE_WINDING);
+}
+
+void TCairoTarget::Stroke(const TVectorPath& path, const TVectorStroke& stroke) {
+  SetPath(path);
+  SetSource(Cr_, stroke.Color);
+  cairo_set_line_width(Cr_, stroke.Width);
+  cairo_set_line_cap(Cr_, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(Cr_, CAIRO_LINE_JOIN_MITER);
+  if (stroke.DashOn > 0) {
+    const double dashes[] = {stroke.DashOn, stroke.DashOff};
+    cairo_set_dash(Cr_, dashes, 2, 0);
+  } else {
+    cairo_set_dash(Cr_, nullptr, 0, 0);
+  }
+  cairo_stroke(Cr_);
+}
+
+void TCairoTarget::Text(const TVectorText& text) {
+  cairo_save(Cr_);
+  cairo_new_path(Cr_);
+  cairo_translate(Cr_, text.X, text.Y);
+  cairo_rotate(Cr_, -double(text.Font->Escapement) * std::numbers::pi / 1800);
+  if (text.Opaque) {
+    const TSize extent = MeasureText(*text.Font, text.Utf8);
+    SetSource(Cr_, text.Background);
+    cairo_rectangle(Cr_, 0, 0, extent.cx, extent.cy);
+    cairo_fill(Cr_);
+  }
+  SetSource(Cr_, text.Color);
+  ShowText(Cr_, *text.Font, text.Utf8);
+  cairo_restore(Cr_);
+}
+
+void TCairoTarget::PushClip(double x, double y, double w, double h) {
+  cairo_save(Cr_);
+  ++ClipDepth_;
+  cairo_new_path(Cr_);
+  cairo_rectangle(Cr_, x, y, w, h);
+  cairo_clip(Cr_);
+}
+
+void TCairoTarget::PopClip() {
+  if (ClipDepth_ == 0) return;
+  --ClipDepth_;
+  cairo_restore(Cr_);
+}
