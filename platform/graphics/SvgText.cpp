@@ -32,13 +32,16 @@ bool Dropped(char32_t cp) {
 
 // Appends the text escaped for XML content or a quoted attribute; returns the number of
 // characters kept and whether one lies beyond the BMP.
-std::size_t AppendEscaped(std::string& out, std::string_view text, bool& astral) {
+std::size_t AppendEscaped(std::string& out, std::string_view text, bool& astral,
+                          bool keepLines = false) {
   std::size_t kept = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t length = 1;
     const char32_t cp = DecodeValid(text, i, length);
-    if (!Dropped(cp)) {
+    if (keepLines && (cp == '\n' || cp == '\t')) {
+      out += char(cp);
+    } else if (!Dropped(cp)) {
       ++kept;
       astral = astral || cp > 0xFFFF;
       switch (cp) {
@@ -129,7 +132,7 @@ void AppendSvgNumber(std::string& out, double v) {
 
 void AppendSvgText(std::string& out, std::string_view validUtf8) {
   bool astral = false;
-  AppendEscaped(out, validUtf8, astral);
+  AppendEscaped(out, validUtf8, astral, true);
 }
 
 void AppendSvgColor(std::string& out, TColor color) {

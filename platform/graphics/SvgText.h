@@ -17,8 +17,8 @@
 void AppendSvgNumber(std::string& out, double v);
 /// The colour as `#RRGGBB`, or `#RGB` where that says the same.
 void AppendSvgColor(std::string& out, TColor color);
-/// Valid UTF-8 escaped for XML content or a quoted attribute; characters XML cannot hold
-/// (controls, U+FFFE, U+FFFF) are left out.
+/// Valid UTF-8 escaped for XML content or a quoted attribute; line feeds and tabs are kept,
+/// characters XML cannot hold (other controls, U+FFFE, U+FFFF) are left out.
 void AppendSvgText(std::string& out, std::string_view validUtf8);
 /// The CSS font-family list for a family: the family quoted, then the families it stands for,
 /// escaped for a quoted attribute.
