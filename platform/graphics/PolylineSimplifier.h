@@ -27,14 +27,14 @@ class TPolylineSimplifier {
 
  private:
   struct TRun {
-    TPoint Origin;        ///< the last vertex kept
+    TPoint Origin;          ///< the last vertex kept
     double Dx = 0, Dy = 0;  ///< the run's direction (not normalised), from Origin
-    double Length = 0;    ///< |(Dx, Dy)|
-    TPoint Forward;       ///< the vertex farthest ahead along the direction
-    double ForwardT = 0;  ///< its distance ahead of Origin
-    TPoint Backward;      ///< the vertex farthest behind Origin
-    double BackwardT = 0;  ///< its distance behind (negative), 0 for none
-    TPoint Last;          ///< the last vertex added
+    double Length = 0;      ///< |(Dx, Dy)|
+    TPoint Forward;         ///< the vertex farthest ahead along the direction
+    double ForwardT = 0;    ///< its distance ahead of Origin
+    TPoint Backward;        ///< the vertex farthest behind Origin
+    double BackwardT = 0;   ///< its distance behind (negative), 0 for none
+    TPoint Last;            ///< the last vertex added
   };
   void Emit(TPoint p);
   void EndRun();

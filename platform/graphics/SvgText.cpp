@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // The scalar value at text[i] of valid UTF-8, and its length in bytes.
 char32_t DecodeValid(std::string_view text, std::size_t i, std::size_t& length) {
   const auto b0 = (unsigned char)text[i];
@@ -147,9 +146,10 @@ void AppendSvgColor(std::string& out, TColor color) {
   out += fill;
 }
 
-void AppendSvgTextElement(std::string& out, std::int32_t x, std::int32_t y, std::string_view validUtf8,
-                          const TLogFont& font, TColor color, std::int32_t width,
-                          std::int32_t height, const TSvgTextDefaults& inherited) {
+void AppendSvgTextElement(std::string& out, std::int32_t x, std::int32_t y,
+                          std::string_view validUtf8, const TLogFont& font, TColor color,
+                          std::int32_t width, std::int32_t height,
+                          const TSvgTextDefaults& inherited) {
   const TTextPlacement p = PlaceText(font, validUtf8);
   const double degrees = -double(font.Escapement) / 10;
   std::vector<TSegment> segments;

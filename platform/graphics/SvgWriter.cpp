@@ -228,7 +228,8 @@ std::size_t TSvgWriter::PatternId(const std::shared_ptr<const TBrushPattern>& pa
   const TBrushPattern& p = *pattern;
   std::vector<std::pair<TColor, std::size_t>> counts;
   for (const TColor c : p.Pixels) {
-    auto it = std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
+    auto it =
+        std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
     if (it == counts.end()) {
       counts.emplace_back(c, 1);
     } else {

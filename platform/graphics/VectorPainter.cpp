@@ -83,8 +83,8 @@ void TVectorPainter::Line(TPoint from, TPoint to, const TLogPen& pen) {
     StrokeLines(std::vector<TPoint>{from, to}, pen);
     return;
   }
-  const bool joined = !Lines_.empty() && LinesPen_ == pen && Lines_.back().X == from.X &&
-                      Lines_.back().Y == from.Y;
+  const bool joined =
+      !Lines_.empty() && LinesPen_ == pen && Lines_.back().X == from.X && Lines_.back().Y == from.Y;
   if (Simplifier_ != nullptr) {
     if (LinesPen_ == pen && LastLineEnd_.X == from.X && LastLineEnd_.Y == from.Y) {
       Simplifier_->Add(to);

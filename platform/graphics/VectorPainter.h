@@ -16,11 +16,11 @@ class TPolylineSimplifier;
 struct TVectorFill;
 
 /// The drawing primitives of a device context as vector shapes handed to a target
-/// (VectorTarget.h), with the geometry of the raster surface (RasterSurface.h): one logical pixel is one user
-/// unit, and a shape covers the area of the pixels the raster surface sets. Lines run through
-/// the pixel centres so that a width-1 line is one thin line at any zoom; pens keep their width
-/// and their dotted and dashed rhythm (gaps left untouched); consecutive solid lines in one pen
-/// become one joined path, simplified within a tolerance when asked (PolylineSimplifier.h);
+/// (VectorTarget.h), with the geometry of the raster surface (RasterSurface.h): one logical pixel
+/// is one user unit, and a shape covers the area of the pixels the raster surface sets. Lines run
+/// through the pixel centres so that a width-1 line is one thin line at any zoom; pens keep their
+/// width and their dotted and dashed rhythm (gaps left untouched); consecutive solid lines in one
+/// pen become one joined path, simplified within a tolerance when asked (PolylineSimplifier.h);
 /// hatch and bitmap brushes are repeating pattern fills, anchored at the origin like the
 /// raster's; clipping is by rectangles. Text goes to the target as runs that it lays out
 /// through the shared text layout (TextLayout.h). Rectangles come normalised, text as valid

@@ -121,8 +121,8 @@ std::vector<std::uint8_t> TVectorSurface::Finish() {
         if (status == CAIRO_STATUS_SUCCESS) {
           std::vector<std::uint8_t> png = EncodePng(Surface_);
           if (Sink_) {
-            SinkFailed_ = !Sink_(std::string_view(reinterpret_cast<const char*>(png.data()),
-                                                  png.size()));
+            SinkFailed_ =
+                !Sink_(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
           } else {
             Bytes_ = std::move(png);
           }

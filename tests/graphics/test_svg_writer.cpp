@@ -93,16 +93,21 @@ TEST(SvgWriter, WritesStrictXmlWithTitlesGroupsPatternsAndText) {
   // Python's repr of the hostile text once made valid UTF-8 (invalid bytes as U+FFFD) and
   // held to what XML can carry (no controls).
   const std::string shown = "a<b> & \"c\" \\'d\\'\xEF\xBF\xBD\xEF\xBF\xBD end";
-  const std::string expected = "role img chart-title chart-desc\n"
-                               "title 'Sales " + shown + "'\n"
-                               "desc 'Two series\\nof bars'\n"
-                               "group series-Revenue-2026 series 'Revenue 2026'\n"
-                               "group series-Revenue-2026-2 series 'Revenue 2026'\n"
-                               "group series-a-b-c-d-\xEF\xBF\xBD\xEF\xBF\xBD-end series '" +
-                               shown + "'\n"
-                               "group series-unnamed series '!?'\n"
-                               "pattern hatch-1 4 userSpaceOnUse 2\n"
-                               "text '" + shown + "'\n";
+  const std::string expected =
+      "role img chart-title chart-desc\n"
+      "title 'Sales " +
+      shown +
+      "'\n"
+      "desc 'Two series\\nof bars'\n"
+      "group series-Revenue-2026 series 'Revenue 2026'\n"
+      "group series-Revenue-2026-2 series 'Revenue 2026'\n"
+      "group series-a-b-c-d-\xEF\xBF\xBD\xEF\xBF\xBD-end series '" +
+      shown +
+      "'\n"
+      "group series-unnamed series '!?'\n"
+      "pattern hatch-1 4 userSpaceOnUse 2\n"
+      "text '" +
+      shown + "'\n";
   EXPECT_EQ(out, expected);
 }
 
