@@ -29,4 +29,8 @@ struct TSaveOptions {
   /// PNG at scale 1: anti-aliased drawing, as at other scales, instead of the pixel-exact
   /// picture the window shows.
   bool Smooth = false;
+  /// SVG and PDF: joined lines leave out the vertices that move them by at most a tenth of a
+  /// pixel, so that dense data gives small files drawn the same; false keeps every vertex. PNG
+  /// and EMF keep every vertex either way.
+  bool Simplify = true;
 };

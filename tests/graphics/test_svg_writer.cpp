@@ -2,6 +2,12 @@
 // scripts look for, the same bytes for the same drawing, and bytes that stream to a sink.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +15,7 @@
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/graphics/VectorSurface.h"
 #include "tests/support/ExternalTools.h"
 
@@ -152,4 +159,71 @@ TEST(SvgWriter, ARefusingSinkFailsTheDocument) {
     }
     EXPECT_THROW(surface.Finish(), EFCreateError);
   }
+}
+
+// Sanitizers reserve far more address space than a limit on it would leave.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PLUME_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define PLUME_SANITIZED 1
+#endif
+#endif
+
+namespace {
+
+// The process's address space in bytes (the first field of /proc/self/statm, in pages).
+std::uint64_t AddressSpace() {
+  std::uint64_t pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%" SCNu64, &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  return pages * std::uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+// Two million line steps over 600 columns, as a dense series draws them, in a child process
+// whose address space may grow by 64 MB at most (ulimit -v): SVG and PDF both complete, small.
+TEST(SvgWriter, DenseLinesStayWithinAMemoryLimit) {
+#ifdef PLUME_SANITIZED
+  GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
+#else
+  for (const TVectorFormat format : {vfSvg, vfPdf}) {
+    SCOPED_TRACE(int(format));
+    MeasureText(TLogFont{}, "0");  // fonts loaded before the limit is set
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{AddressSpace() + (64u << 20), AddressSpace() + (64u << 20)};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+      std::size_t bytes = 0;
+      try {
+        TVectorDocument document;
+        document.Sink = [&](std::string_view b) {
+          bytes += b.size();
+          return true;
+        };
+        TVectorSurface surface(format, 800, 600, 1.0, std::move(document));
+        TCanvas canvas(&surface);
+        std::uint32_t noise = 1;
+        canvas.MoveTo(100, 300);
+        for (std::int32_t i = 0; i < 2000000; ++i) {
+          noise = noise * 1664525u + 1013904223u;
+          canvas.LineTo(100 + i / 3334, 200 + std::int32_t(noise >> 25));
+        }
+        surface.Finish();
+      } catch (...) {
+        _exit(2);
+      }
+      _exit(bytes > 0 && bytes < (1u << 20) ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: failed, 3: no limit, 4: no or too many bytes";
+  }
+#endif
 }
