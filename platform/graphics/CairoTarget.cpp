@@ -2,7 +2,11 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/TextLayout.h"
@@ -41,29 +45,64 @@ cairo_pattern_t* NewImageTile(const TBrushPattern& p) {
   return pattern;
 }
 
-// The pattern as vector shapes: the tile's background in its most frequent colour, then each
-// run of other pixels in a row as a rectangle. PDF writes it as a tiling pattern of paths,
-// which readers fill without smoothing an image.
+// The pattern's colours, the most frequent first (ties in order of appearance).
+std::vector<TColor> ColoursByFrequency(const TBrushPattern& p) {
+  std::vector<std::pair<TColor, std::size_t>> counts;
+  for (const TColor c : p.Pixels) {
+    auto it =
+        std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
+    if (it == counts.end()) {
+      counts.emplace_back(c, 1);
+    } else {
+      ++it->second;
+    }
+  }
+  std::stable_sort(counts.begin(), counts.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::vector<TColor> colours;
+  for (const auto& [colour, count] : counts) colours.push_back(colour);
+  return colours;
+}
+
+// The position within a pattern of side n of page position v, also for negative v.
+std::int64_t Wrap(std::int64_t v, std::int64_t n) {
+  const std::int64_t r = v % n;
+  return r < 0 ? r + n : r;
+}
+
+// Fills of at most this many pixels are drawn square by square; larger ones use the tile.
+constexpr double kMaxSquaresArea = double(1 << 22);
+
+// The pattern as vector shapes: the tile filled with its most frequent colour, then every
+// other colour as one path of unit-high runs (one fill per colour, so that readers leave no
+// seams between neighbouring squares). PDF writes it as a tiling pattern of paths, which
+// readers fill without smoothing an image.
 cairo_pattern_t* NewVectorTile(const TBrushPattern& p) {
+  const std::vector<TColor> colours = ColoursByFrequency(p);
   const cairo_rectangle_t extents{0, 0, double(p.Width), double(p.Height)};
   cairo_surface_t* tile = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents);
   cairo_t* cr = cairo_create(tile);
-  const TColor background = p.Pixels[0];
-  SetSource(cr, background);
+  SetSource(cr, colours[0]);
   cairo_paint(cr);
-  for (std::int32_t y = 0; y < p.Height; ++y) {
-    const TColor* row = p.Pixels.data() + std::size_t(y) * std::size_t(p.Width);
-    std::int32_t x = 0;
-    while (x < p.Width) {
-      std::int32_t end = x + 1;
-      while (end < p.Width && row[end] == row[x]) ++end;
-      if (row[x] != background) {
-        SetSource(cr, row[x]);
+  for (std::size_t k = 1; k < colours.size(); ++k) {
+    const TColor colour = colours[k];
+    cairo_new_path(cr);
+    for (std::int32_t y = 0; y < p.Height; ++y) {
+      const TColor* row = p.Pixels.data() + std::size_t(y) * std::size_t(p.Width);
+      std::int32_t x = 0;
+      while (x < p.Width) {
+        if (row[x] != colour) {
+          ++x;
+          continue;
+        }
+        std::int32_t end = x + 1;
+        while (end < p.Width && row[end] == colour) ++end;
         cairo_rectangle(cr, x, y, end - x, 1);
-        cairo_fill(cr);
+        x = end;
       }
-      x = end;
     }
+    SetSource(cr, colour);
+    cairo_fill(cr);
   }
   cairo_destroy(cr);
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
@@ -139,14 +178,83 @@ cairo_pattern_t* TCairoTarget::PatternFor(const std::shared_ptr<const TBrushPatt
   return Cache_.back().Pattern;
 }
 
+// Hatches in PDF are drawn as the pattern's own squares, clipped to the shape: readers fill
+// pixel-aligned squares crisply at any resolution, where the same squares as a tiling pattern
+// come out smoothed in some (poppler) and spill over the shape in others (LibreOffice).
+bool TCairoTarget::FillWithSquares(const TBrushPattern& p) {
+  double x0, y0, x1, y1;
+  cairo_fill_extents(Cr_, &x0, &y0, &x1, &y1);
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(Cr_, &cx0, &cy0, &cx1, &cy1);
+  x0 = std::floor(std::max(x0, cx0));
+  y0 = std::floor(std::max(y0, cy0));
+  x1 = std::ceil(std::min(x1, cx1));
+  y1 = std::ceil(std::min(y1, cy1));
+  if (!(x1 > x0 && y1 > y0)) return true;  // nothing shows
+  if ((x1 - x0) * (y1 - y0) > kMaxSquaresArea) return false;
+  const std::vector<TColor> colours = ColoursByFrequency(p);
+  cairo_save(Cr_);
+  cairo_clip(Cr_);
+  SetSource(Cr_, colours[0]);
+  cairo_paint(Cr_);
+  // Each square a rectangle of its own ("re" in PDF), which readers snap to whole pixels;
+  // runs of a row that the next rows repeat grow into one taller rectangle.
+  const auto left = std::int64_t(x0), right = std::int64_t(x1);
+  struct TOpen {
+    std::int64_t X, End, Top, Bottom;
+  };
+  for (std::size_t k = 1; k < colours.size(); ++k) {
+    const TColor colour = colours[k];
+    SetSource(Cr_, colour);
+    const auto emit = [this](const TOpen& r) {
+      cairo_rectangle(Cr_, double(r.X), double(r.Top), double(r.End - r.X),
+                      double(r.Bottom - r.Top));
+      cairo_fill(Cr_);
+    };
+    std::vector<TOpen> open, next;
+    for (auto y = std::int64_t(y0); y < std::int64_t(y1); ++y) {
+      const TColor* row = p.Pixels.data() + std::size_t(Wrap(y, p.Height)) * std::size_t(p.Width);
+      next.clear();
+      std::size_t o = 0;  // open rectangles are in order of X, as runs are
+      std::int64_t x = left;
+      while (x < right) {
+        if (row[Wrap(x, p.Width)] != colour) {
+          ++x;
+          continue;
+        }
+        std::int64_t end = x + 1;
+        while (end < right && row[Wrap(end, p.Width)] == colour) ++end;
+        while (o < open.size() && open[o].X < x) emit(open[o++]);
+        if (o < open.size() && open[o].X == x && open[o].End == end) {
+          next.push_back(open[o++]);
+          next.back().Bottom = y + 1;
+        } else {
+          next.push_back({x, end, y, y + 1});
+        }
+        x = end;
+      }
+      while (o < open.size()) emit(open[o++]);
+      open.swap(next);
+    }
+    for (const TOpen& r : open) emit(r);
+  }
+  cairo_restore(Cr_);
+  return true;
+}
+
 void TCairoTarget::Fill(const TVectorPath& path, const TVectorFill& fill) {
   SetPath(path);
+  if (fill.EvenOdd) cairo_set_fill_rule(Cr_, CAIRO_FILL_RULE_EVEN_ODD);
+  if (Tiles_ == tkVector && ValidPattern(fill.Pattern.get()) && FillWithSquares(*fill.Pattern)) {
+    cairo_new_path(Cr_);
+    if (fill.EvenOdd) cairo_set_fill_rule(Cr_, CAIRO_FILL_RULE_WINDING);
+    return;
+  }
   if (ValidPattern(fill.Pattern.get())) {
     cairo_set_source(Cr_, PatternFor(fill.Pattern));
   } else {
     SetSource(Cr_, fill.Color);
   }
-  if (fill.EvenOdd) cairo_set_fill_rule(Cr_, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_fill(Cr_);
   if (fill.EvenOdd) cairo_set_fill_rule(Cr_, CAIRO_FILL_RULE_WINDING);
 }

@@ -15,7 +15,8 @@ typedef struct _cairo_pattern cairo_pattern_t;
 /// How a Cairo target repeats a brush pattern.
 enum TTileKind : std::uint8_t {
   tkImage = 0,   ///< an image of the pattern's pixels, never smoothed (raster targets)
-  tkVector = 1,  ///< a tile of one unit square per pixel, crisp in every reader (PDF)
+  tkVector = 1,  ///< the pattern's unit squares, clipped to the shape (a vector tile for
+                 ///< fills over 2^22 pixels): crisp in every reader (PDF)
 };
 
 /// Renders the painter's shapes on a Cairo context owned by the caller, in its current user
@@ -36,6 +37,8 @@ class TCairoTarget : public TVectorTarget {
 
  private:
   void SetPath(const TVectorPath& path);
+  /// Fills the current path (kept) with the pattern's squares; false when it is too large.
+  bool FillWithSquares(const TBrushPattern& pattern);
   cairo_pattern_t* PatternFor(const std::shared_ptr<const TBrushPattern>& pattern);
 
   cairo_t* Cr_;

@@ -88,8 +88,6 @@ std::vector<bool> Dark(const Image& image) {
 
 // A reader's picture matches the raster: the same size, the same main colours, every box
 // of a series colour within one pixel, dark ink within one pixel, and the plot frame's edges.
-// Poppler's own renderer resamples the cells of tiling patterns (hatches come out grey at any
-// resolution), so its pictures of monochrome charts are compared without their colours.
 void ExpectMatchesRaster(TPlumeChart& chart, const Image& read, const Image& raster,
                          bool monochrome, bool compareColours = true) {
   ASSERT_FALSE(read.Empty()) << "the reader produced no picture";
@@ -266,11 +264,54 @@ TEST_F(DemoChart, PdfHasThePageSizeTheTextsAndThePicture) {
       SCOPED_TRACE(caption);
       EXPECT_NE(text.find(caption), std::string::npos);
     }
-    ExpectMatchesRaster(chart_, Pdftoppm(pdf), Raster(chart_, Sized(800, 600)), monochrome,
-                        !monochrome);
-    // Hatches are vector tiling patterns, no images.
-    EXPECT_EQ(ReadFile(pdf).find("/PatternType 1") != std::string::npos, monochrome);
+    ExpectMatchesRaster(chart_, Pdftoppm(pdf), Raster(chart_, Sized(800, 600)), monochrome);
+    // Hatches are squares of their own, neither tiling patterns nor images.
+    EXPECT_EQ(ReadFile(pdf).find("/PatternType"), std::string::npos);
     EXPECT_EQ(Output("pdfimages -list " + Quoted(pdf) + " | tail -n +3"), "");
+  }
+}
+
+// The monochrome bars' hatches in poppler at 96, 192 and 300 dpi: black and white squares,
+// with hardly a grey pixel inside any bar (smoothed pattern tiles make most of them grey).
+TEST_F(DemoChart, PdfHatchesStayCrispAtEveryResolution) {
+  if (!Installed("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
+  chart_.SetMonochrome(true);
+  const fs::path pdf = OutputDir() / "hatches.pdf";
+  chart_.SaveToFile(pdf.string(), Sized(800, 600));
+  chart_.Calculate(800, 600);
+  std::vector<TRect> bars;
+  for (std::int32_t s = 0; s < chart_.SeriesCount(); ++s) {
+    const TPlumeSeries& series = *chart_.GetSeries(s);
+    if (series.Kind() != skBar) continue;
+    const TSeriesValues values = series.Values();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      TRect r = NormalizedRect(values.Bounds(i));
+      InflateRect(r, -2, -2);  // the inside, off the outline
+      if (r.Right - r.Left >= 4 && r.Bottom - r.Top >= 4) bars.push_back(r);
+    }
+  }
+  chart_.Calculate(chart_.ClientWidth(), chart_.ClientHeight());
+  ASSERT_GT(bars.size(), 10u);
+  for (const int dpi : {96, 192, 300}) {
+    SCOPED_TRACE(dpi);
+    const fs::path stem = OutputDir() / ("hatches-" + std::to_string(dpi));
+    const Image read = Rasterise("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile " +
+                                     Quoted(pdf) + " " + Quoted(stem),
+                                 fs::path(stem).replace_extension(".png"));
+    ASSERT_FALSE(read.Empty());
+    const double k = dpi / 96.0;
+    std::size_t pixels = 0, grey = 0;
+    for (const TRect& r : bars) {
+      for (auto y = std::int32_t(r.Top * k); y < std::int32_t(r.Bottom * k); ++y) {
+        for (auto x = std::int32_t(r.Left * k); x < std::int32_t(r.Right * k); ++x) {
+          const TColor c = read.At(x, y);
+          const int v = (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3;
+          ++pixels;
+          grey += v > 40 && v < 215 ? 1 : 0;
+        }
+      }
+    }
+    EXPECT_LT(grey, pixels / 100) << grey << " of " << pixels << " pixels grey";
   }
 }
 
