@@ -181,7 +181,7 @@ cairo_pattern_t* TCairoTarget::PatternFor(const std::shared_ptr<const TBrushPatt
 // Hatches in PDF are drawn as the pattern's own squares, clipped to the shape: readers fill
 // pixel-aligned squares crisply at any resolution, where the same squares as a tiling pattern
 // come out smoothed in some (poppler) and spill over the shape in others (LibreOffice).
-bool TCairoTarget::FillWithSquares(const TBrushPattern& p) {
+bool TCairoTarget::FillWithSquares(const TBrushPattern& p, bool wholePixelRect) {
   double x0, y0, x1, y1;
   cairo_fill_extents(Cr_, &x0, &y0, &x1, &y1);
   double cx0, cy0, cx1, cy1;
@@ -194,9 +194,16 @@ bool TCairoTarget::FillWithSquares(const TBrushPattern& p) {
   if ((x1 - x0) * (y1 - y0) > kMaxSquaresArea) return false;
   const std::vector<TColor> colours = ColoursByFrequency(p);
   cairo_save(Cr_);
-  cairo_clip(Cr_);
+  // The shape in the background colour; the squares stay inside a rectangle of whole pixels
+  // by themselves (readers that ignore clips, such as LibreOffice's, keep them there), inside
+  // other shapes by the clip.
   SetSource(Cr_, colours[0]);
-  cairo_paint(Cr_);
+  cairo_fill_preserve(Cr_);
+  if (wholePixelRect) {
+    cairo_new_path(Cr_);
+  } else {
+    cairo_clip(Cr_);  // takes the path
+  }
   // Each square a rectangle of its own ("re" in PDF), which readers snap to whole pixels;
   // runs of a row that the next rows repeat grow into one taller rectangle.
   const auto left = std::int64_t(x0), right = std::int64_t(x1);
@@ -245,7 +252,12 @@ bool TCairoTarget::FillWithSquares(const TBrushPattern& p) {
 void TCairoTarget::Fill(const TVectorPath& path, const TVectorFill& fill) {
   SetPath(path);
   if (fill.EvenOdd) cairo_set_fill_rule(Cr_, CAIRO_FILL_RULE_EVEN_ODD);
-  if (Tiles_ == tkVector && ValidPattern(fill.Pattern.get()) && FillWithSquares(*fill.Pattern)) {
+  const auto& e = path.Elements();
+  const bool wholePixelRect = e.size() == 2 && e[0].Op == TVectorPath::opRect &&
+                              e[0].X == std::floor(e[0].X) && e[0].Y == std::floor(e[0].Y) &&
+                              e[1].X == std::floor(e[1].X) && e[1].Y == std::floor(e[1].Y);
+  if (Tiles_ == tkVector && ValidPattern(fill.Pattern.get()) &&
+      FillWithSquares(*fill.Pattern, wholePixelRect)) {
     cairo_new_path(Cr_);
     if (fill.EvenOdd) cairo_set_fill_rule(Cr_, CAIRO_FILL_RULE_WINDING);
     return;

@@ -38,7 +38,7 @@ class TCairoTarget : public TVectorTarget {
  private:
   void SetPath(const TVectorPath& path);
   /// Fills the current path (kept) with the pattern's squares; false when it is too large.
-  bool FillWithSquares(const TBrushPattern& pattern);
+  bool FillWithSquares(const TBrushPattern& pattern, bool wholePixelRect);
   cairo_pattern_t* PatternFor(const std::shared_ptr<const TBrushPattern>& pattern);
 
   cairo_t* Cr_;

@@ -292,6 +292,19 @@ TEST_F(DemoChart, PdfHatchesStayCrispAtEveryResolution) {
   }
   chart_.Calculate(chart_.ClientWidth(), chart_.ClientHeight());
   ASSERT_GT(bars.size(), 10u);
+  // The share of black in the bars: the hatches' dot density.
+  const Image raster = Raster(chart_, Sized(800, 600));
+  std::size_t area = 0, black = 0;
+  for (const TRect& r : bars) {
+    for (std::int32_t y = r.Top; y < r.Bottom; ++y) {
+      for (std::int32_t x = r.Left; x < r.Right; ++x) {
+        ++area;
+        black += raster.At(x, y) == clBlack ? 1 : 0;
+      }
+    }
+  }
+  ASSERT_GT(black, area / 10);
+  ASSERT_LT(black, area * 9 / 10);
   for (const int dpi : {96, 192, 300}) {
     SCOPED_TRACE(dpi);
     const fs::path stem = OutputDir() / ("hatches-" + std::to_string(dpi));
@@ -300,7 +313,7 @@ TEST_F(DemoChart, PdfHatchesStayCrispAtEveryResolution) {
                                  fs::path(stem).replace_extension(".png"));
     ASSERT_FALSE(read.Empty());
     const double k = dpi / 96.0;
-    std::size_t pixels = 0, grey = 0;
+    std::size_t pixels = 0, grey = 0, dark = 0;
     for (const TRect& r : bars) {
       for (auto y = std::int32_t(r.Top * k); y < std::int32_t(r.Bottom * k); ++y) {
         for (auto x = std::int32_t(r.Left * k); x < std::int32_t(r.Right * k); ++x) {
@@ -308,10 +321,13 @@ TEST_F(DemoChart, PdfHatchesStayCrispAtEveryResolution) {
           const int v = (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3;
           ++pixels;
           grey += v > 40 && v < 215 ? 1 : 0;
+          dark += v <= 40 ? 1 : 0;
         }
       }
     }
     EXPECT_LT(grey, pixels / 100) << grey << " of " << pixels << " pixels grey";
+    EXPECT_NEAR(double(dark) / double(pixels), double(black) / double(area), 0.03)
+        << "as much black as in the raster's bars";
   }
 }
 
