@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/base/PixelMath.h"
 #include "platform/graphics/CairoTarget.h"
 #include "platform/graphics/VectorPainter.h"
 
@@ -71,6 +72,19 @@ void TScaledRasterSurface::MakeScaled() {
 void TScaledRasterSurface::DoLine(TPoint from, TPoint to) {
   TRasterSurface::DoLine(from, to);
   if (Painter_) Painter_->Line(from, to, Pen());
+}
+
+// The raster sees the moves and lines of the rounded points, exactly as MoveTo and LineTo
+// would give them; the scaled image the exact curve.
+void TScaledRasterSurface::DoPolylineF(std::span<const TPointF> points) {
+  TPoint at{RoundToInt(points[0].X), RoundToInt(points[0].Y)};
+  TRasterSurface::DoMoveTo(at);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const TPoint to{RoundToInt(points[i].X), RoundToInt(points[i].Y)};
+    TRasterSurface::DoLine(at, to);
+    at = to;
+  }
+  if (Painter_) Painter_->PolylineF(points, Pen());
 }
 
 void TScaledRasterSurface::DoRectangle(const TRect& r) {

@@ -31,8 +31,13 @@ class TScaledRasterSurface : public TRasterSurface {
   /// one onto the screen's pixels) above scale 1, the raster otherwise; may be nullptr.
   cairo_surface_t* ShownSurface();
 
+  /// While there is a scaled image, curves keep their exact points in it (the raster gets them
+  /// rounded, as everywhere).
+  bool KeepsSubpixel() const override { return Painter_ != nullptr; }
+
  protected:
   void DoLine(TPoint from, TPoint to) override;
+  void DoPolylineF(std::span<const TPointF> points) override;
   void DoRectangle(const TRect& r) override;
   void DoEllipse(const TRect& r) override;
   void DoPolygon(std::span<const TPoint> points) override;

@@ -116,10 +116,11 @@ bool OnPage(double left, double top, double right, double bottom, double ox, dou
 
 }  // namespace
 
-void AppendSvgNumber(std::string& out, double v) {
+void AppendSvgNumber(std::string& out, double v, int decimals) {
   if (!std::isfinite(v)) v = 0;
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 2);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   std::string_view text(buffer, std::size_t(result.ptr - buffer));
   if (text.find('.') != std::string_view::npos) {
     while (text.back() == '0') text.remove_suffix(1);
@@ -168,7 +169,8 @@ void AppendSvgTextElement(std::string& out, std::int32_t x, std::int32_t y,
     } else {
       segments.back().X += ' ';
     }
-    AppendSvgNumber(segments.back().X, double(x) + c.X);
+    // A twentieth of a pixel at most: finer than any reader places glyphs.
+    AppendSvgNumber(segments.back().X, double(x) + c.X, 1);
     segments.back().Text += text;
   }
   if (segments.empty()) return;

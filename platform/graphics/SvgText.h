@@ -12,9 +12,9 @@
 #include "platform/base/Types.h"
 #include "platform/graphics/GdiObject.h"
 
-/// A number with at most two decimals, locale-independent, without trailing zeros (non-finite
-/// values as 0).
-void AppendSvgNumber(std::string& out, double v);
+/// A number with at most `decimals` decimals, locale-independent, without trailing zeros
+/// (non-finite values as 0).
+void AppendSvgNumber(std::string& out, double v, int decimals = 2);
 /// The colour as `#RRGGBB`, or `#RGB` where that says the same.
 void AppendSvgColor(std::string& out, TColor color);
 /// Valid UTF-8 escaped for XML content or a quoted attribute; line feeds and tabs are kept,

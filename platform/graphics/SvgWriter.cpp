@@ -110,80 +110,131 @@ void TSvgWriter::Finish() {
   Flush();
 }
 
-// Absolute commands; a lineto after a moveto or lineto needs no letter, and horizontal or
-// vertical ones are written as H or V with one number.
+namespace {
+
+// A coordinate in hundredths of a unit, the precision the document is written in; huge and
+// non-finite values are held to a range every reader takes.
+std::int64_t Hundredths(double v) {
+  if (!std::isfinite(v)) return 0;
+  return std::llrint(std::clamp(v, -1e12, 1e12) * 100);
+}
+
+void AppendHundredths(std::string& out, std::int64_t v) {
+  if (v < 0) {
+    out += '-';
+    v = -v;
+  }
+  out += std::to_string(v / 100);
+  const auto frac = int(v % 100);
+  if (frac != 0) {
+    out += '.';
+    out += char('0' + frac / 10);
+    if (frac % 10 != 0) out += char('0' + frac % 10);
+  }
+}
+
+std::size_t HundredthsLength(std::int64_t v) {
+  std::size_t n = v < 0 ? 1 : 0;
+  v = v < 0 ? -v : v;
+  const auto frac = v % 100;
+  n += frac == 0 ? 0 : frac % 10 == 0 ? 2 : 3;
+  for (v /= 100; v >= 10; v /= 10) ++n;
+  return n + 1;
+}
+
+}  // namespace
+
+// Each piece absolute or relative, whichever is shorter, the relative ones measured from the
+// written (rounded) position so that they add up exactly; a command repeated needs no letter,
+// and horizontal or vertical lines take one number.
 void TSvgWriter::AppendPathData(const TVectorPath& path) {
   const auto& e = path.Elements();
-  char last = 0;  // the command in force
-  double cx = 0, cy = 0;
+  char last = 0;                                // the command in force
+  std::int64_t cx = 0, cy = 0, sx = 0, sy = 0;  // the pen and the figure's start
   const auto command = [&](char c) {
-    if (last != c || c == 'M') {
+    if (last != c) {
       Out_ += c;
     } else {
       Out_ += ' ';
     }
-    last = c == 'M' ? 'L' : c;
+    last = c == 'M' ? 'L' : c == 'm' ? 'l' : c;
+  };
+  const auto pair = [&](std::int64_t x, std::int64_t y) {
+    AppendHundredths(Out_, x);
+    // A minus sign separates the numbers by itself.
+    if (y >= 0) Out_ += ' ';
+    AppendHundredths(Out_, y);
+  };
+  const auto lineTo = [&](std::int64_t x, std::int64_t y) {
+    const std::int64_t dx = x - cx, dy = y - cy;
+    if (dy == 0 && dx != 0) {
+      const bool rel = HundredthsLength(dx) < HundredthsLength(x);
+      command(rel ? 'h' : 'H');
+      AppendHundredths(Out_, rel ? dx : x);
+    } else if (dx == 0 && dy != 0) {
+      const bool rel = HundredthsLength(dy) < HundredthsLength(y);
+      command(rel ? 'v' : 'V');
+      AppendHundredths(Out_, rel ? dy : y);
+    } else {
+      const bool rel =
+          HundredthsLength(dx) + HundredthsLength(dy) < HundredthsLength(x) + HundredthsLength(y);
+      command(rel ? 'l' : 'L');
+      rel ? pair(dx, dy) : pair(x, y);
+    }
+    cx = x;
+    cy = y;
+  };
+  const auto moveTo = [&](std::int64_t x, std::int64_t y) {
+    const bool rel = last != 0 && HundredthsLength(x - cx) + HundredthsLength(y - cy) <
+                                      HundredthsLength(x) + HundredthsLength(y);
+    Out_ += rel ? 'm' : 'M';
+    last = rel ? 'l' : 'L';
+    rel ? pair(x - cx, y - cy) : pair(x, y);
+    cx = sx = x;
+    cy = sy = y;
   };
   for (std::size_t i = 0; i < e.size(); ++i) {
-    const double x = e[i].X, y = e[i].Y;
+    const std::int64_t x = Hundredths(e[i].X), y = Hundredths(e[i].Y);
     switch (e[i].Op) {
       case TVectorPath::opMove:
-        command('M');
-        AppendPair(Out_, x, y);
-        cx = x;
-        cy = y;
+        moveTo(x, y);
         break;
       case TVectorPath::opLine:
-        if (y == cy && x != cx) {
-          command('H');
-          AppendSvgNumber(Out_, x);
-        } else if (x == cx && y != cy) {
-          command('V');
-          AppendSvgNumber(Out_, y);
-        } else {
-          command('L');
-          AppendPair(Out_, x, y);
-        }
-        cx = x;
-        cy = y;
+        lineTo(x, y);
         break;
       case TVectorPath::opClose:
         Out_ += 'Z';
-        last = 0;
+        last = 'Z';
+        cx = sx;
+        cy = sy;
         break;
       case TVectorPath::opRect:
         if (i + 1 < e.size()) {
-          const double w = e[i + 1].X, h = e[i + 1].Y;
-          Out_ += 'M';
-          AppendPair(Out_, x, y);
+          const std::int64_t w = Hundredths(e[i + 1].X), h = Hundredths(e[i + 1].Y);
+          moveTo(x, y);
           Out_ += 'h';
-          AppendSvgNumber(Out_, w);
+          AppendHundredths(Out_, w);
           Out_ += 'v';
-          AppendSvgNumber(Out_, h);
+          AppendHundredths(Out_, h);
           Out_ += 'h';
-          AppendSvgNumber(Out_, -w);
+          AppendHundredths(Out_, -w);
           Out_ += 'Z';
-          cx = x;
-          cy = y;
-          last = 0;
+          last = 'Z';
         }
         ++i;
         break;
       case TVectorPath::opEllipse:
         if (i + 1 < e.size()) {
-          const double rx = e[i + 1].X, ry = e[i + 1].Y;
-          Out_ += 'M';
-          AppendPair(Out_, x + rx, y);
-          for (const double dx : {-2 * rx, 2 * rx}) {
+          const std::int64_t rx = Hundredths(e[i + 1].X), ry = Hundredths(e[i + 1].Y);
+          moveTo(x + rx, y);
+          for (const std::int64_t dx : {-2 * rx, 2 * rx}) {
             Out_ += 'a';
-            AppendPair(Out_, rx, ry);
+            pair(rx, ry);
             Out_ += " 0 1 0 ";
-            AppendPair(Out_, dx, 0);
+            pair(dx, 0);
           }
           Out_ += 'Z';
-          cx = x + rx;
-          cy = y;
-          last = 0;
+          last = 'Z';
         }
         ++i;
         break;

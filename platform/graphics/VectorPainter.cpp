@@ -145,6 +145,41 @@ void TVectorPainter::StrokeLines(const std::vector<TPoint>& points, const TLogPe
   Target_.Stroke(Path_, StrokeOf(pen, first.Length));
 }
 
+// As StrokeLines, with exact points: the line starts half a pen width before the first point
+// (a step's length for styled pens) and stops where the raster's last drawn step ends, short
+// of the end point by a step less half a pen width.
+void TVectorPainter::PolylineF(std::span<const TPointF> points, const TLogPen& pen) {
+  Flush();
+  if (pen.Style == psClear || !Ok()) return;
+  std::vector<TPointF> p;
+  p.reserve(points.size());
+  for (const TPointF& q : points) {
+    if (!std::isfinite(q.X) || !std::isfinite(q.Y)) continue;
+    if (p.empty() || p.back().X != q.X || p.back().Y != q.Y) p.push_back(q);
+  }
+  if (p.size() < 2) return;
+  const auto stepOf = [](TPointF a, TPointF b, double& ux, double& uy) {
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double length = std::hypot(dx, dy);
+    ux = dx / length;
+    uy = dy / length;
+    return std::pair{length, length / std::max(std::abs(dx), std::abs(dy))};
+  };
+  const double off = PenOffset(pen), w = PenWidth(pen);
+  double ux0, uy0, ux1, uy1;
+  const auto [firstLength, firstStep] = stepOf(p[0], p[1], ux0, uy0);
+  const auto [lastLength, lastStep] = stepOf(p[p.size() - 2], p.back(), ux1, uy1);
+  (void)firstLength;
+  const double before = Styled(pen) ? firstStep / 2 : w / 2;
+  const double after = Styled(pen) ? lastStep / 2 : w / 2;
+  const double pullBack = std::clamp(lastStep - after, 0.0, lastLength);
+  Path_.Clear();
+  Path_.MoveTo(p[0].X + off - ux0 * before, p[0].Y + off - uy0 * before);
+  for (std::size_t i = 1; i + 1 < p.size(); ++i) Path_.LineTo(p[i].X + off, p[i].Y + off);
+  Path_.LineTo(p.back().X + off - ux1 * pullBack, p.back().Y + off - uy1 * pullBack);
+  Target_.Stroke(Path_, StrokeOf(pen, Styled(pen) ? 1.0 : firstStep));
+}
+
 void TVectorPainter::Rectangle(const TRect& r, const TLogPen& pen, const TLogBrush& brush) {
   Flush();
   if (r.Left >= r.Right || r.Top >= r.Bottom || !Ok()) return;
@@ -217,7 +252,7 @@ void TVectorPainter::Polygon(std::span<const TPoint> points, const TLogPen& pen,
   }
   Path_.Close();
   TVectorFill fill;
-  fill.EvenOdd = true;
+  fill.EvenOdd = points.size() > 3;  // a triangle covers the same either way
   if (ValidPattern(brush.Pattern.get())) {
     fill.Pattern = brush.Pattern;
     Target_.Fill(Path_, fill);

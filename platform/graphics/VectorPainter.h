@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/Types.h"
+#include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/GdiObject.h"
 #include "platform/graphics/VectorTarget.h"
 
@@ -38,6 +39,9 @@ class TVectorPainter {
   /// end point, a rectangle and an ellipse outlined and filled, a polygon (even-odd rule), a fill.
   ///@{
   void Line(TPoint from, TPoint to, const TLogPen& pen);
+  /// A polyline through exact points (TDeviceContext::PolylineF): the path the raster's line
+  /// of the rounded points approximates, one joined path without its end point.
+  void PolylineF(std::span<const TPointF> points, const TLogPen& pen);
   void Rectangle(const TRect& r, const TLogPen& pen, const TLogBrush& brush);
   void Ellipse(const TRect& r, const TLogPen& pen, const TLogBrush& brush);
   void Polygon(std::span<const TPoint> points, const TLogPen& pen, const TLogBrush& brush);

@@ -148,6 +148,10 @@ void TVectorSurface::DoLine(TPoint from, TPoint to) {
   if (Painter_) Painter_->Line(from, to, Pen());
 }
 
+void TVectorSurface::DoPolylineF(std::span<const TPointF> points) {
+  if (Painter_) Painter_->PolylineF(points, Pen());
+}
+
 void TVectorSurface::DoRectangle(const TRect& r) {
   if (Painter_) Painter_->Rectangle(r, Pen(), Brush());
 }

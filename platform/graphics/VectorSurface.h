@@ -71,8 +71,12 @@ class TVectorSurface : public TDeviceContext {
   /// the bytes).
   std::vector<std::uint8_t> Finish();
 
+  /// Curves keep their exact points in every format.
+  bool KeepsSubpixel() const override { return true; }
+
  protected:
   void DoLine(TPoint from, TPoint to) override;
+  void DoPolylineF(std::span<const TPointF> points) override;
   void DoRectangle(const TRect& r) override;
   void DoEllipse(const TRect& r) override;
   void DoPolygon(std::span<const TPoint> points) override;
