@@ -244,6 +244,65 @@ TEST_F(DemoChart, SvgHoldsEveryTextAsTextNotAsOutlines) {
   EXPECT_EQ(bytes.find("fill-opacity:0.0039"), std::string::npos) << "no marker left";
 }
 
+// What screen readers and scripts find: the chart's title and description, and one group per
+// series named by its caption, holding that series' drawing.
+TEST_F(DemoChart, SvgNamesEverySeriesAndDescribesTheChart) {
+  if (!Installed("python3")) GTEST_SKIP() << "python3 is not installed";
+  const fs::path svg = OutputDir() / "demo-groups.svg";
+  chart_.SaveToFile(svg.string());
+  const std::string script =
+      "import sys, xml.etree.ElementTree as E\n"
+      "n = '{http://www.w3.org/2000/svg}'\n"
+      "r = E.parse(sys.argv[1]).getroot()\n"
+      "print(r.get('role'), '|', r.find(n + 'title').text, '|', r.find(n + 'desc').text)\n"
+      "for g in r.iter(n + 'g'):\n"
+      "    if g.get('class') == 'series':\n"
+      "        print(g.get('id'), '|', g.find(n + 'title').text, '|', len(list(g)) > 16)\n";
+  EXPECT_EQ(Output("python3 -c \"" + script + "\" " + Quoted(svg) + " 2>&1"),
+            "img | Look at me! I'm a PlumeChart! | A chart of 3 series: Revenue (bars, 16 "
+            "values); Cash Flow (bars, 16 values); Cum. Cash Flow (smooth curve, 16 values). X "
+            "axis: X Axis. Y axis: Y Axis.\n"
+            "series-Revenue | Revenue | True\n"
+            "series-Cash-Flow | Cash Flow | True\n"
+            "series-Cum-Cash-Flow | Cum. Cash Flow | True\n");
+}
+
+// A dense line: SVG and PDF leave out the vertices that move the line by less than a tenth of a
+// pixel, unless told not to; either way the picture is the same.
+TEST(SaveToFile, DenseLinesAreSimplifiedUnlessToldNot) {
+  if (!Installed("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  OffscreenChart on;
+  TPlumeChart& chart = on.Chart();
+  chart.SetBounds(0, 0, 400, 300);
+  chart.BeginUpdate();
+  TPlumeSeries* series = chart.AddSeries(skLine);
+  series->SetShowMarkers(false);
+  std::vector<double> x(100000), y(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    x[i] = double(i);
+    y[i] = std::sin(double(i) / 5000) + double(i * 7919 % 101) / 300;
+  }
+  series->AddXY(x, y);
+  chart.EndUpdate();
+  TSaveOptions whole;
+  whole.Simplify = false;
+  const std::vector<std::uint8_t> simplified = chart.SaveToBytes(cfSvg);
+  const std::vector<std::uint8_t> full = chart.SaveToBytes(cfSvg, whole);
+  EXPECT_LT(simplified.size() * 20, full.size());
+  EXPECT_LT(chart.SaveToBytes(cfPdf).size() * 5, chart.SaveToBytes(cfPdf, whole).size());
+  const fs::path a = OutputDir() / "dense-simplified.svg";
+  const fs::path b = OutputDir() / "dense-full.svg";
+  externaltools::WriteFile(a, simplified);
+  externaltools::WriteFile(b, full);
+  const Image left = RsvgConvert(a), right = RsvgConvert(b);
+  ASSERT_EQ(left.Pixels.size(), right.Pixels.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < left.Pixels.size(); ++i) {
+    differing += imagecompare::ChannelDistance(left.Pixels[i], right.Pixels[i]) > 64 ? 1 : 0;
+  }
+  EXPECT_LT(differing, left.Pixels.size() / 1000);
+}
+
 TEST_F(DemoChart, PdfHasThePageSizeTheTextsAndThePicture) {
   if (!Installed("pdfinfo") || !Installed("pdftotext") || !Installed("pdftoppm")) {
     GTEST_SKIP() << "poppler-utils is not installed";
@@ -253,8 +312,17 @@ TEST_F(DemoChart, PdfHasThePageSizeTheTextsAndThePicture) {
     chart_.SetMonochrome(monochrome);
     const fs::path pdf = OutputDir() / (monochrome ? "demo-mono.pdf" : "demo.pdf");
     chart_.SaveToFile(pdf.string(), Sized(800, 600));
-    EXPECT_NE(Output("pdfinfo " + Quoted(pdf)).find("Page size:       600 x 450 pts"),
-              std::string::npos);
+    const std::string info = Output("pdfinfo " + Quoted(pdf));
+    EXPECT_NE(info.find("Page size:       600 x 450 pts"), std::string::npos);
+    // A field of pdfinfo's report: the rest of its line after the blanks.
+    const auto field = [&info](const std::string& name) {
+      const std::size_t at = info.find(name + ":");
+      if (at == std::string::npos) return std::string();
+      const std::size_t begin = info.find_first_not_of(' ', at + name.size() + 1);
+      return info.substr(begin, info.find('\n', begin) - begin);
+    };
+    EXPECT_EQ(field("Title"), "Look at me! I'm a PlumeChart!");
+    EXPECT_EQ(field("Subject").substr(0, 48), "A chart of 3 series: Revenue (bars, 16 values); ");
     const std::string text = Output("pdftotext -layout " + Quoted(pdf) + " -");
     std::vector<std::string> expected = {"Look at me!", "I'm a PlumeChart!", "Revenue",
                                          "Cash Flow",   "Cum. Cash Flow",    "X Axis"};
@@ -428,6 +496,17 @@ TEST_F(DemoChart, StreamsGetTheFileBytes) {
     std::ostringstream failed;
     failed.setstate(std::ios::badbit);
     EXPECT_THROW(chart_.SaveToStream(failed, format), EWriteError);
+    // A stream that fails part of the way, as a full disk does.
+    struct TShortBuffer : std::streambuf {
+      int_type overflow(int_type c) override { return ++Taken < 4000 ? c : traits_type::eof(); }
+      std::streamsize xsputn(const char*, std::streamsize n) override {
+        Taken += n;
+        return Taken < 4000 ? n : 0;
+      }
+      std::streamsize Taken = 0;
+    } buffer;
+    std::ostream shortStream(&buffer);
+    EXPECT_THROW(chart_.SaveToStream(shortStream, format), EWriteError);
   }
 }
 
