@@ -171,6 +171,7 @@ TEST(SvgWriter, ARefusingSinkFailsTheDocument) {
 #endif
 #endif
 
+#ifndef PLUME_SANITIZED
 namespace {
 
 // The process's address space in bytes (the first field of /proc/self/statm, in pages).
@@ -184,6 +185,7 @@ std::uint64_t AddressSpace() {
 }
 
 }  // namespace
+#endif
 
 // Two million line steps over 600 columns, as a dense series draws them, in a child process
 // whose address space may grow by 64 MB at most (ulimit -v): SVG and PDF both complete, small.
