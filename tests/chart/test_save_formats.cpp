@@ -342,6 +342,83 @@ TEST_F(DemoChart, PdfHasThePageSizeTheTextsAndThePicture) {
   }
 }
 
+namespace {
+
+// A picture read at twice the resolution, each 2 x 2 block averaged into one pixel.
+Image Halved(const Image& twice) {
+  Image out;
+  out.Width = twice.Width / 2;
+  out.Height = twice.Height / 2;
+  for (std::int32_t y = 0; y < out.Height; ++y) {
+    for (std::int32_t x = 0; x < out.Width; ++x) {
+      int r = 0, g = 0, b = 0;
+      for (const TColor c : {twice.At(2 * x, 2 * y), twice.At(2 * x + 1, 2 * y),
+                             twice.At(2 * x, 2 * y + 1), twice.At(2 * x + 1, 2 * y + 1)}) {
+        r += GetRValue(c);
+        g += GetGValue(c);
+        b += GetBValue(c);
+      }
+      out.Pixels.push_back(RGB((r + 2) / 4, (g + 2) / 4, (b + 2) / 4));
+    }
+  }
+  return out;
+}
+
+// The share of mid-grey pixels along the plot's top edge, a line one pixel wide (k device
+// pixels at k times the resolution): a line on a pixel edge would be two rows of grey.
+double GreyAlongTopEdge(TPlumeChart& chart, const Image& read, std::int32_t k) {
+  chart.Calculate(read.Width / k, read.Height / k);
+  const TRect p = chart.PlotRect();
+  chart.Calculate(chart.ClientWidth(), chart.ClientHeight());
+  std::size_t grey = 0, all = 0;
+  for (std::int32_t y = (p.Top - 1) * k; y < (p.Top + 2) * k; ++y) {
+    for (std::int32_t x = (p.Left + 4) * k; x < (p.Right - 4) * k; ++x) {
+      const TColor c = read.At(x, y);
+      const int v = (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3;
+      grey += v > 40 && v < 215 ? 1 : 0;
+      ++all;
+    }
+  }
+  return double(grey) / double(all);
+}
+
+}  // namespace
+
+// SVG in rsvg-convert and PDF in poppler at 96 and 192 dpi: one-pixel lines sharp (black
+// rows, not grey ones), and region by region the picture our own anti-aliased drawing makes at
+// that scale (at 192 dpi both halved); its curves run through the exact points, as the
+// readers' do, where the pixel-exact raster rounds them.
+TEST_F(DemoChart, ReadersMatchTheRasterAt96And192Dpi) {
+  if (!Installed("rsvg-convert") || !Installed("pdftoppm")) {
+    GTEST_SKIP() << "rsvg-convert or poppler-utils is not installed";
+  }
+  const fs::path svg = OutputDir() / "dpi.svg";
+  const fs::path pdf = OutputDir() / "dpi.pdf";
+  chart_.SaveToFile(svg.string());
+  chart_.SaveToFile(pdf.string());
+  for (const std::int32_t k : {1, 2}) {
+    SCOPED_TRACE(k);
+    TSaveOptions smooth;
+    smooth.Scale = k;
+    smooth.Smooth = true;
+    const Image drawn = Raster(chart_, smooth);
+    const fs::path stem = OutputDir() / ("dpi-" + std::to_string(k));
+    const Image fromSvg = Rasterise("rsvg-convert -z " + std::to_string(k) + " " + Quoted(svg) +
+                                        " -o " + Quoted(stem.string() + "-svg.png"),
+                                    stem.string() + "-svg.png");
+    const Image fromPdf = Rasterise("pdftoppm -r " + std::to_string(96 * k) + " -png -singlefile " +
+                                        Quoted(pdf) + " " + Quoted(stem.string() + "-pdf"),
+                                    stem.string() + "-pdf.png");
+    for (const Image* read : {&fromSvg, &fromPdf}) {
+      SCOPED_TRACE(read == &fromSvg ? "rsvg-convert" : "pdftoppm");
+      ASSERT_FALSE(read->Empty());
+      EXPECT_LT(GreyAlongTopEdge(chart_, *read, k), 0.02);
+      ExpectMatchesRaster(chart_, k == 1 ? *read : Halved(*read), k == 1 ? drawn : Halved(drawn),
+                          false, k == 1);
+    }
+  }
+}
+
 // The monochrome bars' hatches in poppler at 96, 192 and 300 dpi: black and white squares,
 // with hardly a grey pixel inside any bar (smoothed pattern tiles make most of them grey).
 TEST_F(DemoChart, PdfHatchesStayCrispAtEveryResolution) {
