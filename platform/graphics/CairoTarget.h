@@ -23,17 +23,21 @@ enum TTileKind : std::uint8_t {
 /// space; restores the context's state when destroyed.
 class TCairoTarget : public TVectorTarget {
  public:
+  /// Draws on cr with brush patterns made as `tiles` says.
   explicit TCairoTarget(cairo_t* cr, TTileKind tiles = tkImage);
   ~TCairoTarget() override;
   TCairoTarget(const TCairoTarget&) = delete;
   TCairoTarget& operator=(const TCairoTarget&) = delete;
 
+  /// The target's drawing (TVectorTarget), text through the shared text layout.
+  ///@{
   void Fill(const TVectorPath& path, const TVectorFill& fill) override;
   void Stroke(const TVectorPath& path, const TVectorStroke& stroke) override;
   void Text(const TVectorText& text) override;
   void PushClip(double x, double y, double w, double h) override;
   void PopClip() override;
   bool Ok() const override;
+  ///@}
 
  private:
   void SetPath(const TVectorPath& path);

@@ -48,8 +48,8 @@ constexpr std::uint32_t DT_CALCRECT = 0x400;
 
 /// A point in fractional pixels: where a curve really runs, before it is rounded to pixels.
 struct TPointF {
-  double X = 0;
-  double Y = 0;
+  double X = 0;  ///< pixels to the right of the surface's left edge
+  double Y = 0;  ///< pixels below its top edge
 };
 
 /// A surface's drawing interface: see the file's description. Every surface derives from it.

@@ -14,6 +14,7 @@
 /// The tolerance vector formats use by default: a tenth of a pixel off the drawn line.
 constexpr double DefaultSimplifyTolerance = 0.1;
 
+/// Simplifies one polyline after another, vertex by vertex (see the file's description).
 class TPolylineSimplifier {
  public:
   /// Vertices are appended to `out`, which the caller may read and clear between calls to Add

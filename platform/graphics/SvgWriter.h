@@ -31,11 +31,14 @@ class TSvgWriter : public TVectorTarget {
   TSvgWriter(const TSvgWriter&) = delete;
   TSvgWriter& operator=(const TSvgWriter&) = delete;
 
+  /// The target's drawing (TVectorTarget), written as elements.
+  ///@{
   void Fill(const TVectorPath& path, const TVectorFill& fill) override;
   void Stroke(const TVectorPath& path, const TVectorStroke& stroke) override;
   void Text(const TVectorText& text) override;
   void PushClip(double x, double y, double w, double h) override;
   void PopClip() override;
+  ///@}
   /// A `<g>` with the id "series-" and the name made an XML and CSS name (letters, digits,
   /// '-' and '_'; numbered on when taken), the class "series" and the name as its `<title>`.
   void BeginGroup(std::string_view name) override;
