@@ -118,6 +118,7 @@ bool OnPage(double left, double top, double right, double bottom, double ox, dou
 
 void AppendSvgNumber(std::string& out, double v, int decimals) {
   if (!std::isfinite(v)) v = 0;
+  v = std::clamp(v, -1e15, 1e15);  // as many digits as the buffer holds
   char buffer[64];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);

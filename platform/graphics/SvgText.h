@@ -13,7 +13,7 @@
 #include "platform/graphics/GdiObject.h"
 
 /// A number with at most `decimals` decimals, locale-independent, without trailing zeros
-/// (non-finite values as 0).
+/// (non-finite values as 0, magnitudes held to 10^15).
 void AppendSvgNumber(std::string& out, double v, int decimals = 2);
 /// The colour as `#RRGGBB`, or `#RGB` where that says the same.
 void AppendSvgColor(std::string& out, TColor color);

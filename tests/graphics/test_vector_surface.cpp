@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -406,10 +407,20 @@ TEST(VectorSurface, HostileCoordinatesGiveValidDocuments) {
     const TPoint p[] = {{INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}, {0, 0}};
     c.Polygon(p);
     c.TextOut(INT_MAX, INT_MIN, "far away");
+    const TPointF curve[] = {{1e300, -1e300}, {NAN, 3}, {INFINITY, 0}, {5, 5}, {-3e38, 7e37}};
+    c.Handle()->PolylineF(curve);
   };
   for (const TVectorFormat format : {vfSvg, vfPdf, vfImage}) {
     SCOPED_TRACE(int(format));
     EXPECT_FALSE(Vector(format, draw).empty());
+  }
+  if (Installed("python3")) {
+    const fs::path svg = OutputDir() / "hostile.svg";
+    externaltools::WriteFile(svg, Vector(vfSvg, draw));
+    EXPECT_EQ(Output("python3 -c 'import sys, xml.dom.minidom as m; m.parse(sys.argv[1]); "
+                     "print(\"ok\")' " +
+                     Quoted(svg) + " 2>&1"),
+              "ok\n");
   }
 }
 
