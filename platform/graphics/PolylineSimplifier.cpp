@@ -2,16 +2,19 @@
 
 #include <cmath>
 
-TPolylineSimplifier::TPolylineSimplifier(std::vector<TPoint>& out, double tolerance)
+template <class P>
+TBasicPolylineSimplifier<P>::TBasicPolylineSimplifier(std::vector<P>& out, double tolerance)
     : Out_(out), Tolerance_(tolerance) {}
 
-void TPolylineSimplifier::Emit(TPoint p) {
+template <class P>
+void TBasicPolylineSimplifier<P>::Emit(P p) {
   if (Out_.empty() || Out_.back().X != p.X || Out_.back().Y != p.Y) Out_.push_back(p);
 }
 
 // The extremes of the run, then the vertex it ended on, so that the piece after the run
 // starts where the input's does.
-void TPolylineSimplifier::EndRun() {
+template <class P>
+void TBasicPolylineSimplifier<P>::EndRun() {
   if (!HasDirection_) return;
   Emit(Run_.Forward);
   if (Run_.BackwardT < 0) Emit(Run_.Backward);
@@ -20,7 +23,8 @@ void TPolylineSimplifier::EndRun() {
   Run_.Origin = Run_.Last;
 }
 
-void TPolylineSimplifier::Add(TPoint p) {
+template <class P>
+void TBasicPolylineSimplifier<P>::Add(P p) {
   if (!Started_) {
     Started_ = true;
     Out_.push_back(p);
@@ -42,8 +46,10 @@ void TPolylineSimplifier::Add(TPoint p) {
     return;
   }
   const double px = double(p.X) - Run_.Origin.X, py = double(p.Y) - Run_.Origin.Y;
+  // Within half the tolerance of the run's first direction: the segment from the origin to
+  // the run's farthest vertex then passes within the whole tolerance of every vertex dropped.
   const double off = std::abs(Run_.Dx * py - Run_.Dy * px) / Run_.Length;
-  if (off <= Tolerance_) {
+  if (off <= Tolerance_ / 2) {
     const double t = (Run_.Dx * px + Run_.Dy * py) / Run_.Length;
     if (t > Run_.ForwardT) {
       Run_.Forward = p;
@@ -59,8 +65,12 @@ void TPolylineSimplifier::Add(TPoint p) {
   Add(p);  // starts the next run from the vertex the last one ended on
 }
 
-void TPolylineSimplifier::Finish() {
+template <class P>
+void TBasicPolylineSimplifier<P>::Finish() {
   EndRun();
   Started_ = false;
   HasDirection_ = false;
 }
+
+template class TBasicPolylineSimplifier<TPoint>;
+template class TBasicPolylineSimplifier<TPointF>;

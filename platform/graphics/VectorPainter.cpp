@@ -158,6 +158,13 @@ void TVectorPainter::PolylineF(std::span<const TPointF> points, const TLogPen& p
     if (p.empty() || p.back().X != q.X || p.back().Y != q.Y) p.push_back(q);
   }
   if (p.size() < 2) return;
+  if (SimplifyTolerance_ > 0) {
+    std::vector<TPointF> kept;
+    TBasicPolylineSimplifier<TPointF> simplifier(kept, SimplifyTolerance_);
+    for (const TPointF& q : p) simplifier.Add(q);
+    simplifier.Finish();
+    p.swap(kept);
+  }
   const auto stepOf = [](TPointF a, TPointF b, double& ux, double& uy) {
     const double dx = b.X - a.X, dy = b.Y - a.Y;
     const double length = std::hypot(dx, dy);

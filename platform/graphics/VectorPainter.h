@@ -10,10 +10,10 @@
 #include "platform/base/Types.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/GdiObject.h"
+#include "platform/graphics/PolylineSimplifier.h"
 #include "platform/graphics/VectorTarget.h"
 
 class TVectorTarget;
-class TPolylineSimplifier;
 struct TVectorFill;
 
 /// The drawing primitives of a device context as vector shapes handed to a target
@@ -40,7 +40,8 @@ class TVectorPainter {
   ///@{
   void Line(TPoint from, TPoint to, const TLogPen& pen);
   /// A polyline through exact points (TDeviceContext::PolylineF): the path the raster's line
-  /// of the rounded points approximates, one joined path without its end point.
+  /// of the rounded points approximates, one joined path without its end point, simplified
+  /// within the tolerance when one is set.
   void PolylineF(std::span<const TPointF> points, const TLogPen& pen);
   void Rectangle(const TRect& r, const TLogPen& pen, const TLogBrush& brush);
   void Ellipse(const TRect& r, const TLogPen& pen, const TLogBrush& brush);

@@ -56,6 +56,20 @@ TEST(PolylineSimplifier, KeepsTheExtremesOfEveryStraightRun) {
   }
 }
 
+// Exact points: a vertex a twenty-fifth of a pixel off the line goes, one 0.3 off stays.
+TEST(PolylineSimplifier, ExactPointsWithinTheToleranceGo) {
+  std::vector<TPointF> out;
+  TBasicPolylineSimplifier<TPointF> simplifier(out);
+  for (const TPointF p : {TPointF{0, 0}, TPointF{1, 0}, TPointF{2, 0.04}, TPointF{3, 0},
+                          TPointF{4, 0.3}, TPointF{5, 0}}) {
+    simplifier.Add(p);
+  }
+  simplifier.Finish();
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[1].X, 3);
+  EXPECT_EQ(out[2].Y, 0.3);
+}
+
 // A random walk of 200000 vertices over 300 columns, drawn whole and simplified on a 2x image:
 // the simplified path has a small fraction of the vertices and differs in no pixel by more
 // than the anti-aliasing of a tenth of a pixel.
