@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t kFlushSize = std::size_t(1) << 16;
 // Patterns remembered for reuse; a program drawing ever new ones starts afresh after these.
 constexpr std::size_t kMaxPatterns = 256;
+// Paths longer than this are written when they come instead of waiting to join the next one.
+constexpr std::size_t kMaxPendingElements = 4096;
 // The font the root element sets for its text: Arial 8 points, as the chart's axes use it.
 constexpr std::string_view kDefaultFamily = "Liberation Sans";
 constexpr double kDefaultFontSize = 11;
@@ -194,6 +196,7 @@ void TSvgWriter::AppendPathData(const TVectorPath& path) {
     cy = sy = y;
   };
   for (std::size_t i = 0; i < e.size(); ++i) {
+    if (Out_.size() >= kFlushSize) Flush();  // a long path streams as well
     const std::int64_t x = Hundredths(e[i].X), y = Hundredths(e[i].Y);
     switch (e[i].Op) {
       case TVectorPath::opMove:
@@ -442,6 +445,14 @@ void TSvgWriter::Stroke(const TVectorPath& path, const TVectorStroke& stroke) {
     return;
   }
   WritePending();
+  if (path.Elements().size() > kMaxPendingElements) {
+    // A long line is written at once, not copied to wait for company.
+    AppendShape(path);
+    AppendStroke(stroke);
+    Out_ += "/>\n";
+    if (Out_.size() >= kFlushSize) Flush();
+    return;
+  }
   Pending_ = pkStroke;
   PendingPath_ = path;
   PendingStroke_ = stroke;
