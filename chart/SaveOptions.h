@@ -33,4 +33,8 @@ struct TSaveOptions {
   /// pixel, so that dense data gives small files drawn the same; false keeps every vertex. PNG
   /// and EMF keep every vertex either way.
   bool Simplify = true;
+  /// SaveToFile only: a writable file in a folder that takes no new files cannot be replaced
+  /// whole, and such a save is refused; when set, the file is rewritten in place instead, and
+  /// a crash while it is written can leave it torn (TFileSaveOptions::AllowInPlace).
+  bool AllowInPlace = false;
 };

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
+#include "platform/base/OutOfMemory.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/CairoTarget.h"
 #include "platform/graphics/PngEncoder.h"
@@ -18,6 +20,10 @@ namespace {
 constexpr double kPdfPointsPerPixel = 72.0 / 96.0;
 constexpr double kMinScale = 0.25;
 constexpr double kMaxScale = 8.0;
+
+const char* DocumentName(TVectorFormat format) {
+  return format == vfSvg ? "SVG document" : format == vfPdf ? "PDF document" : "image surface";
+}
 
 }  // namespace
 
@@ -34,15 +40,7 @@ TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::in
   if (!(scale >= kMinScale)) scale = kMinScale;  // also for NaN
   scale = std::min(scale, kMaxScale);
   // Bytes go to the sink when there is one, else they are kept for Finish.
-  TByteSink sink = [this](std::string_view bytes) {
-    if (SinkFailed_) return false;
-    if (Sink_) {
-      SinkFailed_ = !Sink_(bytes);
-      return !SinkFailed_;
-    }
-    Bytes_.insert(Bytes_.end(), bytes.begin(), bytes.end());
-    return true;
-  };
+  TByteSink sink = [this](std::string_view bytes) { return Keep(bytes); };
   double tolerance = document.SimplifyTolerance > 0 ? document.SimplifyTolerance : 0;
   switch (format) {
     case vfSvg:
@@ -51,17 +49,18 @@ TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::in
       Painter_ = std::make_unique<TVectorPainter>(*Svg_, tolerance);
       return;
     case vfPdf:
+      // Called by Cairo: nothing may be thrown through it, so a failed allocation becomes
+      // Cairo's out-of-memory status, which Finish reports.
       Surface_ = cairo_pdf_surface_create_for_stream(
           [](void* closure, const unsigned char* data, unsigned int length) {
             auto* self = static_cast<TVectorSurface*>(closure);
-            const std::string_view bytes(reinterpret_cast<const char*>(data), length);
-            if (self->SinkFailed_) return CAIRO_STATUS_WRITE_ERROR;
-            if (self->Sink_) {
-              self->SinkFailed_ = !self->Sink_(bytes);
-              return self->SinkFailed_ ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+            try {
+              return self->Keep(std::string_view(reinterpret_cast<const char*>(data), length))
+                         ? CAIRO_STATUS_SUCCESS
+                         : CAIRO_STATUS_WRITE_ERROR;
+            } catch (const std::bad_alloc&) {
+              return CAIRO_STATUS_NO_MEMORY;
             }
-            self->Bytes_.insert(self->Bytes_.end(), bytes.begin(), bytes.end());
-            return CAIRO_STATUS_SUCCESS;
           },
           this, Width_ * kPdfPointsPerPixel, Height_ * kPdfPointsPerPixel);
       cairo_pdf_surface_set_metadata(Surface_, CAIRO_PDF_METADATA_CREATOR, "PlumeChart");
@@ -79,6 +78,12 @@ TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::in
         return int(std::min<std::int64_t>(ImageSide(n, scale), MaxSurfaceSide));
       };
       Surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side(Width_), side(Height_));
+      if (cairo_surface_status(Surface_) == CAIRO_STATUS_NO_MEMORY) {
+        cairo_surface_destroy(Surface_);
+        Surface_ = nullptr;
+        throw EOutOfMemory(SurfaceText("image surface", side(Width_), side(Height_)),
+                           std::uint64_t(side(Width_)) * std::uint64_t(side(Height_)) * 4);
+      }
       tolerance = 0;
       break;
     }
@@ -102,44 +107,67 @@ TVectorSurface::~TVectorSurface() {
   if (Surface_ != nullptr) cairo_surface_destroy(Surface_);
 }
 
+bool TVectorSurface::Keep(std::string_view bytes) {
+  if (SinkFailed_) return false;
+  if (Sink_) {
+    try {
+      SinkFailed_ = !Sink_(bytes);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+      SinkFailed_ = true;  // told by Finish
+    }
+    return !SinkFailed_;
+  }
+  Bytes_.insert(Bytes_.end(), bytes.begin(), bytes.end());
+  return true;
+}
+
 std::vector<std::uint8_t> TVectorSurface::Finish() {
   if (Finished_) return {};
   Finished_ = true;
-  Painter_->Flush();
-  Painter_.reset();
-  std::string problem;
-  if (Svg_) {
-    Svg_->Finish();
-    if (!Svg_->Ok()) problem = "The document could not be written";
-  } else {
-    Cairo_.reset();  // restores the context's state
-    cairo_status_t status = cairo_status(Cr_);
-    if (status == CAIRO_STATUS_SUCCESS) {
-      if (Format_ == vfImage) {
-        cairo_surface_flush(Surface_);
-        status = cairo_surface_status(Surface_);
-        if (status == CAIRO_STATUS_SUCCESS) {
-          std::vector<std::uint8_t> png = EncodePng(Surface_);
-          if (Sink_) {
-            SinkFailed_ =
-                !Sink_(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
-          } else {
-            Bytes_ = std::move(png);
+  const auto outOfMemory = [this] {
+    Painter_.reset();
+    return EOutOfMemory(SurfaceText(DocumentName(Format_), Width_, Height_), Bytes_.size());
+  };
+  cairo_status_t status = CAIRO_STATUS_SUCCESS;
+  try {
+    Painter_->Flush();
+    Painter_.reset();
+    if (Svg_) {
+      Svg_->Finish();
+      if (!Svg_->Ok()) SinkFailed_ = true;
+    } else {
+      Cairo_.reset();  // restores the context's state
+      status = cairo_status(Cr_);
+      if (status == CAIRO_STATUS_SUCCESS) {
+        if (Format_ == vfImage) {
+          cairo_surface_flush(Surface_);
+          status = cairo_surface_status(Surface_);
+          if (status == CAIRO_STATUS_SUCCESS) {
+            std::vector<std::uint8_t> png = EncodePng(Surface_);
+            if (Sink_) {
+              Keep(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+            } else {
+              Bytes_ = std::move(png);
+            }
           }
+        } else {
+          cairo_surface_finish(Surface_);
+          status = cairo_surface_status(Surface_);
         }
-      } else {
-        cairo_surface_finish(Surface_);
-        status = cairo_surface_status(Surface_);
       }
     }
-    if (SinkFailed_) {
-      problem = "The document could not be written";
-    } else if (status != CAIRO_STATUS_SUCCESS) {
-      problem = cairo_status_to_string(status);
-    }
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory();
   }
-  if (!problem.empty()) {
-    throw EFCreateError(::Format("Cannot complete the drawing. %s", problem.c_str()));
+  if (status == CAIRO_STATUS_NO_MEMORY) throw outOfMemory();
+  if (SinkFailed_) {
+    throw EFCreateError("Cannot complete the drawing. The document could not be written");
+  }
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw EFCreateError(
+        ::Format("Cannot complete the drawing. %s", cairo_status_to_string(status)));
   }
   return std::move(Bytes_);
 }

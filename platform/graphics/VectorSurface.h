@@ -88,6 +88,9 @@ class TVectorSurface : public TDeviceContext {
   void DoEndGroup() override;
 
  private:
+  /// Hands bytes to the sink, or keeps them for Finish; false once the sink refused some.
+  bool Keep(std::string_view bytes);
+
   TVectorFormat Format_ = vfSvg;
   std::int32_t Width_ = 0;
   std::int32_t Height_ = 0;
