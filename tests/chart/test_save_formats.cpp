@@ -384,10 +384,10 @@ double GreyAlongTopEdge(TPlumeChart& chart, const Image& read, std::int32_t k) {
 
 }  // namespace
 
-// SVG in rsvg-convert and PDF in poppler at 96 and 192 dpi: one-pixel lines sharp (black
-// rows, not grey ones), and region by region the picture our own anti-aliased drawing makes at
-// that scale (at 192 dpi both halved); its curves run through the exact points, as the
-// readers' do, where the pixel-exact raster rounds them.
+// SVG in rsvg-convert and Inkscape and PDF in poppler at 96 and 192 dpi: one-pixel lines sharp
+// (black rows, not grey ones), and region by region the picture our own anti-aliased drawing makes
+// at that scale (at 192 dpi both halved); its curves run through the exact points, as the readers'
+// do, where the pixel-exact raster rounds them.
 TEST_F(DemoChart, ReadersMatchTheRasterAt96And192Dpi) {
   if (!Installed("rsvg-convert") || !Installed("pdftoppm")) {
     GTEST_SKIP() << "rsvg-convert or poppler-utils is not installed";
@@ -409,8 +409,16 @@ TEST_F(DemoChart, ReadersMatchTheRasterAt96And192Dpi) {
     const Image fromPdf = Rasterise("pdftoppm -r " + std::to_string(96 * k) + " -png -singlefile " +
                                         Quoted(pdf) + " " + Quoted(stem.string() + "-pdf"),
                                     stem.string() + "-pdf.png");
-    for (const Image* read : {&fromSvg, &fromPdf}) {
-      SCOPED_TRACE(read == &fromSvg ? "rsvg-convert" : "pdftoppm");
+    const Image fromInkscape =
+        Installed("inkscape")
+            ? Rasterise("timeout 120 inkscape " + Quoted(svg) +
+                            " --export-type=png --export-dpi=" + std::to_string(96 * k) +
+                            " --export-filename=" + Quoted(stem.string() + "-inkscape.png") +
+                            " >/dev/null 2>&1",
+                        stem.string() + "-inkscape.png")
+            : fromSvg;
+    for (const Image* read : {&fromSvg, &fromPdf, &fromInkscape}) {
+      SCOPED_TRACE(read == &fromSvg ? "rsvg-convert" : read == &fromPdf ? "pdftoppm" : "inkscape");
       ASSERT_FALSE(read->Empty());
       EXPECT_LT(GreyAlongTopEdge(chart_, *read, k), 0.02);
       ExpectMatchesRaster(chart_, k == 1 ? *read : Halved(*read), k == 1 ? drawn : Halved(drawn),
