@@ -21,7 +21,7 @@ using nlohmann::json;
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what) {
-  throw DataError((path.empty() ? std::string("top level") : path) + ": " + what);
+  throw DataError((path.empty() ? std::string("top level") : path) + ": " + what).Place(what, path);
 }
 
 std::string Member(const std::string& path, const std::string& key) {
@@ -234,7 +234,7 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
   CheckKeys(v, "",
             {"title", "showTitle", "showLegend", "showXGrid", "showYGrid", "axisXTitle",
              "axisYTitle", "axisXOnePerValue", "axisXScale", "axisYScale", "monochrome", "color",
-             "titleFont", "width", "height", "scale", "output", "series"});
+             "titleFont", "width", "height", "scale", "simplify", "output", "series"});
   TChartDescription chart;
   auto has = [&](const char* key) { return v.contains(key); };
   if (has("title")) chart.Title = ReadString(v["title"], "title");
@@ -260,6 +260,7 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
     if (chart.Scale < MinOutputScale || chart.Scale > MaxOutputScale)
       Fail("scale", "out of range: " + v["scale"].dump() + " (expected 0.25 to 8)");
   }
+  if (has("simplify")) chart.Simplify = ReadBool(v["simplify"], "simplify");
   if (has("output")) {
     chart.Output = ReadString(v["output"], "output");
     if (chart.Output.empty()) Fail("output", "an output path cannot be empty");
@@ -292,15 +293,17 @@ TChartDescription ReadJsonChart(std::string_view Text, const std::string& Name, 
     const std::size_t lineStart = before.rfind('\n');
     const std::size_t column = stop - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
     throw DataError(Name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-                    e.What);
+                    e.What)
+        .Place(e.What, std::nullopt, std::int64_t(column));
   } catch (const TDuplicateKey& e) {
-    throw DataError((Line ? Name + ":" + std::to_string(*Line) : Name) + ": property " +
-                    Quoted(e.Key) + " appears twice in one object");
+    const std::string what = "property " + Quoted(e.Key) + " appears twice in one object";
+    throw DataError((Line ? Name + ":" + std::to_string(*Line) : Name) + ": " + what)
+        .Place(what, std::nullopt);
   }
   try {
     return ChartFromJson(value, RequireOutput);
   } catch (const ECliError& e) {
     const std::string where = Line ? Name + ":" + std::to_string(*Line) : Name;
-    throw ECliError(e.Code(), where + ": " + e.what());
+    throw e.Located(where);
   }
 }
