@@ -2,9 +2,12 @@
 /// @file
 /// A device context that records every drawing call as enhanced-metafile (EMF) records.
 ///
-/// The recording is written in one pass into a byte buffer: a 108-byte header with a
-/// description, the drawing records, and EMR_EOF. Finish() patches the header (ink bounds, byte,
-/// record and handle counts) and hands the buffer out.
+/// The recording is written in one pass into a byte buffer (EmfWriter.h): a 108-byte header
+/// with a description, the drawing records, and EMR_EOF. Finish() patches the header (ink
+/// bounds, byte, record and handle counts) and hands the buffer out. The object table
+/// (EmfObjectSlots.h), the model of the player's state (EmfPlayer.h), the object records
+/// (EmfObjects.h) and the pattern bitmaps (EmfBitmap.h) have files of their own; this class
+/// turns the drawing calls into records.
 ///
 /// Objects. A pen or brush that draws like one of the player's stock objects (null pen and
 /// brush, black and white hairline pens, white, grey and black brushes) is selected as that
@@ -33,9 +36,7 @@
 /// of every character from the shared text measurement (TextLayout.h), so that a reader using
 /// another font keeps the layout.
 
-#include <array>
 #include <cstdint>
-#include <set>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +44,9 @@
 
 #include "platform/base/Types.h"
 #include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/EmfObjectSlots.h"
+#include "platform/graphics/EmfPlayer.h"
+#include "platform/graphics/EmfWriter.h"
 #include "platform/graphics/GdiObject.h"
 
 /// The recorder behind TMetafileCanvas: see the file's description.
@@ -82,48 +86,13 @@ class TEmfRecorder : public TDeviceContext {
   void PopClip() override;
 
  private:
-  /// What the player's device context holds: a selector per object kind (a table index, a
-  /// stock-object value, or 0 for "the player's default"), the text colour and the current
-  /// position.
-  struct TPlayerState {
-    std::uint32_t Selected[3] = {0, 0, 0};
-    TColor TextColor = clBlack;
-    TPoint Position;
-    bool PositionKnown = true;
-  };
-
-  /// Record writing.
-  std::size_t BeginRecord(std::uint32_t type);
-  void EndRecord(std::size_t start);
-  void Put32(std::uint32_t value);
-  void PutI32(std::int32_t value) { Put32(static_cast<std::uint32_t>(value)); }
-  void Put16(std::uint16_t value);
-  void PutF32(float value);
-  void PutRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b);
-  void Patch32(std::size_t offset, std::uint32_t value);
-  void WriteSimple(std::uint32_t type, std::uint32_t value);
-  void WriteHeader();
-
   /// Objects.
   std::uint32_t AllocateSlot();
-  void FreeSlot(std::uint32_t index);
   std::uint32_t SelectorFor(const TGdiObject& object);
-  void WriteCreate(std::uint32_t index, const TGdiObject& object);
-  void WritePen(std::uint32_t index, const TLogPen& pen);
-  void WriteBrush(std::uint32_t index, const TLogBrush& brush);
-  void WriteFont(std::uint32_t index, const TLogFont& font);
-  struct TDibLayout {
-    bool TwoColours = true;
-    std::array<TColor, 2> Palette{};
-    std::uint64_t RowBytes = 0, InfoBytes = 0, BitsBytes = 0;
-  };
-  static TDibLayout DibLayoutOf(const TBrushPattern& pattern, const TRect& area);
-  void PutDib(const TBrushPattern& pattern, const TDibLayout& dib, const TRect& area);
   void SyncSelection(TGdiObjectKind kind);
   /// Selects a table index or stock object unless the player has it selected already.
   void SelectInPlayer(TGdiObjectKind kind, std::uint32_t selector);
   void SyncPosition(TPoint from);
-  bool Referenced(std::uint32_t index, bool includeCurrent) const;
   void ReleasePendingDeletes();
   void WriteDelete(std::uint32_t index);
   void MoveOff(std::uint32_t index);
@@ -144,20 +113,11 @@ class TEmfRecorder : public TDeviceContext {
   std::int32_t Width_ = 1;
   std::int32_t Height_ = 1;
   bool Finished_ = false;
-  std::vector<std::uint8_t> Buffer_;
-  std::uint32_t Records_ = 0;
-
-  /// Object table: slot i (1-based) is used when Slots_[i] is true; FreeSlots_ holds the
-  /// released ones, lowest first.
-  std::vector<bool> Slots_;
-  std::set<std::uint32_t> FreeSlots_;
-  std::uint32_t MaxSlot_ = 0;
+  plume::emf::TRecordWriter Out_;
+  plume::emf::TObjectSlots Slots_;
   std::unordered_map<std::uint64_t, std::uint32_t> Live_;  ///< object id -> slot
-  std::vector<std::uint32_t> PendingDeletes_;
-
-  TPlayerState Player_;
-  std::vector<TPlayerState> Saved_;
-  std::vector<TRect> Clips_;  ///< per saved state: the clip in force, within the outer ones
+  std::vector<std::uint32_t> PendingDeletes_;  ///< deleted objects a saved state still selects
+  plume::emf::TPlayerModel Player_;
 
   bool HaveInk_ = false;
   std::int64_t InkLeft_ = 0, InkTop_ = 0, InkRight_ = 0, InkBottom_ = 0;
