@@ -25,6 +25,7 @@ constexpr std::uint32_t EMR_MOVETOEX = 27;
 constexpr std::uint32_t EMR_INTERSECTCLIPRECT = 30;
 constexpr std::uint32_t EMR_SAVEDC = 33;
 constexpr std::uint32_t EMR_RESTOREDC = 34;
+constexpr std::uint32_t EMR_SETWORLDTRANSFORM = 35;
 constexpr std::uint32_t EMR_SELECTOBJECT = 37;
 constexpr std::uint32_t EMR_CREATEPEN = 38;
 constexpr std::uint32_t EMR_CREATEBRUSHINDIRECT = 39;

@@ -1,6 +1,7 @@
 #include "platform/graphics/EmfObjects.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "platform/base/SysUtils.h"
@@ -13,10 +14,14 @@ namespace plume::emf {
 
 namespace {
 
-void WritePen(TRecordWriter& out, std::uint32_t index, const TLogPen& pen) {
-  const std::int32_t width = std::max(pen.Width, 0);
+void WritePen(TRecordWriter& out, std::uint32_t index, const TLogPen& pen, std::int32_t units) {
+  std::int32_t width = std::max(pen.Width, 0);
   const auto style = static_cast<std::uint32_t>(pen.Style);
-  if (width <= 1 || pen.Style == psClear) {
+  if (units > 1 && pen.Style != psClear) {
+    // The raster surface draws widths below 1 one pixel wide.
+    width = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t(std::max(width, 1)) * units, 0x7FFFFFFF));
+  } else if (width <= 1 || pen.Style == psClear) {
     const std::size_t start = out.Begin(EMR_CREATEPEN);
     out.Put32(index);
     out.Put32(style);
@@ -72,11 +77,17 @@ void WriteBrush(TRecordWriter& out, std::uint32_t index, const TLogBrush& brush)
   out.End(start);
 }
 
-void WriteFont(TRecordWriter& out, std::uint32_t index, const TLogFont& font) {
+std::int32_t Scaled(std::int32_t v, std::int32_t units) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(std::int64_t(v) * units, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()));
+}
+
+void WriteFont(TRecordWriter& out, std::uint32_t index, const TLogFont& font, std::int32_t units) {
   const std::size_t start = out.Begin(EMR_EXTCREATEFONTINDIRECTW);
   out.Put32(index);
-  out.PutI32(font.Height);
-  out.PutI32(font.Width);
+  out.PutI32(Scaled(font.Height, units));
+  out.PutI32(Scaled(font.Width, units));
   out.PutI32(font.Escapement);
   out.PutI32(font.Orientation);
   out.PutI32(font.Weight);
@@ -91,12 +102,12 @@ void WriteFont(TRecordWriter& out, std::uint32_t index, const TLogFont& font) {
   out.PutBytes(flags);
   // The face name field holds 32 units including the terminating NUL.
   std::u16string face = Utf8ToUtf16(font.FaceName);
-  std::size_t units = std::min<std::size_t>(face.size(), 31);
-  if (units > 0 && units < face.size() && face[units - 1] >= 0xD800 && face[units - 1] < 0xDC00) {
-    --units;  // never keep half a surrogate pair
+  std::size_t kept = std::min<std::size_t>(face.size(), 31);
+  if (kept > 0 && kept < face.size() && face[kept - 1] >= 0xD800 && face[kept - 1] < 0xDC00) {
+    --kept;  // never keep half a surrogate pair
   }
   for (std::size_t i = 0; i < 32; ++i) {
-    out.Put16(i < units ? static_cast<std::uint16_t>(face[i]) : 0);
+    out.Put16(i < kept ? static_cast<std::uint16_t>(face[i]) : 0);
   }
   out.End(start);
 }
@@ -141,9 +152,10 @@ std::uint32_t StockBrush(const TLogBrush& brush) {
   }
 }
 
-std::uint32_t StockEquivalent(const TGdiObject& object) {
+std::uint32_t StockEquivalent(const TGdiObject& object, std::int32_t units) {
   switch (object.Kind()) {
     case TGdiObjectKind::Pen:
+      if (units > 1) return object.Pen().Style == psClear ? STOCK_NULL_PEN : 0;
       return StockPen(object.Pen());
     case TGdiObjectKind::Brush:
       return StockBrush(object.Brush());
@@ -164,16 +176,17 @@ std::uint32_t DefaultStock(std::uint32_t kind) {
   }
 }
 
-void WriteCreate(TRecordWriter& out, std::uint32_t index, const TGdiObject& object) {
+void WriteCreate(TRecordWriter& out, std::uint32_t index, const TGdiObject& object,
+                 std::int32_t units) {
   switch (object.Kind()) {
     case TGdiObjectKind::Pen:
-      WritePen(out, index, object.Pen());
+      WritePen(out, index, object.Pen(), units);
       break;
     case TGdiObjectKind::Brush:
       WriteBrush(out, index, object.Brush());
       break;
     case TGdiObjectKind::Font:
-      WriteFont(out, index, object.Font());
+      WriteFont(out, index, object.Font(), units);
       break;
   }
 }

@@ -81,10 +81,21 @@ TPoint Offset(std::int32_t x, std::int32_t y, TDirection d, long double along, l
 
 }  // namespace
 
-TEmfRecorder::TEmfRecorder(std::int32_t width, std::int32_t height)
-    : Width_(std::max(width, 1)), Height_(std::max(height, 1)) {
+TEmfRecorder::TEmfRecorder(std::int32_t width, std::int32_t height, const TMetafileOptions& options)
+    : Width_(std::max(width, 1)),
+      Height_(std::max(height, 1)),
+      Options_(options),
+      Units_(options.SharpLines ? SharpUnitsPerPixel : 1) {
   Out_.WriteHeader(THeaderInfo{Width_, Height_});
   Out_.Simple(EMR_SETMAPMODE, 1);  // MM_TEXT: logical units are reference pixels
+  if (Units_ > 1) {
+    // Logical units of 1/Units_ pixel; set before any SAVEDC, so RESTOREDC keeps it.
+    const std::size_t start = Out_.Begin(EMR_SETWORLDTRANSFORM);
+    for (float f : {1.0f / float(Units_), 0.0f, 0.0f, 1.0f / float(Units_), 0.0f, 0.0f}) {
+      Out_.PutF32(f);
+    }
+    Out_.End(start);
+  }
   Out_.Simple(EMR_SETBKMODE, TRANSPARENT);
   Out_.Simple(EMR_SETTEXTALIGN, 0);     // TA_TOP | TA_LEFT | TA_NOUPDATECP
   Out_.Simple(EMR_SETPOLYFILLMODE, 1);  // ALTERNATE
@@ -114,10 +125,10 @@ std::uint32_t TEmfRecorder::AllocateSlot() {
 std::uint32_t TEmfRecorder::SelectorFor(const TGdiObject& object) {
   // The platform's stock pens and brushes, like every object that draws the same as a stock
   // object of the player, are selected as that stock object.
-  if (const std::uint32_t stock = StockEquivalent(object); stock != 0) return stock;
+  if (const std::uint32_t stock = StockEquivalent(object, Units_); stock != 0) return stock;
   if (auto it = Live_.find(object.Id()); it != Live_.end()) return it->second;
   const std::uint32_t index = AllocateSlot();
-  WriteCreate(Out_, index, object);
+  WriteCreate(Out_, index, object, Units_);
   Live_.emplace(object.Id(), index);
   return index;
 }
@@ -157,6 +168,7 @@ void TEmfRecorder::MoveOff(std::uint32_t index) {
 void TEmfRecorder::ObjectDeleted(const TGdiObject& object) {
   TDeviceContext::ObjectDeleted(object);
   if (!Drawing()) return;
+  FlushRun();
   const auto it = Live_.find(object.Id());
   if (it == Live_.end()) return;
   const std::uint32_t index = it->second;
@@ -197,16 +209,18 @@ void TEmfRecorder::SyncPosition(TPoint from) {
 
 void TEmfRecorder::PushClip(const TRect& r) {
   if (!Drawing()) return;
+  FlushRun();
   const TRect n = NormalizedRect(r);
   Player_.Save(n);
   Out_.Bare(EMR_SAVEDC);
   const std::size_t start = Out_.Begin(EMR_INTERSECTCLIPRECT);
-  Out_.PutRect(n.Left, n.Top, n.Right, n.Bottom);
+  Out_.PutRect(Logical(n.Left), Logical(n.Top), Logical(n.Right), Logical(n.Bottom));
   Out_.End(start);
 }
 
 void TEmfRecorder::PopClip() {
   if (!Drawing() || !Player_.Saving()) return;
+  FlushRun();
   Out_.Simple(EMR_RESTOREDC, static_cast<std::uint32_t>(-1));
   Player_.Restore();
   ReleasePendingDeletes();
@@ -239,6 +253,10 @@ std::int32_t TEmfRecorder::PenHalfWidth() const {
 
 void TEmfRecorder::DoLine(TPoint from, TPoint to) {
   if (!Drawing()) return;
+  if (Units_ > 1) {
+    SharpLine(from, to);
+    return;
+  }
   SyncSelection(TGdiObjectKind::Pen);
   SyncPosition(from);
   const std::size_t start = Out_.Begin(EMR_LINETO);
@@ -252,6 +270,17 @@ void TEmfRecorder::DoLine(TPoint from, TPoint to) {
 }
 
 void TEmfRecorder::DoRectangle(const TRect& r) {
+  if (Drawing()) FlushRun();
+  if (Drawing() && Units_ > 1 && OutlineMatchesFill()) {
+    // Outline and fill in one colour are the box's pixels filled: recorded as the fill GDI
+    // records for FillRect, which every reader draws exactly (Inkscape would drop the outline
+    // and draw the fill half a pixel short on every side).
+    const TRect n = NormalizedRect(r);
+    if (n.Left == n.Right || n.Top == n.Bottom) return;
+    SyncSelection(TGdiObjectKind::Brush);
+    WritePatBlt(n);
+    return;
+  }
   if (Drawing() && UsablePattern(Brush())) {
     RecordPatternedBox(r);
   } else {
@@ -260,7 +289,15 @@ void TEmfRecorder::DoRectangle(const TRect& r) {
 }
 
 void TEmfRecorder::DoEllipse(const TRect& r) {
+  if (Drawing()) FlushRun();
   RecordOutlinedBox(EMR_ELLIPSE, r);
+}
+
+bool TEmfRecorder::OutlineMatchesFill() const {
+  const TLogPen& pen = Pen();
+  const TLogBrush& brush = Brush();
+  return pen.Style == psSolid && pen.Width <= 1 && !UsablePattern(brush) &&
+         brush.Style == bsSolid && brush.Color == pen.Color;
 }
 
 // A rectangle or ellipse record: the shape fits the box, outlined with the pen and filled with
@@ -274,7 +311,15 @@ void TEmfRecorder::RecordOutlinedBox(std::uint32_t type, const TRect& r) {
 
 void TEmfRecorder::WriteBox(std::uint32_t type, const TRect& n) {
   const std::size_t start = Out_.Begin(type);
-  Out_.PutRect(n.Left, n.Top, n.Right, n.Bottom);
+  if (Units_ > 1 && Pen().Style != psClear) {
+    // The outline through the centres of the outermost pixels the screen sets.
+    const std::int64_t c = PenCentre(Pen().Width);
+    Out_.PutRect(Saturate(Logical(n.Left) + c), Saturate(Logical(n.Top) + c),
+                 Saturate(std::int64_t(Logical(n.Right)) - Units_ + c),
+                 Saturate(std::int64_t(Logical(n.Bottom)) - Units_ + c));
+  } else {
+    Out_.PutRect(Logical(n.Left), Logical(n.Top), Logical(n.Right), Logical(n.Bottom));
+  }
   Out_.End(start);
   const std::int64_t hw = PenHalfWidth();
   AddBounds(n.Left - hw, n.Top - hw, std::int64_t(n.Right) - 1 + hw,
@@ -320,8 +365,8 @@ void TEmfRecorder::WritePatternImage(const TRect& box, const TBrushPattern& patt
   const std::int32_t h = area.Bottom - area.Top;
   const std::size_t start = Out_.Begin(EMR_STRETCHDIBITS);
   Out_.PutRect(area.Left, area.Top, area.Right - 1, area.Bottom - 1);
-  Out_.PutI32(area.Left);  // destination
-  Out_.PutI32(area.Top);
+  Out_.PutI32(Logical(area.Left));  // destination
+  Out_.PutI32(Logical(area.Top));
   Out_.PutI32(0);  // source: the whole image
   Out_.PutI32(0);
   Out_.PutI32(w);
@@ -332,25 +377,41 @@ void TEmfRecorder::WritePatternImage(const TRect& box, const TBrushPattern& patt
   Out_.Put32(static_cast<std::uint32_t>(dib.BitsBytes));
   Out_.Put32(DIB_RGB_COLORS);
   Out_.Put32(SRCCOPY);
-  Out_.PutI32(w);  // destination size
-  Out_.PutI32(h);
+  Out_.PutI32(Logical(w));  // destination size
+  Out_.PutI32(Logical(h));
   PutDib(Out_, pattern, dib, area);
   Out_.End(start);
   AddBounds(area.Left, area.Top, std::int64_t(area.Right) - 1, std::int64_t(area.Bottom) - 1);
 }
 
 void TEmfRecorder::WritePoints(std::uint32_t type16, std::uint32_t type32,
-                               std::span<const TPoint> points) {
+                               std::span<const TPoint> points, bool fillOnly) {
   const auto [minX, minY, maxX, maxY] = BoundsOf(points);
+  const std::int64_t hw = PenHalfWidth();
+  if (Units_ == 1) {
+    WriteLogicalPoints(type16, type32, points, minX - hw, minY - hw, maxX + hw, maxY + hw);
+    return;
+  }
+  // Outlines through pixel centres; a fill without outline keeps to whole pixels.
+  const std::int64_t c = fillOnly || Pen().Style == psClear ? 0 : PenCentre(Pen().Width);
+  std::vector<TPoint> logical;
+  logical.reserve(points.size());
+  for (const TPoint& p : points) logical.push_back(Logical(p, c));
+  WriteLogicalPoints(type16, type32, logical, minX - hw, minY - hw, maxX + hw, maxY + hw);
+}
+
+// A point-list record of logical points whose ink lies within the pixel box (l, t, r, b).
+void TEmfRecorder::WriteLogicalPoints(std::uint32_t type16, std::uint32_t type32,
+                                      std::span<const TPoint> points, std::int64_t l,
+                                      std::int64_t t, std::int64_t r, std::int64_t b) {
   bool fits16 = true;
   for (const TPoint& p : points) fits16 = fits16 && FitsInt16(p.X) && FitsInt16(p.Y);
   const std::uint64_t perPoint = fits16 ? 4 : 8;
   if (28 + perPoint * points.size() > TRecordWriter::MaxRecordSize) {
     throw EInvalidGraphic("Too many points for a metafile record");
   }
-  const std::int64_t hw = PenHalfWidth();
   const std::size_t start = Out_.Begin(fits16 ? type16 : type32);
-  Out_.PutRect(Saturate(minX - hw), Saturate(minY - hw), Saturate(maxX + hw), Saturate(maxY + hw));
+  Out_.PutRect(Saturate(l), Saturate(t), Saturate(r), Saturate(b));
   Out_.Put32(static_cast<std::uint32_t>(points.size()));
   Out_.Reserve(perPoint * points.size());
   for (const TPoint& p : points) {
@@ -363,18 +424,22 @@ void TEmfRecorder::WritePoints(std::uint32_t type16, std::uint32_t type32,
     }
   }
   Out_.End(start);
-  AddBounds(minX - hw, minY - hw, maxX + hw, maxY + hw);
+  AddBounds(l, t, r, b);
 }
 
 void TEmfRecorder::DoPolygon(std::span<const TPoint> points) {
-  if (!Drawing() || points.size() < 2) return;
+  if (!Drawing()) return;
+  FlushRun();
+  if (points.size() < 2) return;
   SyncSelection(TGdiObjectKind::Pen);
   SyncSelection(TGdiObjectKind::Brush);
   WritePoints(EMR_POLYGON16, EMR_POLYGON, points);
 }
 
 void TEmfRecorder::DoFillRect(const TRect& r) {
-  if (!Drawing() || PaintsNothing(Brush())) return;
+  if (!Drawing()) return;
+  FlushRun();
+  if (PaintsNothing(Brush())) return;
   const TRect n = NormalizedRect(r);
   if (n.Left == n.Right || n.Top == n.Bottom) return;
   if (UsablePattern(Brush())) {
@@ -389,10 +454,10 @@ void TEmfRecorder::DoFillRect(const TRect& r) {
 void TEmfRecorder::WritePatBlt(const TRect& n) {
   const std::size_t start = Out_.Begin(EMR_BITBLT);
   Out_.PutRect(n.Left, n.Top, n.Right - 1, n.Bottom - 1);
-  Out_.PutI32(n.Left);
-  Out_.PutI32(n.Top);
-  Out_.PutI32(Saturate(std::int64_t(n.Right) - n.Left));
-  Out_.PutI32(Saturate(std::int64_t(n.Bottom) - n.Top));
+  Out_.PutI32(Logical(n.Left));
+  Out_.PutI32(Logical(n.Top));
+  Out_.PutI32(Logical(std::int64_t(n.Right) - n.Left));
+  Out_.PutI32(Logical(std::int64_t(n.Bottom) - n.Top));
   Out_.Put32(PATCOPY);
   Out_.PutI32(0);
   Out_.PutI32(0);
@@ -423,7 +488,7 @@ void TEmfRecorder::FillBackground(std::span<const TPoint> corners, TColor color)
     if (minX < maxX && minY < maxY) WritePatBlt(TRect{minX, minY, maxX, maxY});
   } else {
     SelectInPlayer(TGdiObjectKind::Pen, STOCK_NULL_PEN);
-    WritePoints(EMR_POLYGON16, EMR_POLYGON, corners);
+    WritePoints(EMR_POLYGON16, EMR_POLYGON, corners, true);
   }
   if (temporary) {
     MoveOff(brush);
@@ -432,7 +497,9 @@ void TEmfRecorder::FillBackground(std::span<const TPoint> corners, TColor color)
 }
 
 void TEmfRecorder::DoTextOut(std::int32_t x, std::int32_t y, std::string_view validUtf8) {
-  if (!Drawing() || validUtf8.empty()) return;
+  if (!Drawing()) return;
+  FlushRun();
+  if (validUtf8.empty()) return;
   const TLogFont& font = Font();
   std::u16string text;
   const std::vector<std::int32_t> advances = TextAdvances(font, validUtf8, text);
@@ -476,10 +543,10 @@ void TEmfRecorder::DoTextOut(std::int32_t x, std::int32_t y, std::string_view va
     const std::size_t start = Out_.Begin(EMR_EXTTEXTOUTW);
     Out_.PutRect(l, t, r > l ? r - 1 : r, b > t ? b - 1 : b);
     Out_.Put32(1);  // GM_COMPATIBLE
-    Out_.PutF32(TextScale);
-    Out_.PutF32(TextScale);
-    Out_.PutI32(ref.X);
-    Out_.PutI32(ref.Y);
+    Out_.PutF32(TextScale / float(Units_));
+    Out_.PutF32(TextScale / float(Units_));
+    Out_.PutI32(Logical(ref.X));
+    Out_.PutI32(Logical(ref.Y));
     Out_.Put32(n);
     Out_.Put32(76);  // offString
     Out_.Put32(0);   // fOptions: no clipping or opaquing rectangle
@@ -489,7 +556,7 @@ void TEmfRecorder::DoTextOut(std::int32_t x, std::int32_t y, std::string_view va
       Out_.Put16(static_cast<std::uint16_t>(text[i]));
     if (n % 2 != 0) Out_.Put16(0);
     for (std::size_t i = first; i < first + count; ++i) {
-      Out_.PutI32(i < advances.size() ? advances[i] : 0);
+      Out_.PutI32(Logical(i < advances.size() ? advances[i] : 0));
     }
     Out_.End(start);
     AddBounds(l, t, r > l ? r - 1 : r, b > t ? b - 1 : b);
@@ -498,10 +565,85 @@ void TEmfRecorder::DoTextOut(std::int32_t x, std::int32_t y, std::string_view va
   }
 }
 
+// ---- sharp lines ------------------------------------------------------------------------
+
+std::int32_t TEmfRecorder::Logical(std::int64_t pixels) const {
+  return Saturate(pixels * Units_);
+}
+
+TPoint TEmfRecorder::Logical(TPoint pixel, std::int64_t shift) const {
+  return {Saturate(std::int64_t(pixel.X) * Units_ + shift),
+          Saturate(std::int64_t(pixel.Y) * Units_ + shift)};
+}
+
+// The screen sets, for each step of a line, the square of side w around the step's pixel
+// from -(w-1)/2 to w/2 (RasterSurface.cpp): its centre lies half a pixel past the pixel's
+// corner for odd widths and a whole pixel past it for even ones.
+std::int64_t TEmfRecorder::PenCentre(std::int32_t width) const {
+  const std::int64_t w = std::max(width, 1);
+  return std::int64_t(Units_) * (w / 2 - (w - 1) / 2 + 1) / 2;
+}
+
+void TEmfRecorder::SharpLine(TPoint from, TPoint to) {
+  if (Pen().Style == psClear) return;
+  const HGDIOBJ pen = SelectedObject(TGdiObjectKind::Pen);
+  const std::uint64_t id = pen != nullptr ? pen->Id() : 0;
+  if (!Run_.empty() && (Run_.back() != from || RunPen_ != id)) FlushRun();
+  if (Run_.empty()) {
+    SyncSelection(TGdiObjectKind::Pen);
+    Run_.push_back(from);
+    RunPen_ = id;
+    RunWidth_ = Pen().Width;
+  }
+  if (to == Run_.back()) return;  // a step that stays on its pixel draws nothing
+  Run_.push_back(to);
+  if (Run_.size() >= MaxRunPoints) {
+    FlushRun();
+    Run_.push_back(to);
+    RunPen_ = id;
+  }
+}
+
+// A lone horizontal or vertical line covers exactly the pixels the screen sets: its ends lie
+// on the outer edges of the first and the last step's squares, the end point left out as on
+// the screen, so that the pen's dots start where the screen's do. Longer runs go through the
+// pixel centres of their points.
+void TEmfRecorder::FlushRun() {
+  if (Run_.size() < 2) {
+    Run_.clear();
+    return;
+  }
+  const std::int64_t w = std::max(RunWidth_, 1);
+  const std::int64_t lo = (w - 1) / 2, hi = w / 2;
+  const std::int64_t c = PenCentre(RunWidth_);
+  const TPoint a = Run_.front(), b = Run_.back();
+  std::vector<TPoint> logical;
+  logical.reserve(Run_.size());
+  if (Run_.size() == 2 && (a.X == b.X || a.Y == b.Y)) {
+    const bool horizontal = a.Y == b.Y;
+    const std::int64_t u0 = horizontal ? a.X : a.Y, u1 = horizontal ? b.X : b.Y;
+    const std::int64_t v = std::int64_t(horizontal ? a.Y : a.X) * Units_ + c;
+    const std::int64_t from = (u1 > u0 ? u0 - lo : u0 + hi + 1) * Units_;
+    const std::int64_t to = (u1 > u0 ? u1 + hi : u1 + 1 - lo) * Units_;
+    for (const std::int64_t u : {from, to}) {
+      logical.push_back(horizontal ? TPoint{Saturate(u), Saturate(v)}
+                                   : TPoint{Saturate(v), Saturate(u)});
+    }
+  } else {
+    for (const TPoint& p : Run_) logical.push_back(Logical(p, c));
+  }
+  const auto [minX, minY, maxX, maxY] = BoundsOf(Run_);
+  const std::int64_t hw = w <= 1 ? 0 : w / 2 + 1;
+  Run_.clear();
+  WriteLogicalPoints(EMR_POLYLINE16, EMR_POLYLINE, logical, minX - hw, minY - hw, maxX + hw,
+                     maxY + hw);
+}
+
 // ---- completion --------------------------------------------------------------------------
 
 std::vector<std::uint8_t> TEmfRecorder::Finish() {
   if (Finished_) return {};
+  FlushRun();
   while (Player_.Saving()) PopClip();
   for (std::uint32_t k = 0; k < 3; ++k) {
     std::uint32_t& selected = Player_.Now().Selected[k];

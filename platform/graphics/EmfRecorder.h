@@ -31,6 +31,10 @@
 /// postpones the deletion of an object that a saved state still refers to.
 ///
 /// Coordinates are pixels of a 96 pixels-per-inch reference device (MM_TEXT, no transform).
+/// With sharp lines (TMetafileOptions) a world transform set at the start makes the logical
+/// unit a SharpUnitsPerPixel-th of a pixel: strokes are recorded on the centre line of the
+/// pixels the screen sets, so that vector readers draw a one-pixel line on one row of pixels;
+/// fills, images, clips and text stay on whole pixels, and every bounds field stays in pixels.
 /// Point lists use the 16-bit record forms when every coordinate fits, the 32-bit ones
 /// otherwise. Text arrives as UTF-8 and is written as EXTTEXTOUTW in UTF-16 with the advance
 /// of every character from the shared text measurement (TextLayout.h), so that a reader using
@@ -48,12 +52,14 @@
 #include "platform/graphics/EmfPlayer.h"
 #include "platform/graphics/EmfWriter.h"
 #include "platform/graphics/GdiObject.h"
+#include "platform/graphics/MetafileOptions.h"
 
 /// The recorder behind TMetafileCanvas: see the file's description.
 class TEmfRecorder : public TDeviceContext {
  public:
   /// A recording of a width x height pixel picture; sizes below 1 count as 1 for the header.
-  TEmfRecorder(std::int32_t width, std::int32_t height);
+  TEmfRecorder(std::int32_t width, std::int32_t height,
+               const TMetafileOptions& options = TMetafileOptions());
   ~TEmfRecorder() override;
 
   /// The picture's size in pixels.
@@ -68,12 +74,17 @@ class TEmfRecorder : public TDeviceContext {
   std::vector<std::uint8_t> Finish();
   /// Whether Finish has run.
   bool Finished() const { return Finished_; }
+  /// The options the recording was made with.
+  const TMetafileOptions& Options() const { return Options_; }
 
   void ObjectDeleted(const TGdiObject& object) override;
 
   /// Longest run of UTF-16 units written in one EXTTEXTOUTW record; longer texts are split
   /// into consecutive records (never inside a surrogate pair).
   static constexpr std::size_t MaxTextRun = 8192;
+  /// Most points in one polyline of a recording with sharp lines (LibreOffice draws at most
+  /// 65535); a longer run of lines continues in the next record.
+  static constexpr std::size_t MaxRunPoints = 16384;
 
  protected:
   void DoLine(TPoint from, TPoint to) override;
@@ -100,24 +111,48 @@ class TEmfRecorder : public TDeviceContext {
   /// Drawing helpers.
   void FillBackground(std::span<const TPoint> corners, TColor color);
   void WritePatBlt(const TRect& r);
+  /// Whether the selected pen draws a solid one-pixel outline in the solid brush's colour.
+  bool OutlineMatchesFill() const;
   void RecordOutlinedBox(std::uint32_t type, const TRect& r);
   void WriteBox(std::uint32_t type, const TRect& n);
   void RecordPatternedBox(const TRect& r);
   void WritePatternImage(const TRect& box, const TBrushPattern& pattern);
   TRect VisibleArea() const;
-  void WritePoints(std::uint32_t type16, std::uint32_t type32, std::span<const TPoint> points);
+  /// A point-list record; `fillOnly` for a fill whose outline is not drawn.
+  void WritePoints(std::uint32_t type16, std::uint32_t type32, std::span<const TPoint> points,
+                   bool fillOnly = false);
+  void WriteLogicalPoints(std::uint32_t type16, std::uint32_t type32,
+                          std::span<const TPoint> logical, std::int64_t l, std::int64_t t,
+                          std::int64_t r, std::int64_t b);
   void AddBounds(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b);
   std::int32_t PenHalfWidth() const;
   bool Drawing() const { return !Finished_; }
 
+  /// Sharp lines: coordinates in logical units, the run of lines in progress.
+  ///@{
+  std::int32_t Logical(std::int64_t pixels) const;
+  TPoint Logical(TPoint pixel, std::int64_t shift) const;
+  /// Logical units from a pixel's corner to the centre of a pen's stroke.
+  std::int64_t PenCentre(std::int32_t width) const;
+  void SharpLine(TPoint from, TPoint to);
+  /// Writes the run of lines in progress, if any, as one polyline.
+  void FlushRun();
+  ///@}
+
   std::int32_t Width_ = 1;
   std::int32_t Height_ = 1;
+  TMetafileOptions Options_;
+  std::int32_t Units_ = 1;  ///< logical units per pixel
   bool Finished_ = false;
   plume::emf::TRecordWriter Out_;
   plume::emf::TObjectSlots Slots_;
   std::unordered_map<std::uint64_t, std::uint32_t> Live_;  ///< object id -> slot
   std::vector<std::uint32_t> PendingDeletes_;  ///< deleted objects a saved state still selects
   plume::emf::TPlayerModel Player_;
+
+  std::vector<TPoint> Run_;    ///< pixel positions of the run of lines in progress
+  std::uint64_t RunPen_ = 0;   ///< the id of the pen the run is drawn with
+  std::int32_t RunWidth_ = 1;  ///< and its width
 
   bool HaveInk_ = false;
   std::int64_t InkLeft_ = 0, InkTop_ = 0, InkRight_ = 0, InkBottom_ = 0;

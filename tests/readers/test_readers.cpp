@@ -184,16 +184,21 @@ struct TBar {
 // What the screen shows, and the regions to compare, for the demo chart in one mode.
 struct TDemo {
   bool Monochrome = false;
+  bool Sharp = false;  // recorded with sharp lines (TMetafileOptions)
+  std::string Name;    // file names: Name.emf, Name-direct.png, and each reader's Name.png
   fs::path Emf;
   std::unique_ptr<TPicture> Direct;
   std::vector<TBar> Bars;
-  TRect Legend, Title;
-  std::vector<TRect> Captions;  // the text part of each legend entry
+  TRect Legend, Title, Plot;
+  std::vector<TRect> Captions;    // the text part of each legend entry
+  std::vector<TRect> DottedGrid;  // the dotted lines of the value grid, one pixel high
 };
 
-TDemo MakeDemo(bool monochrome, const fs::path& dir) {
+TDemo MakeDemo(bool monochrome, bool sharp, const fs::path& dir) {
   TDemo demo;
   demo.Monochrome = monochrome;
+  demo.Sharp = sharp;
+  demo.Name = std::string(monochrome ? "mono" : "colour") + (sharp ? "-sharp" : "");
   auto form = std::make_unique<TForm>(nullptr);
   form->SetBounds(0, 0, 1200, 900);
   TPlumeChart* chart = TComponent::Create<TPlumeChart>(form.get());
@@ -202,17 +207,29 @@ TDemo MakeDemo(bool monochrome, const fs::path& dir) {
   ApplyDemoSettings(*chart);
   AddDemoSeries(*chart);
   chart->SetMonochrome(monochrome);
-  const std::unique_ptr<TMetafile> metafile = chart->CreateMetafile();
-  EXPECT_EQ(metafile->Width(), kWidth);
-  EXPECT_EQ(metafile->Height(), kHeight);
-  demo.Emf = dir / (monochrome ? "mono.emf" : "colour.emf");
-  metafile->SaveToFile(demo.Emf.string());
+  demo.Emf = dir / (demo.Name + ".emf");
+  if (sharp) {
+    TMetafile metafile;
+    metafile.SetWidth(kWidth);
+    metafile.SetHeight(kHeight);
+    chart->Calculate(kWidth, kHeight);
+    {
+      TMetafileCanvas canvas(metafile, TMetafileOptions{.SharpLines = true});
+      chart->DrawChart(canvas);
+    }
+    metafile.SaveToFile(demo.Emf.string());
+  } else {
+    const std::unique_ptr<TMetafile> metafile = chart->CreateMetafile();
+    EXPECT_EQ(metafile->Width(), kWidth);
+    EXPECT_EQ(metafile->Height(), kHeight);
+    metafile->SaveToFile(demo.Emf.string());
+  }
 
   TRasterSurface surface(kWidth, kHeight);
   TCanvas canvas(&surface);
   chart->Calculate(kWidth, kHeight);
   chart->DrawChart(canvas);
-  surface.SavePng((dir / (monochrome ? "mono-direct.png" : "colour-direct.png")).string());
+  surface.SavePng((dir / (demo.Name + "-direct.png")).string());
   demo.Direct = std::make_unique<TPicture>(surface);
   for (std::int32_t s = 0; s < chart->SeriesCount(); ++s) {
     if (chart->GetSeries(s)->Kind() != skBar) continue;
@@ -225,6 +242,12 @@ TDemo MakeDemo(bool monochrome, const fs::path& dir) {
   }
   demo.Legend = chart->LegendRect();
   demo.Title = chart->TitleRect();
+  demo.Plot = chart->PlotRect();
+  const auto& ticks = chart->YAxis();
+  for (std::size_t i = 1; i + 1 < ticks.size(); ++i) {
+    if (ticks[i].Value == 0.0) continue;  // the solid zero line
+    demo.DottedGrid.push_back(TRect{ticks[i].Px, ticks[i].Py, demo.Plot.Right, ticks[i].Py + 1});
+  }
   for (const auto& series : chart->SeriesList()) {
     const std::int32_t top = demo.Legend.Top + series->LegendOffset();
     demo.Captions.push_back(TRect{demo.Legend.Left + 32, top, demo.Legend.Right - 2, top + 20});
@@ -234,7 +257,7 @@ TDemo MakeDemo(bool monochrome, const fs::path& dir) {
 
 struct TReader {
   std::string Name;
-  std::map<bool, std::unique_ptr<TPicture>> Pictures;  // by Monochrome
+  std::map<std::string, std::unique_ptr<TPicture>> Pictures;  // by TDemo::Name
   TPlacement Placement;
   std::string Problem;  // why it could not be compared; empty when it could
 };
@@ -245,8 +268,10 @@ class ReadersFixture : public ::testing::Test {
     Dir_ = fs::path(PLUME_TEST_OUTPUT_DIR) / "readers";
     fs::remove_all(Dir_);
     fs::create_directories(Dir_);
-    Demos_.push_back(MakeDemo(false, Dir_));
-    Demos_.push_back(MakeDemo(true, Dir_));
+    for (const bool sharp : {false, true}) {
+      Demos_.push_back(MakeDemo(false, sharp, Dir_));
+      Demos_.push_back(MakeDemo(true, sharp, Dir_));
+    }
     WriteCalibration();
     Readers_.push_back(RenderWithLibreOffice());
     Readers_.push_back(RenderWithInkscape());
@@ -295,8 +320,7 @@ class ReadersFixture : public ::testing::Test {
     const std::string command =
         "cd " + Quote(Dir_) + " && timeout 240 soffice -env:UserInstallation=file://" +
         (Dir_ / "lo-profile").string() + " --headless --norestore --convert-to png --outdir " +
-        Quote(out) + " calibration.emf colour.emf mono.emf >" + Quote(Dir_ / "soffice.log") +
-        " 2>&1";
+        Quote(out) + " calibration.emf" + EmfNames() + " >" + Quote(Dir_ / "soffice.log") + " 2>&1";
     if (RunCommand(command) != 0) {
       reader.Problem = "soffice failed: " + command;
       return reader;
@@ -307,8 +331,7 @@ class ReadersFixture : public ::testing::Test {
       return reader;
     }
     reader.Placement = PlacementFrom(calibration);
-    reader.Pictures[false] = std::make_unique<TPicture>(out / "colour.png");
-    reader.Pictures[true] = std::make_unique<TPicture>(out / "mono.png");
+    LoadPictures(reader, out);
     return reader;
   }
 
@@ -320,7 +343,8 @@ class ReadersFixture : public ::testing::Test {
     }
     const fs::path out = Dir_ / "inkscape";
     fs::create_directories(out);
-    for (const char* name : {"colour", "mono"}) {
+    for (const TDemo& demo : Demos_) {
+      const std::string& name = demo.Name;
       const std::string command =
           "cd " + Quote(Dir_) + " && timeout 120 inkscape --export-type=png " +
           "--export-background=white --export-background-opacity=1 --export-filename=" +
@@ -331,8 +355,7 @@ class ReadersFixture : public ::testing::Test {
         return reader;
       }
     }
-    reader.Pictures[false] = std::make_unique<TPicture>(out / "colour.png");
-    reader.Pictures[true] = std::make_unique<TPicture>(out / "mono.png");
+    LoadPictures(reader, out);
     return reader;
   }
 
@@ -344,7 +367,8 @@ class ReadersFixture : public ::testing::Test {
     }
     const fs::path out = Dir_ / "emf2svg";
     fs::create_directories(out);
-    for (const char* name : {"colour", "mono"}) {
+    for (const TDemo& demo : Demos_) {
+      const std::string& name = demo.Name;
       const fs::path svg = out / (std::string(name) + ".svg");
       const fs::path png = out / (std::string(name) + ".png");
       const std::string command = "emf2svg-conv -i " + Quote(Dir_ / (std::string(name) + ".emf")) +
@@ -355,9 +379,20 @@ class ReadersFixture : public ::testing::Test {
         return reader;
       }
     }
-    reader.Pictures[false] = std::make_unique<TPicture>(out / "colour.png");
-    reader.Pictures[true] = std::make_unique<TPicture>(out / "mono.png");
+    LoadPictures(reader, out);
     return reader;
+  }
+
+  static std::string EmfNames() {
+    std::string names;
+    for (const TDemo& demo : Demos_) names += " " + demo.Name + ".emf";
+    return names;
+  }
+
+  static void LoadPictures(TReader& reader, const fs::path& dir) {
+    for (const TDemo& demo : Demos_) {
+      reader.Pictures[demo.Name] = std::make_unique<TPicture>(dir / (demo.Name + ".png"));
+    }
   }
 
   // Runs `check` for every reader that rendered both demo pictures; skips the test when none
@@ -373,8 +408,8 @@ class ReadersFixture : public ::testing::Test {
         continue;
       }
       for (const TDemo& demo : Demos_) {
-        SCOPED_TRACE(demo.Monochrome ? "monochrome" : "colour");
-        const TPicture& picture = *reader.Pictures.at(demo.Monochrome);
+        SCOPED_TRACE(demo.Name);
+        const TPicture& picture = *reader.Pictures.at(demo.Name);
         ASSERT_TRUE(picture.Loaded()) << "no picture";
         check(reader, demo, picture);
       }
