@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -170,6 +171,90 @@ double AgreeingShare(const TPicture& a, const TPicture& b, const TRect& r) {
   return all == 0 ? 1.0 : double(same) / all;
 }
 
+// A one-pixel line of the chart (a box one pixel high or wide) as a reader shows it. The
+// reader's pixels along the line are sampled on the line's own row (column) and on the two
+// beside it; `Along` holds the brightness of the darkest of the three, step by step.
+struct TLineFigures {
+  double MidGreyShare = 0;  // of all sampled pixels, those between a quarter and three quarters
+  double InkPerStep = 0;    // darkness summed across the three, per step: 1 for a black hairline
+  std::vector<double> Along;
+};
+
+TLineFigures MeasureLine(const TPicture& p, const TPlacement& at, const TRect& line) {
+  const bool horizontal = line.Bottom - line.Top == 1;
+  // Picture coordinates of the line's centre across it, and of its extent along it.
+  const double across =
+      horizontal ? at.Y0 + (line.Top + 0.5) * at.ScaleY : at.X0 + (line.Left + 0.5) * at.ScaleX;
+  const double scaleAlong = horizontal ? at.ScaleX : at.ScaleY;
+  const double originAlong = horizontal ? at.X0 : at.Y0;
+  const int first = int(std::ceil(originAlong + (horizontal ? line.Left : line.Top) * scaleAlong));
+  const int last =
+      int(std::floor(originAlong + (horizontal ? line.Right : line.Bottom) * scaleAlong)) - 1;
+  const int centre = int(std::floor(across));
+  auto pixel = [&](int u, int v) { return horizontal ? p.Pixel(u, v) : p.Pixel(v, u); };
+  int darkest = centre;
+  double darkestSum = 1e300;
+  for (int v = centre - 1; v <= centre + 1; ++v) {
+    double sum = 0;
+    for (int u = first; u <= last; ++u) sum += Luminance(pixel(u, v));
+    if (sum < darkestSum) darkestSum = sum, darkest = v;
+  }
+  TLineFigures f;
+  int grey = 0, all = 0;
+  double ink = 0;
+  for (int u = first; u <= last; ++u) {
+    for (int v = centre - 1; v <= centre + 1; ++v) {
+      const double lum = Luminance(pixel(u, v));
+      grey += lum > 0.25 && lum < 0.75 ? 1 : 0;
+      ink += 1 - lum;
+      ++all;
+    }
+    f.Along.push_back(Luminance(pixel(u, darkest)));
+  }
+  if (all == 0) return f;
+  f.MidGreyShare = double(grey) / all;
+  f.InkPerStep = ink / double(last - first + 1);
+  return f;
+}
+
+// The share of neighbouring steps along a line that differ clearly in brightness: near 0 for a
+// solid line or a uniform band, 2/3 and more for dots.
+double AlternatingShare(const std::vector<double>& along) {
+  if (along.size() < 2) return 0;
+  int changes = 0;
+  for (std::size_t i = 1; i < along.size(); ++i) {
+    changes += std::abs(along[i] - along[i - 1]) > 0.15 ? 1 : 0;
+  }
+  return double(changes) / double(along.size() - 1);
+}
+
+// Of the region's pixels that the screen shows, with their neighbours, in `colours` only, the
+// share that the picture shows in the screen's colour, within a tolerance per channel.
+double SameColourShare(const TPicture& a, const TPicture& screen, const TRect& r,
+                       std::initializer_list<std::uint32_t> colours) {
+  int same = 0, all = 0;
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    for (int x = r.Left; x < r.Right; ++x) {
+      bool plain = true;
+      for (int v = y - 1; v <= y + 1; ++v) {
+        for (int u = x - 1; u <= x + 1; ++u) {
+          plain = plain &&
+                  std::find(colours.begin(), colours.end(), screen.Pixel(u, v)) != colours.end();
+        }
+      }
+      if (!plain) continue;
+      const std::uint32_t p = a.Pixel(x, y), q = screen.Pixel(x, y);
+      bool close = true;
+      for (int shift : {0, 8, 16}) {
+        close = close && std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) <= 40;
+      }
+      same += close ? 1 : 0;
+      ++all;
+    }
+  }
+  return all == 0 ? 1.0 : double(same) / all;
+}
+
 TRect Shrunk(const TRect& r, int by) {
   const TRect n = NormalizedRect(r);
   return TRect{n.Left + by, n.Top + by, n.Right - by, n.Bottom - by};
@@ -179,6 +264,7 @@ TRect Shrunk(const TRect& r, int by) {
 struct TBar {
   std::int32_t Series;
   TRect Inside;
+  TRect Bounds;
 };
 
 // What the screen shows, and the regions to compare, for the demo chart in one mode.
@@ -192,6 +278,7 @@ struct TDemo {
   TRect Legend, Title, Plot;
   std::vector<TRect> Captions;    // the text part of each legend entry
   std::vector<TRect> DottedGrid;  // the dotted lines of the value grid, one pixel high
+  std::vector<TRect> Hairlines;   // solid black one-pixel lines on white, one pixel across
 };
 
 TDemo MakeDemo(bool monochrome, bool sharp, const fs::path& dir) {
@@ -236,7 +323,7 @@ TDemo MakeDemo(bool monochrome, bool sharp, const fs::path& dir) {
     for (const TXYInfo& v : chart->GetSeries(s)->Values()) {
       const TRect inside = Shrunk(v.Bounds, 2);
       if (inside.Right - inside.Left >= 6 && inside.Bottom - inside.Top >= 6) {
-        demo.Bars.push_back({s, inside});
+        demo.Bars.push_back({s, inside, NormalizedRect(v.Bounds)});
       }
     }
   }
@@ -248,6 +335,14 @@ TDemo MakeDemo(bool monochrome, bool sharp, const fs::path& dir) {
     if (ticks[i].Value == 0.0) continue;  // the solid zero line
     demo.DottedGrid.push_back(TRect{ticks[i].Px, ticks[i].Py, demo.Plot.Right, ticks[i].Py + 1});
   }
+  // The frame's top and right edges and the legend box's top and left edges, without their
+  // corners.
+  const TRect& p = demo.Plot;
+  const TRect& l = demo.Legend;
+  demo.Hairlines = {TRect{p.Left + 5, p.Top, p.Right - 5, p.Top + 1},
+                    TRect{p.Right, p.Top + 5, p.Right + 1, p.Bottom - 5},
+                    TRect{l.Left + 5, l.Top, l.Right - 5, l.Top + 1},
+                    TRect{l.Left, l.Top + 5, l.Left + 1, l.Bottom - 5}};
   for (const auto& series : chart->SeriesList()) {
     const std::int32_t top = demo.Legend.Top + series->LegendOffset();
     demo.Captions.push_back(TRect{demo.Legend.Left + 32, top, demo.Legend.Right - 2, top + 20});
@@ -528,4 +623,65 @@ TEST_F(ReadersFixture, TheMonochromeFileStaysSmall) {
   std::printf("colour %ju bytes, monochrome %ju bytes\n", std::uintmax_t(colour),
               std::uintmax_t(mono));
   EXPECT_LE(mono, 4 * colour);
+}
+
+// With sharp lines, one-pixel lines lie on one row of pixels in the readers that show the
+// picture one to one, as on the screen; every reader inks them about one pixel wide. The
+// default recording is only reported: its lines lie on pixel edges, two half-grey pixels wide.
+TEST_F(ReadersFixture, SharpHairlinesLieOnOnePixelRow) {
+  ForEachReader([](const TReader& reader, const TDemo& demo, const TPicture& picture) {
+    for (std::size_t i = 0; i < demo.Hairlines.size(); ++i) {
+      SCOPED_TRACE("hairline " + std::to_string(i));
+      const TLineFigures got = MeasureLine(picture, reader.Placement, demo.Hairlines[i]);
+      std::printf("%s %s hairline %zu: mid-grey %.3f, ink %.2f\n", reader.Name.c_str(),
+                  demo.Name.c_str(), i, got.MidGreyShare, got.InkPerStep);
+      if (!demo.Sharp) continue;
+      if (reader.Placement.OneToOne()) {
+        EXPECT_LT(got.MidGreyShare, 0.05);
+        EXPECT_NEAR(got.InkPerStep, 1.0, 0.2);
+      } else {
+        // Shrunk to the page, the line spreads over two rows, with the same ink.
+        EXPECT_NEAR(got.InkPerStep, 1.0, 0.4);
+      }
+    }
+  });
+}
+
+// Bars outlined in their own colour keep to their pixels: no half-tinted column at their edges
+// (the pink fringes of red bars drawn on pixel edges). Where the series line or a marker
+// crosses an edge, the screen's other colours are left out.
+TEST_F(ReadersFixture, SharpBarEdgesHaveNoFringes) {
+  ForEachReader([](const TReader& reader, const TDemo& demo, const TPicture& picture) {
+    if (!demo.Sharp || demo.Monochrome || !reader.Placement.OneToOne()) return;
+    for (const TBar& bar : demo.Bars) {
+      SCOPED_TRACE("bar at x " + std::to_string(bar.Bounds.Left));
+      const TRect& b = bar.Bounds;
+      const std::uint32_t colour = demo.Direct->Pixel(bar.Inside.Left, bar.Inside.Top);
+      for (const TRect& edge : {TRect{b.Left - 1, b.Top + 3, b.Left + 2, b.Bottom - 3},
+                                TRect{b.Right - 2, b.Top + 3, b.Right + 1, b.Bottom - 3}}) {
+        EXPECT_GE(SameColourShare(picture, *demo.Direct, edge, {colour, 0xFFFFFF}), 0.95);
+      }
+    }
+  });
+}
+
+// The value grid's dotted lines are dotted in every reader with sharp lines. emf2svg dots them
+// one on, one off from the line's start, as the screen does; Inkscape and LibreOffice use dot
+// lengths of their own.
+TEST_F(ReadersFixture, SharpGridIsDotted) {
+  ForEachReader([](const TReader& reader, const TDemo& demo, const TPicture& picture) {
+    ASSERT_FALSE(demo.DottedGrid.empty());
+    for (const TRect& line : demo.DottedGrid) {
+      SCOPED_TRACE("grid line at y " + std::to_string(line.Top));
+      const TLineFigures got = MeasureLine(picture, reader.Placement, line);
+      const double alternating = AlternatingShare(got.Along);
+      std::printf("%s %s grid at y %d: alternating %.2f\n", reader.Name.c_str(), demo.Name.c_str(),
+                  line.Top, alternating);
+      if (!demo.Sharp) continue;
+      EXPECT_GT(alternating, 0.3);
+      if (reader.Name == "emf2svg") {
+        EXPECT_GE(AgreeingShare(picture, *demo.Direct, line), 0.9) << "the screen's dots";
+      }
+    }
+  });
 }
