@@ -567,10 +567,6 @@ void TEmfRecorder::DoTextOut(std::int32_t x, std::int32_t y, std::string_view va
 
 // ---- sharp lines ------------------------------------------------------------------------
 
-std::int32_t TEmfRecorder::Logical(std::int64_t pixels) const {
-  return Saturate(pixels * Units_);
-}
-
 TPoint TEmfRecorder::Logical(TPoint pixel, std::int64_t shift) const {
   return {Saturate(std::int64_t(pixel.X) * Units_ + shift),
           Saturate(std::int64_t(pixel.Y) * Units_ + shift)};
@@ -608,7 +604,7 @@ void TEmfRecorder::SharpLine(TPoint from, TPoint to) {
 // on the outer edges of the first and the last step's squares, the end point left out as on
 // the screen, so that the pen's dots start where the screen's do. Longer runs go through the
 // pixel centres of their points.
-void TEmfRecorder::FlushRun() {
+void TEmfRecorder::WriteRun() {
   if (Run_.size() < 2) {
     Run_.clear();
     return;

@@ -40,7 +40,9 @@
 /// of every character from the shared text measurement (TextLayout.h), so that a reader using
 /// another font keeps the layout.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -130,13 +132,20 @@ class TEmfRecorder : public TDeviceContext {
 
   /// Sharp lines: coordinates in logical units, the run of lines in progress.
   ///@{
-  std::int32_t Logical(std::int64_t pixels) const;
+  std::int32_t Logical(std::int64_t pixels) const {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(pixels * Units_, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+  }
   TPoint Logical(TPoint pixel, std::int64_t shift) const;
   /// Logical units from a pixel's corner to the centre of a pen's stroke.
   std::int64_t PenCentre(std::int32_t width) const;
   void SharpLine(TPoint from, TPoint to);
   /// Writes the run of lines in progress, if any, as one polyline.
-  void FlushRun();
+  void FlushRun() {
+    if (!Run_.empty()) WriteRun();
+  }
+  void WriteRun();
   ///@}
 
   std::int32_t Width_ = 1;

@@ -20,29 +20,11 @@ TRecordWriter::TRecordWriter() {
   Buffer_.reserve(64 * 1024);
 }
 
-void TRecordWriter::Put32(std::uint32_t v) {
-  const std::uint8_t bytes[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
-                                 std::uint8_t(v >> 24)};
-  Buffer_.insert(Buffer_.end(), bytes, bytes + 4);
-}
-
-void TRecordWriter::Put16(std::uint16_t v) {
-  const std::uint8_t bytes[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
-  Buffer_.insert(Buffer_.end(), bytes, bytes + 2);
-}
-
 void TRecordWriter::PutF32(float v) {
   std::uint32_t bits = 0;
   static_assert(sizeof bits == sizeof v);
   std::memcpy(&bits, &v, sizeof bits);
   Put32(bits);
-}
-
-void TRecordWriter::PutRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
-  PutI32(l);
-  PutI32(t);
-  PutI32(r);
-  PutI32(b);
 }
 
 void TRecordWriter::PutBytes(std::span<const std::uint8_t> bytes) {
@@ -53,29 +35,9 @@ void TRecordWriter::Reserve(std::size_t more) {
   Buffer_.reserve(Buffer_.size() + more);
 }
 
-void TRecordWriter::Patch32(std::size_t offset, std::uint32_t v) {
-  Buffer_[offset] = std::uint8_t(v);
-  Buffer_[offset + 1] = std::uint8_t(v >> 8);
-  Buffer_[offset + 2] = std::uint8_t(v >> 16);
-  Buffer_[offset + 3] = std::uint8_t(v >> 24);
-}
-
-std::size_t TRecordWriter::Begin(std::uint32_t type) {
-  const std::size_t start = Buffer_.size();
-  Put32(type);
-  Put32(0);  // size, patched by End
-  return start;
-}
-
-void TRecordWriter::End(std::size_t start) {
-  while (Buffer_.size() % 4 != 0) Buffer_.push_back(0);
-  const std::size_t size = Buffer_.size() - start;
-  if (size > MaxRecordSize || Buffer_.size() > MaxRecordSize) {
-    Buffer_.resize(start);
-    throw EInvalidGraphic("Metafile too large: a record exceeds the 4 GiB limit of the format");
-  }
-  Patch32(start + 4, static_cast<std::uint32_t>(size));
-  ++Records_;
+void TRecordWriter::TooLarge(std::size_t start) {
+  Buffer_.resize(start);
+  throw EInvalidGraphic("Metafile too large: a record exceeds the 4 GiB limit of the format");
 }
 
 void TRecordWriter::Simple(std::uint32_t type, std::uint32_t value) {

@@ -19,7 +19,8 @@ struct THeaderInfo {
   std::int32_t Height = 1;  ///< picture size in pixels, at least 1
 };
 
-/// Appends records to a growing file; see the file's description.
+/// Appends records to a growing file; see the file's description. The field writers are
+/// inline: recordings of dense data call them millions of times.
 class TRecordWriter {
  public:
   /// The largest record or file the 32-bit size fields can describe, rounded down to whole
@@ -29,10 +30,21 @@ class TRecordWriter {
   TRecordWriter();
 
   /// Starts a record of `type`; returns where it starts, for End.
-  std::size_t Begin(std::uint32_t type);
+  std::size_t Begin(std::uint32_t type) {
+    const std::size_t start = Buffer_.size();
+    Put32(type);
+    Put32(0);  // size, patched by End
+    return start;
+  }
   /// Pads the record that started at `start` to four bytes, stores its size and counts it.
   /// Raises EInvalidGraphic, dropping the record, when it or the file outgrows MaxRecordSize.
-  void End(std::size_t start);
+  void End(std::size_t start) {
+    while (Buffer_.size() % 4 != 0) Buffer_.push_back(0);
+    const std::size_t size = Buffer_.size() - start;
+    if (size > MaxRecordSize || Buffer_.size() > MaxRecordSize) TooLarge(start);
+    Patch32(start + 4, static_cast<std::uint32_t>(size));
+    ++Records_;
+  }
   /// A record with one 32-bit value, and one without any.
   ///@{
   void Simple(std::uint32_t type, std::uint32_t value);
@@ -41,11 +53,23 @@ class TRecordWriter {
 
   /// Fields.
   ///@{
-  void Put32(std::uint32_t value);
+  void Put32(std::uint32_t value) {
+    const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8),
+                                   std::uint8_t(value >> 16), std::uint8_t(value >> 24)};
+    Buffer_.insert(Buffer_.end(), bytes, bytes + 4);
+  }
   void PutI32(std::int32_t value) { Put32(static_cast<std::uint32_t>(value)); }
-  void Put16(std::uint16_t value);
+  void Put16(std::uint16_t value) {
+    const std::uint8_t bytes[2] = {std::uint8_t(value), std::uint8_t(value >> 8)};
+    Buffer_.insert(Buffer_.end(), bytes, bytes + 2);
+  }
   void PutF32(float value);
-  void PutRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b);
+  void PutRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+    PutI32(l);
+    PutI32(t);
+    PutI32(r);
+    PutI32(b);
+  }
   void PutBytes(std::span<const std::uint8_t> bytes);
   ///@}
   /// Makes room for `more` bytes at once, for long point lists and bitmaps.
@@ -62,7 +86,14 @@ class TRecordWriter {
   std::size_t Size() const { return Buffer_.size(); }
 
  private:
-  void Patch32(std::size_t offset, std::uint32_t value);
+  void Patch32(std::size_t offset, std::uint32_t value) {
+    Buffer_[offset] = std::uint8_t(value);
+    Buffer_[offset + 1] = std::uint8_t(value >> 8);
+    Buffer_[offset + 2] = std::uint8_t(value >> 16);
+    Buffer_[offset + 3] = std::uint8_t(value >> 24);
+  }
+  /// Drops the record that started at `start` and raises EInvalidGraphic.
+  [[noreturn]] void TooLarge(std::size_t start);
 
   std::vector<std::uint8_t> Buffer_;
   std::uint32_t Records_ = 0;
