@@ -211,7 +211,8 @@ std::vector<std::uint8_t> TPlumeChart::SaveToBytes(TChartFormat Format,
                                  : job.Scale == 1.0 && !job.Smooth ? pfPng
                                                                    : pfSmoothPng;
   const std::unique_ptr<TPictureSurface> surface =
-      TPictureSurface::Create(picture, job.Width, job.Height, job.Scale);
+      TPictureSurface::Create(picture, job.Width, job.Height, job.Scale,
+                              TMetafileOptions{.SharpLines = Options.SharpMetafile});
   DrawLayout(surface->Canvas(), layout);
   return surface->Finish();
 }

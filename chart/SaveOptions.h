@@ -29,4 +29,9 @@ struct TSaveOptions {
   /// PNG at scale 1: anti-aliased drawing, as at other scales, instead of the pixel-exact
   /// picture the window shows.
   bool Smooth = false;
+  /// EMF only: recorded with sharp lines (TMetafileOptions::SharpLines), so that LibreOffice,
+  /// Inkscape and emf2svg draw one-pixel lines one pixel wide and dotted lines dotted, and
+  /// runs of lines are polylines (a smaller file for dense data). Off: the records
+  /// CreateMetafile writes, in device pixels as GDI records them.
+  bool SharpMetafile = false;
 };

@@ -304,9 +304,13 @@ bool TEmfRecorder::OutlineMatchesFill() const {
 // the brush.
 void TEmfRecorder::RecordOutlinedBox(std::uint32_t type, const TRect& r) {
   if (!Drawing()) return;
+  // The screen draws nothing for an empty box; an outline through pixel centres would be
+  // inverted and drawn.
+  const TRect n = NormalizedRect(r);
+  if (Units_ > 1 && (n.Left == n.Right || n.Top == n.Bottom)) return;
   SyncSelection(TGdiObjectKind::Pen);
   SyncSelection(TGdiObjectKind::Brush);
-  WriteBox(type, NormalizedRect(r));
+  WriteBox(type, n);
 }
 
 void TEmfRecorder::WriteBox(std::uint32_t type, const TRect& n) {

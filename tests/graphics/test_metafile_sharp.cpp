@@ -319,6 +319,19 @@ TEST(MetafileSharpLines, OutlinesLieOnPixelCentresAndFillsOnPixelEdges) {
   }
 }
 
+// The screen draws nothing for a box without width or height, outlined or not.
+TEST(MetafileSharpLines, EmptyBoxesDrawNothing) {
+  const emf::File f = Sharp(100, 100, [](TCanvas& c) {
+    c.Rectangle(10, 20, 30, 20);
+    c.Ellipse(TRect{10, 20, 10, 40});
+    c.Pen().SetColor(clRed);
+    c.Brush().SetColor(clRed);
+    c.Rectangle(10, 20, 30, 20);
+  });
+  ASSERT_TRUE(f.Problems().empty()) << f.ProblemText();
+  EXPECT_TRUE(f.Shapes().empty());
+}
+
 TEST(MetafileSharpLines, EveryVisiblePenIsGeometric) {
   struct Row {
     const char* Label;

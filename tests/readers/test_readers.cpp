@@ -1,6 +1,7 @@
-// The demo chart's metafile, colour and monochrome, as independent readers show it: LibreOffice
-// (soffice --convert-to png), Inkscape, and emf2svg with rsvg-convert. Each rendering is
-// compared region by region with the chart drawn directly on the raster surface: the fill of
+// The demo chart's metafile, colour and monochrome, as CreateMetafile records it and as a save
+// with sharp lines (TSaveOptions::SharpMetafile) records it, as independent readers show it:
+// LibreOffice (soffice --convert-to png), Inkscape, and emf2svg with rsvg-convert. Each rendering
+// is compared region by region with the chart drawn directly on the raster surface: the fill of
 // every bar (its colour, or the density and the texture of its pattern), the legend box (white,
 // with its captions) and the title. Readers that are not installed are skipped with a reason;
 // `tools/test.sh readers` installs them.
@@ -293,15 +294,11 @@ TDemo MakeDemo(bool monochrome, bool sharp, const fs::path& dir) {
   chart->SetMonochrome(monochrome);
   demo.Emf = dir / (demo.Name + ".emf");
   if (sharp) {
-    TMetafile metafile;
-    metafile.SetWidth(kWidth);
-    metafile.SetHeight(kHeight);
-    chart->Calculate(kWidth, kHeight);
-    {
-      TMetafileCanvas canvas(metafile, TMetafileOptions{.SharpLines = true});
-      chart->DrawChart(canvas);
-    }
-    metafile.SaveToFile(demo.Emf.string());
+    TSaveOptions options;
+    options.Width = kWidth;
+    options.Height = kHeight;
+    options.SharpMetafile = true;
+    chart->SaveToFile(demo.Emf.string(), options);
   } else {
     const std::unique_ptr<TMetafile> metafile = chart->CreateMetafile();
     EXPECT_EQ(metafile->Width(), kWidth);
