@@ -18,7 +18,9 @@ class TRecordWriter;
 struct TDibLayout {
   bool TwoColours = true;           ///< one bit per pixel with a two-entry colour table
   std::array<TColor, 2> Palette{};  ///< the table's colours when TwoColours
-  std::uint64_t RowBytes = 0, InfoBytes = 0, BitsBytes = 0;
+  std::uint64_t RowBytes = 0;       ///< bytes per row, padded to 32 bits
+  std::uint64_t InfoBytes = 0;      ///< the header and the colour table
+  std::uint64_t BitsBytes = 0;      ///< all rows
 };
 
 /// One bit per pixel when the pattern has at most two colours (the chart's monochrome

@@ -18,9 +18,9 @@ struct TPlayerState {
   /// Per object kind (pen, brush, font): a table index, a stock-object value, or 0 for the
   /// player's default.
   std::uint32_t Selected[3] = {0, 0, 0};
-  TColor TextColor = clBlack;
-  TPoint Position;
-  bool PositionKnown = true;
+  TColor TextColor = clBlack;  ///< the text colour
+  TPoint Position;             ///< the current position
+  bool PositionKnown = true;   ///< whether the player is known to be at Position
 };
 
 /// The model of the player; see the file's description.
@@ -48,6 +48,7 @@ class TPlayerModel {
   /// `index`: such an object must not be deleted yet.
   bool Referenced(std::uint32_t index, bool includeNow) const;
 
+  /// The index of a kind of object in TPlayerState::Selected.
   static std::uint32_t Index(TGdiObjectKind kind) { return static_cast<std::uint32_t>(kind); }
 
  private:
