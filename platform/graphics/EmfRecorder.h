@@ -35,6 +35,10 @@
 /// unit a SharpUnitsPerPixel-th of a pixel: strokes are recorded on the centre line of the
 /// pixels the screen sets, so that vector readers draw a one-pixel line on one row of pixels;
 /// fills, images, clips and text stay on whole pixels, and every bounds field stays in pixels.
+/// Every visible pen is then a geometric pen of its width (readers draw cosmetic pens, the
+/// stock ones included, one logical unit wide), consecutive lines in one pen are collected
+/// into one EMR_POLYLINE16 instead of MOVETOEX / LINETO pairs, a rectangle outlined in its fill
+/// colour is recorded as its fill, and an empty box records nothing, as on the screen.
 /// Point lists use the 16-bit record forms when every coordinate fits, the 32-bit ones
 /// otherwise. Text arrives as UTF-8 and is written as EXTTEXTOUTW in UTF-16 with the advance
 /// of every character from the shared text measurement (TextLayout.h), so that a reader using
