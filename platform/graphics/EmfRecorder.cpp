@@ -458,10 +458,13 @@ void TEmfRecorder::DoFillRect(const TRect& r) {
 void TEmfRecorder::WritePatBlt(const TRect& n) {
   const std::size_t start = Out_.Begin(EMR_BITBLT);
   Out_.PutRect(n.Left, n.Top, n.Right - 1, n.Bottom - 1);
-  Out_.PutI32(Logical(n.Left));
-  Out_.PutI32(Logical(n.Top));
-  Out_.PutI32(Logical(std::int64_t(n.Right) - n.Left));
-  Out_.PutI32(Logical(std::int64_t(n.Bottom) - n.Top));
+  // The size from the corners in logical units, so that corner plus size never leaves the
+  // 32-bit range.
+  const std::int32_t l = Logical(n.Left), t = Logical(n.Top);
+  Out_.PutI32(l);
+  Out_.PutI32(t);
+  Out_.PutI32(Saturate(std::int64_t(Logical(n.Right)) - l));
+  Out_.PutI32(Saturate(std::int64_t(Logical(n.Bottom)) - t));
   Out_.Put32(PATCOPY);
   Out_.PutI32(0);
   Out_.PutI32(0);

@@ -537,7 +537,11 @@ class File {
           ExpectSize(r, 100);
           if (U32(o + 40) != 0x00F00021) Problem(r, "BITBLT that is not a PATCOPY");
           const std::int32_t x = I32(o + 24), y = I32(o + 28);
-          AddShape(r, Rect{x, y, x + I32(o + 32), y + I32(o + 36)}, {});
+          const std::int64_t right = std::int64_t(x) + I32(o + 32);
+          const std::int64_t bottom = std::int64_t(y) + I32(o + 36);
+          if (right != std::int32_t(right) || bottom != std::int32_t(bottom))
+            Problem(r, "BITBLT beyond the 32-bit coordinate range");
+          AddShape(r, Rect{x, y, std::int32_t(right), std::int32_t(bottom)}, {});
           break;
         }
         case EMR_STRETCHDIBITS: {
@@ -548,7 +552,11 @@ class File {
           if (U32(o + 68) != 0x00CC0020) Problem(r, "STRETCHDIBITS that is not a SRCCOPY");
           if (U32(o + 64) != 0) Problem(r, "STRETCHDIBITS without RGB colours");
           const std::int32_t x = I32(o + 24), y = I32(o + 28);
-          AddShape(r, Rect{x, y, x + I32(o + 72), y + I32(o + 76)}, {});
+          const std::int64_t right = std::int64_t(x) + I32(o + 72);
+          const std::int64_t bottom = std::int64_t(y) + I32(o + 76);
+          if (right != std::int32_t(right) || bottom != std::int32_t(bottom))
+            Problem(r, "STRETCHDIBITS beyond the 32-bit coordinate range");
+          AddShape(r, Rect{x, y, std::int32_t(right), std::int32_t(bottom)}, {});
           Image image = DecodeDib(r, 48);
           if (I32(o + 32) != 0 || I32(o + 36) != 0 || I32(o + 40) != image.Width ||
               I32(o + 44) != image.Height)
