@@ -29,6 +29,10 @@ struct TSaveOptions {
   /// PNG at scale 1: anti-aliased drawing, as at other scales, instead of the pixel-exact
   /// picture the window shows.
   bool Smooth = false;
+  /// SaveToFile only: a writable file in a folder that takes no new files cannot be replaced
+  /// whole, and such a save is refused; when set, the file is rewritten in place instead, and
+  /// a crash while it is written can leave it torn (TFileSaveOptions::AllowInPlace).
+  bool AllowInPlace = false;
   /// EMF only: recorded with sharp lines (TMetafileOptions::SharpLines), so that LibreOffice,
   /// Inkscape and emf2svg draw one-pixel lines one pixel wide and dotted lines dotted, and
   /// runs of lines are polylines (a smaller file for dense data). Off: the records

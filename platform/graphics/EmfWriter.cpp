@@ -1,7 +1,11 @@
 #include "platform/graphics/EmfWriter.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
+#include "platform/base/OutOfMemory.h"
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/EmfFormat.h"
@@ -17,7 +21,7 @@ constexpr std::uint32_t DescriptionUnits = sizeof(Description) / sizeof(char16_t
 }  // namespace
 
 TRecordWriter::TRecordWriter() {
-  Buffer_.reserve(64 * 1024);
+  Reserve(64 * 1024);
 }
 
 void TRecordWriter::PutF32(float v) {
@@ -31,8 +35,15 @@ void TRecordWriter::PutBytes(std::span<const std::uint8_t> bytes) {
   Buffer_.insert(Buffer_.end(), bytes.begin(), bytes.end());
 }
 
-void TRecordWriter::Reserve(std::size_t more) {
-  Buffer_.reserve(Buffer_.size() + more);
+void TRecordWriter::Grow(std::size_t more) {
+  const std::size_t wanted = std::max(Buffer_.size() + more, Buffer_.capacity() * 2);
+  try {
+    Buffer_.reserve(wanted);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("a metafile buffer", wanted);
+  } catch (const std::length_error&) {
+    throw EOutOfMemory("a metafile buffer", wanted);
+  }
 }
 
 void TRecordWriter::TooLarge(std::size_t start) {

@@ -31,6 +31,7 @@ class TRecordWriter {
 
   /// Starts a record of `type`; returns where it starts, for End.
   std::size_t Begin(std::uint32_t type) {
+    Reserve(4096);  // most records fit; larger ones reserve their own size
     const std::size_t start = Buffer_.size();
     Put32(type);
     Put32(0);  // size, patched by End
@@ -72,8 +73,11 @@ class TRecordWriter {
   }
   void PutBytes(std::span<const std::uint8_t> bytes);
   ///@}
-  /// Makes room for `more` bytes at once, for long point lists and bitmaps.
-  void Reserve(std::size_t more);
+  /// Makes room for `more` bytes at once, for long point lists and bitmaps, growing the buffer
+  /// geometrically. Raises EOutOfMemory naming the buffer's size when memory cannot be had.
+  void Reserve(std::size_t more) {
+    if (Buffer_.capacity() - Buffer_.size() < more) Grow(more);
+  }
 
   /// The header record, with bounds and counts left for Complete.
   void WriteHeader(const THeaderInfo& info);
@@ -94,6 +98,7 @@ class TRecordWriter {
   }
   /// Drops the record that started at `start` and raises EInvalidGraphic.
   [[noreturn]] void TooLarge(std::size_t start);
+  void Grow(std::size_t more);
 
   std::vector<std::uint8_t> Buffer_;
   std::uint32_t Records_ = 0;
