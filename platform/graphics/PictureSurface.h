@@ -10,6 +10,7 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/MetafileOptions.h"
+#include "platform/graphics/VectorSurface.h"
 
 /// The picture files a TPictureSurface makes.
 enum TPictureFormat : std::uint8_t {
@@ -24,10 +25,12 @@ enum TPictureFormat : std::uint8_t {
 class TPictureSurface {
  public:
   /// A new picture, white where nothing is drawn (a metafile: empty). Scale, the image pixels
-  /// per pixel, counts for pfSmoothPng only, Metafile for pfEmf only.
+  /// per pixel, counts for pfSmoothPng only; Document (its title, description, line
+  /// simplification and a sink for its bytes) for pfSvg, pfPdf and pfSmoothPng only; Metafile
+  /// for pfEmf only.
   static std::unique_ptr<TPictureSurface> Create(
       TPictureFormat Format, std::int32_t Width, std::int32_t Height, double Scale = 1.0,
-      const TMetafileOptions& Metafile = TMetafileOptions());
+      TVectorDocument Document = {}, const TMetafileOptions& Metafile = TMetafileOptions());
   /// The image pixels along a side of Side pixels at Scale for pfSmoothPng: the product
   /// rounded up, before the image is held to MaxSurfaceSide.
   static std::int64_t ImageSide(std::int32_t Side, double Scale);
