@@ -206,5 +206,6 @@ void TPlumeChart::ClearSeries() {
   for (auto& series : SeriesList_) series.reset();
   ClearAxes();
   Layout_.Series.clear();
+  ++LayoutGeneration_;
   SeriesList_.clear();
 }
