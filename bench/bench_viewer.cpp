@@ -1,6 +1,8 @@
 // What a chart viewer asks of the chart while the pointer moves: the value nearest to the
 // pointer (NearestValue) over one line series of n values with growing X on an 800 x 600
-// chart, after the first query of the layout has indexed it, and that first query itself.
+// chart, after the first query of the layout has indexed it, and that first query itself; and
+// the frames of panning and zooming three line series of n values each (a layout and a
+// drawing of the window per frame, as the interactive mode makes them).
 
 #include <benchmark/benchmark.h>
 
@@ -73,5 +75,51 @@ void BM_NearestValueFirstQuery(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NearestValueFirstQuery)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// Three series of n values, without markers (dense data), on an 800 x 600 window.
+std::unique_ptr<TPlumeChart> PanChart(std::int64_t n) {
+  auto chart = TPlumeChart::CreateOffscreen(800, 600);
+  chart->BeginUpdate();
+  std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
+  for (int k = 0; k < 3; ++k) {
+    std::uint32_t seed = 99u + std::uint32_t(k);
+    for (std::int64_t i = 0; i < n; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      x[std::size_t(i)] = double(i);
+      y[std::size_t(i)] = 1000.0 * std::sin(double(i) * 1e-5 + k) + double(seed % 97) + 300.0 * k;
+    }
+    TPlumeSeries* series = chart->AddSeries(skLine);
+    series->SetShowMarkers(false);
+    series->AddXY(x, y);
+  }
+  chart->SetInteractive(true);
+  chart->EndUpdate();
+  return chart;
+}
+
+// One frame of a drag: the view moves by 3 pixels, back and forth.
+void BM_PanFrame(benchmark::State& state) {
+  const auto chart = PanChart(state.range(0));
+  chart->ZoomView(0.5, 400, 300);  // part of the data: values beyond the plot too
+  std::int32_t step = 3;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    chart->PanView(step, 0);
+    if (++frames % 20 == 0) step = -step;
+  }
+  state.counters["values"] = double(3 * state.range(0));
+}
+BENCHMARK(BM_PanFrame)->Arg(100000)->Arg(3000000)->Unit(benchmark::kMillisecond);
+
+// One frame of the wheel: zooming in and out again about the pointer.
+void BM_ZoomFrame(benchmark::State& state) {
+  const auto chart = PanChart(state.range(0));
+  bool in = true;
+  for (auto _ : state) {
+    chart->ZoomView(in ? 0.8 : 1.25, 400, 300);
+    in = !in;
+  }
+}
+BENCHMARK(BM_ZoomFrame)->Arg(3000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
