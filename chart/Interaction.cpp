@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "chart/PlumeChart.h"
 #include "platform/base/SysUtils.h"
@@ -12,10 +14,15 @@
 
 namespace {
 
-constexpr double kWheelZoom = 0.8;           // the range shown after one notch of the wheel away
-constexpr double kKeyZoom = 0.8;             // after one press of +
-constexpr std::int32_t kKeyPanDivisor = 10;  // the arrow keys move by a tenth of the plot
-constexpr std::int32_t kMinimumBox = 3;      // a smaller zoom box is a click, not a box
+constexpr double kWheelZoom = 0.8;            // the range shown after one notch of the wheel away
+constexpr double kKeyZoom = 0.8;              // after one press of +
+constexpr std::int32_t kKeyPanDivisor = 10;   // the arrow keys move by a tenth of the plot
+constexpr std::int32_t kMinimumBox = 3;       // a smaller zoom box is a click, not a box
+constexpr std::int32_t kCrosshairReach = 20;  // pixels from the pointer to the nearest value
+constexpr std::int32_t kTooltipGap = 12;      // from the pointer to the tooltip
+constexpr std::int32_t kTooltipPadding = 3;
+constexpr TColor kCrosshairColor = 0xA0A0A0;  // light grey, apart from the dotted grid
+constexpr TColor kTooltipColor = 0xE1FFFF;    // pale yellow, as tooltips are
 
 void CheckRange(const char* axis, double minimum, double maximum) {
   if (!std::isfinite(minimum) || !std::isfinite(maximum) || !(minimum < maximum)) {
@@ -149,6 +156,82 @@ void TPlumeChart::ZoomViewTo(const TRect& Area) {
   EndUpdate();
 }
 
+// --- Crosshair -------------------------------------------------------------------------------
+
+void TPlumeChart::SetCrosshair(TCrosshairMode value) {
+  if (Crosshair_ == value) return;
+  Crosshair_ = value;
+  if (CrosshairShown_ && HandleAllocated()) Redraw();
+  CrosshairShown_ = false;
+}
+
+std::string TPlumeChart::CrosshairText(std::int32_t X, std::int32_t Y) const {
+  if (Crosshair_ == cmNone || !PtInRect(Layout_.PlotRect, TPoint{X, Y})) return std::string();
+  auto line = [this](std::int32_t series, const TXYInfo& value) {
+    const auto x = static_cast<long double>(value.X) / AxisXScale();
+    const auto y = static_cast<long double>(value.Y) / AxisYScale();
+    return SeriesList_[std::size_t(series)]->Caption() + ": " +
+           FormatAxisValue(static_cast<double>(x)) + ", " + FormatAxisValue(static_cast<double>(y));
+  };
+  std::string text;
+  if (Crosshair_ == cmNearest) {
+    std::int32_t series = 0, index = 0;
+    TXYInfo value;
+    if (NearestValue(X, Y, kCrosshairReach, series, index, value)) text = line(series, value);
+    return text;
+  }
+  for (std::int32_t s = 0; s < SeriesCount(); ++s) {
+    std::int32_t index = 0;
+    TXYInfo value;
+    if (!NearestValueInColumns(s, X, Y, kCrosshairReach, index, value)) continue;
+    if (!text.empty()) text += '\n';
+    text += line(s, value);
+  }
+  return text;
+}
+
+void TPlumeChart::DrawCrosshair(std::int32_t X, std::int32_t Y) {
+  const TRect& plot = Layout_.PlotRect;
+  TCanvas& canvas = Canvas();
+  canvas.Pen().SetColor(kCrosshairColor);
+  canvas.Pen().SetStyle(psSolid);
+  canvas.Pen().SetWidth(1);
+  canvas.MoveTo(plot.Left + 1, Y);
+  canvas.LineTo(plot.Right, Y);
+  canvas.MoveTo(X, plot.Top + 1);
+  canvas.LineTo(X, plot.Bottom);
+  const std::string text = CrosshairText(X, Y);
+  if (text.empty()) return;
+  // One text line per series; the box goes right of and below the pointer, or to the other
+  // side where the chart ends.
+  canvas.Font().Assign(AxisFont());
+  std::vector<std::string> lines;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = text.find('\n', from);
+    lines.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  std::int32_t width = 0;
+  const std::int32_t lineHeight = canvas.TextHeight("Ag");
+  for (const std::string& l : lines) width = std::max(width, canvas.TextWidth(l));
+  const std::int32_t boxWidth = width + 2 * kTooltipPadding;
+  const std::int32_t boxHeight = lineHeight * std::int32_t(lines.size()) + 2 * kTooltipPadding;
+  std::int32_t left = X + kTooltipGap, top = Y + kTooltipGap;
+  if (left + boxWidth > ClientWidth()) left = X - kTooltipGap - boxWidth;
+  if (top + boxHeight > ClientHeight()) top = Y - kTooltipGap - boxHeight;
+  canvas.Pen().SetColor(clBlack);
+  canvas.Pen().SetStyle(psSolid);
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.Brush().SetColor(kTooltipColor);
+  canvas.Rectangle(left, top, left + boxWidth, top + boxHeight);
+  canvas.Brush().SetStyle(bsClear);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    canvas.TextOut(left + kTooltipPadding, top + kTooltipPadding + lineHeight * std::int32_t(i),
+                   lines[i]);
+  }
+}
+
 // --- Input -----------------------------------------------------------------------------------
 
 void TPlumeChart::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X,
@@ -163,6 +246,13 @@ void TPlumeChart::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t
 
 void TPlumeChart::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
   TCustomPanel::MouseMove(Shift, X, Y);
+  if (Crosshair_ != cmNone && Drag_ == TDrag::None && HandleAllocated()) {
+    const bool over = PtInRect(Layout_.PlotRect, TPoint{X, Y});
+    if (over || CrosshairShown_) Redraw();
+    if (over) DrawCrosshair(X, Y);
+    CrosshairShown_ = over;
+    Window().Invalidate();
+  }
   if (!Interactive_ || Drag_ == TDrag::None) return;
   if (Drag_ == TDrag::Pan) {
     const std::int32_t dx = X - DragAt_.X, dy = Y - DragAt_.Y;

@@ -9,34 +9,38 @@
 
 using plume::engine::TValueIndex;
 
+// Several threads may ask at once; the first after a new layout builds a series' index, which
+// stays valid for whoever holds it.
+std::shared_ptr<const TValueIndex> TPlumeChart::ValueIndexOf(std::size_t Series) const {
+  const std::lock_guard<std::mutex> hold(NearestLock_);
+  if (NearestIndexOf_ != LayoutGeneration_) {
+    NearestIndex_.clear();
+    NearestIndexOf_ = LayoutGeneration_;
+  }
+  if (Series >= SeriesList_.size() || Series >= Layout_.Series.size()) return nullptr;
+  if (NearestIndex_.size() <= Series) NearestIndex_.resize(Series + 1);
+  if (!NearestIndex_[Series]) {
+    NearestIndex_[Series] = std::make_shared<TValueIndex>(*SeriesList_[Series],
+                                                          Layout_.Series[Series], Layout_.PlotRect);
+  }
+  return NearestIndex_[Series];
+}
+
 bool TPlumeChart::NearestValue(std::int32_t X, std::int32_t Y, std::int32_t MaxDistance,
                                std::int32_t& SeriesIndex, std::int32_t& ValueIndex,
                                TXYInfo& Value) const {
   if (MaxDistance < 0) return false;
   TValueIndex::TBest best{std::int64_t(MaxDistance) * MaxDistance, 0};
   std::size_t bestSeries = 0;
-  {
-    // Several threads may ask at once; the first after a new layout builds the indexes.
-    const std::lock_guard<std::mutex> hold(NearestLock_);
-    if (NearestIndexOf_ != LayoutGeneration_) {
-      NearestIndex_.clear();
-      NearestIndexOf_ = LayoutGeneration_;
-    }
-    const std::size_t count = std::min(SeriesList_.size(), Layout_.Series.size());
-    NearestIndex_.resize(std::max(NearestIndex_.size(), count));
-    for (std::size_t s = 0; s < count; ++s) {
-      if (!NearestIndex_[s]) {
-        NearestIndex_[s] =
-            std::make_shared<TValueIndex>(*SeriesList_[s], Layout_.Series[s], Layout_.PlotRect);
-      }
-      TValueIndex::TBest mine = best;
-      mine.Found = false;
-      // Of equally near values the earlier series keeps its place.
-      if (NearestIndex_[s]->Nearest(X, Y, mine) &&
-          (!best.Found || mine.Distance2 < best.Distance2)) {
-        best = mine;
-        bestSeries = s;
-      }
+  for (std::size_t s = 0; s < SeriesList_.size(); ++s) {
+    const std::shared_ptr<const TValueIndex> index = ValueIndexOf(s);
+    if (!index) break;
+    TValueIndex::TBest mine = best;
+    mine.Found = false;
+    // Of equally near values the earlier series keeps its place.
+    if (index->Nearest(X, Y, mine) && (!best.Found || mine.Distance2 < best.Distance2)) {
+      best = mine;
+      bestSeries = s;
     }
   }
   // A series cleared since the layout no longer has the value.
@@ -44,5 +48,19 @@ bool TPlumeChart::NearestValue(std::int32_t X, std::int32_t Y, std::int32_t MaxD
   SeriesIndex = std::int32_t(bestSeries);
   ValueIndex = std::int32_t(best.Index);
   Value = SeriesList_[bestSeries]->Values()[best.Index];
+  return true;
+}
+
+bool TPlumeChart::NearestValueInColumns(std::int32_t SeriesIndex, std::int32_t X, std::int32_t Y,
+                                        std::int32_t MaxColumns, std::int32_t& ValueIndex,
+                                        TXYInfo& Value) const {
+  if (SeriesIndex < 0 || MaxColumns < 0) return false;
+  const std::shared_ptr<const TValueIndex> index = ValueIndexOf(std::size_t(SeriesIndex));
+  TValueIndex::TBest best{0, 0};
+  if (!index || !index->NearestInColumns(X, Y, MaxColumns, best)) return false;
+  const TPlumeSeries& series = *SeriesList_[std::size_t(SeriesIndex)];
+  if (best.Index >= series.Values().size()) return false;
+  ValueIndex = std::int32_t(best.Index);
+  Value = series.Values()[best.Index];
   return true;
 }

@@ -300,6 +300,10 @@ inline bool TSeriesValues::IsPlotted(std::size_t Index) const {
 TRect ValueBounds(const TSeriesLayout& Layout, TSeriesKind Kind,
                   const TPlumeSeries::TStoredValue& Value, std::size_t Index);
 
+/// What the pointer shows over the plot (TPlumeChart::Crosshair): nothing, a crosshair with the
+/// nearest value, or a crosshair with every series' value at the pointer's X.
+enum TCrosshairMode : std::uint8_t { cmNone = 0, cmNearest = 1, cmEverySeries = 2 };
+
 /// The chart control: a panel that lays out and draws a complete chart of its series in its
 /// client area: a word-wrapped title, a legend, an X and a Y axis with ticks, labels, titles and
 /// grid lines, and the series, in colour or monochrome. It maps pixels back to values
@@ -604,6 +608,23 @@ class TPlumeChart : public TCustomPanel {
   /// log(values) per pixel column within reach of the pointer, however dense the data.
   bool NearestValue(std::int32_t X, std::int32_t Y, std::int32_t MaxDistance,
                     std::int32_t& SeriesIndex, std::int32_t& ValueIndex, TXYInfo& Value) const;
+  /// The drawn value of the series at SeriesIndex in the pixel column nearest to X, at most
+  /// MaxColumns away, that holds any; of that column's values the one nearest to row Y, then
+  /// the lowest index. False (nothing written) when there is none or no such series.
+  bool NearestValueInColumns(std::int32_t SeriesIndex, std::int32_t X, std::int32_t Y,
+                             std::int32_t MaxColumns, std::int32_t& ValueIndex,
+                             TXYInfo& Value) const;
+  /// What the crosshair shows for the pointer at (X, Y): cmNearest the nearest value within
+  /// 20 pixels ("Caption: X, Y"), cmEverySeries one line per series with its value in the
+  /// column nearest to the pointer; numbers in the format of the axis labels (divided by the
+  /// axis scales). Empty outside the plot and where nothing is near.
+  std::string CrosshairText(std::int32_t X, std::int32_t Y) const;
+  /// Whether the pointer draws a crosshair over the plot and a tooltip with CrosshairText;
+  /// default cmNone. Drawn on the window only, never in exports.
+  ///@{
+  TCrosshairMode Crosshair() const { return Crosshair_; }
+  void SetCrosshair(TCrosshairMode value);
+  ///@}
 
   // Computed state of the last layout.
   /// BrushBitmaps(Index) is the monochrome pattern Index (0 .. 15) once a drawing has loaded it,
@@ -706,6 +727,12 @@ class TPlumeChart : public TCustomPanel {
   bool HasViewY_ = false;
   double ViewXMin_ = 0.0, ViewXMax_ = 0.0, ViewYMin_ = 0.0, ViewYMax_ = 0.0;
   bool Interactive_ = false;
+  TCrosshairMode Crosshair_ = cmNone;
+  bool CrosshairShown_ = false;  ///< the window shows a crosshair that a redraw takes away
+  /// The index of series Series for the current layout, built on first use.
+  std::shared_ptr<const plume::engine::TValueIndex> ValueIndexOf(std::size_t Series) const;
+  /// Draws the crosshair and its tooltip for the pointer at (X, Y) over the window's picture.
+  void DrawCrosshair(std::int32_t X, std::int32_t Y);
   enum class TDrag : std::uint8_t { None, Pan, Box } Drag_ = TDrag::None;
   TPoint DragFrom_, DragAt_;
   ///@}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "chart/PlumeChart.h"
 
@@ -64,9 +65,16 @@ TValueIndex::TValueIndex(const TPlumeSeries& series, const TSeriesLayout& layout
   Entries_.shrink_to_fit();
 }
 
-bool TValueIndex::Nearest(std::int32_t X, std::int32_t Y, TBest& best) const {
+bool TValueIndex::InColumn(std::int64_t column, std::int64_t dx, std::int32_t Y,
+                           TBest& best) const {
+  const std::int64_t c = column - Left_;
+  if (c < 0 || c + 1 >= std::int64_t(ColumnStart_.size())) return false;
+  const auto first = Entries_.begin() + std::ptrdiff_t(ColumnStart_[std::size_t(c)]);
+  const auto last = Entries_.begin() + std::ptrdiff_t(ColumnStart_[std::size_t(c) + 1]);
+  const auto at =
+      std::lower_bound(first, last, Y, [](const TEntry& e, std::int32_t y) { return e.Row < y; });
   bool improved = false;
-  auto consider = [&](const TEntry& e, std::int64_t dx) {
+  auto consider = [&](const TEntry& e) {
     const std::int64_t dy = std::int64_t(e.Row) - Y;
     const std::int64_t d2 = dx * dx + dy * dy;
     if (d2 > best.Distance2) return;
@@ -76,26 +84,32 @@ bool TValueIndex::Nearest(std::int32_t X, std::int32_t Y, TBest& best) const {
     best.Found = true;
     improved = true;
   };
-  auto scanColumn = [&](std::int64_t column, std::int64_t dx) {
-    const std::int64_t c = column - Left_;
-    if (c < 0 || c + 1 >= std::int64_t(ColumnStart_.size())) return;
-    const auto first = Entries_.begin() + std::ptrdiff_t(ColumnStart_[std::size_t(c)]);
-    const auto last = Entries_.begin() + std::ptrdiff_t(ColumnStart_[std::size_t(c) + 1]);
-    const auto at =
-        std::lower_bound(first, last, Y, [](const TEntry& e, std::int32_t y) { return e.Row < y; });
-    if (at != last) consider(*at, dx);
-    if (at != first) consider(*(at - 1), dx);
-  };
+  if (at != last) consider(*at);
+  if (at != first) consider(*(at - 1));
+  return improved;
+}
+
+bool TValueIndex::Nearest(std::int32_t X, std::int32_t Y, TBest& best) const {
+  bool improved = false;
+  const std::int64_t right = Left_ + std::int64_t(ColumnStart_.size()) - 1;  // one past
   for (std::int64_t dx = 0; dx * dx <= best.Distance2; ++dx) {
-    scanColumn(std::int64_t(X) + dx, dx);
-    if (dx != 0) scanColumn(std::int64_t(X) - dx, dx);
+    improved |= InColumn(std::int64_t(X) + dx, dx, Y, best);
+    if (dx != 0) improved |= InColumn(std::int64_t(X) - dx, dx, Y, best);
     // Columns beyond both ends of the plot hold nothing.
-    if (std::int64_t(X) - dx < Left_ &&
-        std::int64_t(X) + dx >= Left_ + std::int64_t(ColumnStart_.size()) - 1) {
-      break;
-    }
+    if (std::int64_t(X) - dx < Left_ && std::int64_t(X) + dx >= right) break;
   }
   return improved;
+}
+
+bool TValueIndex::NearestInColumns(std::int32_t X, std::int32_t Y, std::int32_t MaxColumns,
+                                   TBest& best) const {
+  best = TBest{std::numeric_limits<std::int64_t>::max(), 0};
+  // The row distance decides within the nearest columns, then the index.
+  for (std::int64_t dx = 0; dx <= MaxColumns && !best.Found; ++dx) {
+    InColumn(std::int64_t(X) - dx, 0, Y, best);
+    if (dx != 0) InColumn(std::int64_t(X) + dx, 0, Y, best);
+  }
+  return best.Found;
 }
 
 }  // namespace plume::engine

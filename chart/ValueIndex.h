@@ -39,10 +39,18 @@ class TValueIndex {
   // whether it did.
   bool Nearest(std::int32_t X, std::int32_t Y, TBest& best) const;
 
+  // Sets `best` to the value in the column nearest to X (within MaxColumns) that holds any,
+  // of its values the one nearest to row Y, of equally near ones the lowest index; Distance2
+  // is then the squared row distance. Returns whether there is one.
+  bool NearestInColumns(std::int32_t X, std::int32_t Y, std::int32_t MaxColumns, TBest& best) const;
+
   // The number of distinct pixels held.
   std::size_t size() const { return Entries_.size(); }
 
  private:
+  // Improves `best` with the entries of `column` next to row Y, at column distance dx.
+  bool InColumn(std::int64_t column, std::int64_t dx, std::int32_t Y, TBest& best) const;
+
   struct TEntry {
     std::int32_t Row;
     std::size_t Index;

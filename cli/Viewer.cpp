@@ -66,6 +66,7 @@ class TViewerForm : public TForm {
     chart->SetBounds(0, 0, ClientWidth(), ClientHeight());
     chart->SetAnchors({akLeft, akTop, akRight, akBottom});
     chart->SetInteractive(true);
+    chart->SetCrosshair(cmNearest);
     FillChart(*chart, *Setup.Chart);
     chart->EndUpdate();
   }

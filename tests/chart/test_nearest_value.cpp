@@ -59,6 +59,28 @@ TFound Nearest(const TPlumeChart& chart, std::int32_t X, std::int32_t Y, std::in
   return found;
 }
 
+// The value of series s in the column nearest to X that holds one of its drawn values, of
+// those the nearest to row Y, then the lowest index; -1 for none.
+std::int32_t BruteInColumns(const TPlumeChart& chart, std::int32_t s, std::int32_t X,
+                            std::int32_t Y, std::int32_t maxColumns) {
+  std::int32_t found = -1;
+  std::int64_t bestDx = maxColumns + 1, bestDy = 0;
+  const TRect plot = chart.PlotRect();
+  const TSeriesValues values = chart.GetSeries(s)->Values();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!values.IsPlotted(i)) continue;
+    const TPoint p = values.Pixel(i);
+    if (p.X < plot.Left || p.X > plot.Right || p.Y < plot.Top || p.Y > plot.Bottom) continue;
+    const std::int64_t dx = std::abs(p.X - X), dy = std::abs(p.Y - Y);
+    if (dx < bestDx || (dx == bestDx && dy < bestDy)) {
+      bestDx = dx;
+      bestDy = dy;
+      found = std::int32_t(i);
+    }
+  }
+  return found;
+}
+
 void ExpectMatchesBruteForce(const TPlumeChart& chart, std::mt19937& random, int queries) {
   const TRect plot = chart.PlotRect();
   std::uniform_int_distribution<std::int32_t> column(plot.Left - 15, plot.Right + 15);
@@ -68,6 +90,12 @@ void ExpectMatchesBruteForce(const TPlumeChart& chart, std::mt19937& random, int
     const std::int32_t x = column(random), y = row(random), d = reach(random);
     SCOPED_TRACE(testing::Message() << "query " << x << ", " << y << " within " << d);
     ASSERT_EQ(Nearest(chart, x, y, d), BruteNearest(chart, x, y, d));
+    for (std::int32_t s = 0; s < chart.SeriesCount(); ++s) {
+      std::int32_t index = -1;
+      TXYInfo value;
+      if (!chart.NearestValueInColumns(s, x, y, d, index, value)) index = -1;
+      ASSERT_EQ(index, BruteInColumns(chart, s, x, y, d)) << "series " << s;
+    }
   }
 }
 
@@ -130,6 +158,25 @@ TEST(NearestValue, FollowsTheCurrentLayout) {
   EXPECT_FALSE(Nearest(chart, moved.Px, moved.Py, 10).Found);
   chart.ClearSeries();
   EXPECT_FALSE(Nearest(chart, moved.Px, moved.Py, 1000).Found);
+}
+
+TEST(NearestValue, TheCrosshairShowsTheNearestValueOrEverySeriesInTheLabelFormat) {
+  OffscreenChart host;
+  TPlumeChart& chart = host.Chart();
+  TPlumeSeries* costs = AddValues(chart, skLine, {0, 50, 100}, {0, 1000, 400});
+  TPlumeSeries* sales = AddValues(chart, skLine, {0, 50, 100}, {200, 1250.5, 800});
+  costs->SetCaption("Costs");
+  sales->SetCaption("Sales");
+  chart.SetAxisYScale(1000);
+  LayoutPlot(chart, 250, 250);
+  const TXYInfo middle = costs->Values()[1];
+  EXPECT_EQ(chart.CrosshairText(middle.Px, middle.Py), "");  // cmNone by default
+  chart.SetCrosshair(cmNearest);
+  EXPECT_EQ(chart.CrosshairText(middle.Px + 2, middle.Py + 3), "Costs: 50, 1");
+  EXPECT_EQ(chart.CrosshairText(chart.PlotRect().Left - 1, middle.Py), "");  // outside
+  chart.SetCrosshair(cmEverySeries);
+  EXPECT_EQ(chart.CrosshairText(middle.Px + 2, chart.PlotRect().Bottom - 1),
+            "Costs: 50, 1\nSales: 50, 1.25");
 }
 
 }  // namespace
