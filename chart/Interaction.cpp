@@ -232,6 +232,13 @@ void TPlumeChart::DrawCrosshair(std::int32_t X, std::int32_t Y) {
   }
 }
 
+void TPlumeChart::CopyToClipboard() const {
+  std::vector<TClipboardFormat> formats;
+  formats.push_back({"image/png", SaveToBytes(cfPng)});
+  formats.push_back({"image/svg+xml", SaveToBytes(cfSvg)});
+  WindowBackend().SetClipboard(std::move(formats));
+}
+
 // --- Input -----------------------------------------------------------------------------------
 
 void TPlumeChart::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X,
@@ -314,6 +321,10 @@ void TPlumeChart::KeyDown(std::uint16_t Key, TShiftState Shift) {
   const std::int32_t cy = plot.Top + (plot.Bottom - plot.Top) / 2;
   const std::int32_t stepX = std::max(1, (plot.Right - plot.Left) / kKeyPanDivisor);
   const std::int32_t stepY = std::max(1, (plot.Bottom - plot.Top) / kKeyPanDivisor);
+  if (Key == 'C' && Shift.Contains(ssCtrl)) {
+    CopyToClipboard();
+    return;
+  }
   switch (Key) {
     case VK_HOME:
       ResetView();

@@ -580,10 +580,13 @@ class TPlumeChart : public TCustomPanel {
   /// Whether the mouse and the keyboard zoom and pan the chart; default false, so that a
   /// chart reacts to no input of its own. While on: the wheel zooms about the pointer (over
   /// an axis, that axis only), a left drag pans, a shift+left drag draws a box and zooms to
-  /// it, a double click or Home shows all data again, + and - zoom about the plot's centre
-  /// and the arrow keys pan by a tenth of the plot.
+  /// it, a double click or Home shows all data again, + and - zoom about the plot's centre,
+  /// the arrow keys pan by a tenth of the plot and Ctrl+C runs CopyToClipboard.
   ///@{
   bool Interactive() const { return Interactive_; }
+  /// Puts the chart as shown, at its client size, on the clipboard as PNG (image/png) and as
+  /// SVG (image/svg+xml); raises what SaveToBytes raises.
+  void CopyToClipboard() const;
   void SetInteractive(bool value);
   ///@}
   /// The input of the interactive mode; each also runs the control's own handling first.

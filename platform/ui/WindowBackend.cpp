@@ -156,3 +156,13 @@ void THeadlessBackend::AdvanceTime(std::uint64_t ms) {
   const std::lock_guard<std::mutex> hold(Lock_);
   Now_ = until;
 }
+
+void THeadlessBackend::SetClipboard(std::vector<TClipboardFormat> formats) {
+  const std::lock_guard<std::mutex> hold(Lock_);
+  Clipboard_ = std::move(formats);
+}
+
+std::vector<TClipboardFormat> THeadlessBackend::Clipboard() const {
+  const std::lock_guard<std::mutex> hold(Lock_);
+  return Clipboard_;
+}

@@ -57,6 +57,12 @@ class TNativeWindow {
   ///@}
 };
 
+/// One form of what is put on the clipboard: its MIME type ("image/png") and its bytes.
+struct TClipboardFormat {
+  std::string MimeType;
+  std::vector<std::uint8_t> Data;
+};
+
 /// A window system: makes the native windows, shows messages and menus, runs the event loop.
 class TWindowBackend {
  public:
@@ -75,6 +81,10 @@ class TWindowBackend {
   virtual void RunMessageLoop() = 0;
   /// Ends RunMessageLoop.
   virtual void Terminate() = 0;
+
+  /// Puts `formats` on the system clipboard in place of what it held, for other programs to
+  /// paste in the form they prefer. Backends without a clipboard ignore it.
+  virtual void SetClipboard(std::vector<TClipboardFormat> /*formats*/) {}
 
   // Timers.
   /// Runs `tick` every `intervalMs` milliseconds (at least 1) from the message loop until
@@ -117,6 +127,11 @@ class THeadlessBackend : public TWindowBackend {
   std::uint64_t StartTimer(std::uint32_t intervalMs, std::function<void()> tick) override;
   void StopTimer(std::uint64_t id) override;
   ///@}
+  /// The clipboard is kept here, for tests to read.
+  ///@{
+  void SetClipboard(std::vector<TClipboardFormat> formats) override;
+  std::vector<TClipboardFormat> Clipboard() const;
+  ///@}
   /// Moves the clock on by `ms` milliseconds, running every tick that falls due on the way in
   /// the order of their times (of timers due at once, the one started first first); a timer of
   /// interval 10 ticks 3 times in AdvanceTime(35). Call it from one thread at a time.
@@ -137,7 +152,7 @@ class THeadlessBackend : public TWindowBackend {
   ///@}
 
  private:
-  std::mutex Lock_;
+  mutable std::mutex Lock_;
   std::vector<std::string> Messages_;
   std::vector<TPopupRequest> PopupRequests_;
   struct TTimerEntry {
@@ -145,6 +160,7 @@ class THeadlessBackend : public TWindowBackend {
     std::uint64_t Due;
     std::shared_ptr<std::function<void()>> Tick;
   };
+  std::vector<TClipboardFormat> Clipboard_;
   std::map<std::uint64_t, TTimerEntry> Timers_;  ///< by id, in the order started
   std::uint64_t NextTimer_ = 1;
   std::uint64_t Now_ = 0;

@@ -8,6 +8,7 @@
 
 #include "chart/PlumeChart.h"
 #include "platform/base/SysUtils.h"
+#include "platform/ui/WindowBackend.h"
 #include "tests/chart/EngineFixture.h"
 
 using engine_test::AddValues;
@@ -202,6 +203,23 @@ TEST(View, OnePerValueAxesZoomOnlyInY) {
   EXPECT_FALSE(chart.HasViewX());
   EXPECT_TRUE(chart.HasViewY());
   EXPECT_EQ(chart.XAxis().size(), 3u);
+}
+
+TEST_F(ViewTest, CtrlCCopiesTheChartAsPngAndSvg) {
+  auto& headless = dynamic_cast<THeadlessBackend&>(WindowBackend());
+  headless.SetClipboard({});
+  chart.KeyDown('C', {});  // without Ctrl: nothing
+  EXPECT_TRUE(headless.Clipboard().empty());
+  chart.KeyDown(VK_ADD, {});
+  chart.KeyDown('C', {ssCtrl});
+  const std::vector<TClipboardFormat> copied = headless.Clipboard();
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_EQ(copied[0].MimeType, "image/png");
+  EXPECT_EQ(copied[0].Data, chart.SaveToBytes(cfPng));  // the zoomed chart, as shown
+  EXPECT_EQ(copied[1].MimeType, "image/svg+xml");
+  EXPECT_EQ(copied[1].Data, chart.SaveToBytes(cfSvg));
+  const std::string svg(copied[1].Data.begin(), copied[1].Data.end());
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 # Opens a chart of 200 values in a window and drives it with xdotool: the wheel in the plot
 # and over the X axis, a drag, a shift+drag box, a double click and the keys. After each step
 # `s` saves the chart and prints the ranges shown, which the checks read; the saved picture is
-# compared with the window on the screen. Every wait is bounded.
+# compared with the window on the screen, and Ctrl+C's copy (read with xclip) with the saved
+# picture. Every wait is bounded.
 set -u
 
 plumechart=$1
@@ -89,7 +90,17 @@ timeout 30 import -window root -depth 8 "PNG24:screen.png" 2>/dev/null
 convert screen.png -crop "598x398+$((wx + 1))+$((wy + 1))" +repage window.png
 differing=$(compare -metric AE window.png shown.png /dev/null 2>&1)
 check "the saved chart is what the window shows ($differing pixels differ)" test "$differing" = 0
-cp window.png zoomed.png
+
+# Ctrl+C: the clipboard offers the chart as shown, as PNG and as SVG.
+xdotool key ctrl+c
+sleep 0.5
+targets=$(timeout 10 xclip -selection clipboard -t TARGETS -o 2>/dev/null)
+check "the clipboard offers image/png" grep -qx 'image/png' <<<"$targets"
+check "the clipboard offers image/svg+xml" grep -qx 'image/svg+xml' <<<"$targets"
+timeout 10 xclip -selection clipboard -t image/png -o >copied.png 2>/dev/null
+check "the copied PNG is the saved chart" cmp -s copied.png shown.png
+timeout 10 xclip -selection clipboard -t image/svg+xml -o >copied.svg 2>/dev/null
+check "the copied SVG is an SVG of the chart's size" grep -q '<svg[^>]*width="598px" height="398px"' copied.svg
 
 xdotool key Home
 sleep 0.3

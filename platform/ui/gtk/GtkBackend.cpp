@@ -863,3 +863,39 @@ void TGtkBackend::StopTimer(std::uint64_t id) {
   g_source_remove(it->second);
   Timers_.erase(it);
 }
+
+namespace {
+
+// What the clipboard offers, owned by GTK's clipboard until it is cleared.
+struct TClipboardContents {
+  std::vector<TClipboardFormat> Formats;
+};
+
+void OnClipboardGet(GtkClipboard*, GtkSelectionData* selection, guint info, gpointer data) {
+  const auto* contents = static_cast<const TClipboardContents*>(data);
+  if (info >= contents->Formats.size()) return;
+  const TClipboardFormat& format = contents->Formats[info];
+  gtk_selection_data_set(selection, gdk_atom_intern(format.MimeType.c_str(), FALSE), 8,
+                         format.Data.data(), gint(format.Data.size()));
+}
+
+void OnClipboardClear(GtkClipboard*, gpointer data) {
+  std::unique_ptr<TClipboardContents>(static_cast<TClipboardContents*>(data)).reset();
+}
+
+}  // namespace
+
+void TGtkBackend::SetClipboard(std::vector<TClipboardFormat> formats) {
+  auto contents = std::make_unique<TClipboardContents>(TClipboardContents{std::move(formats)});
+  std::vector<GtkTargetEntry> targets;
+  for (std::size_t i = 0; i < contents->Formats.size(); ++i) {
+    // GTK copies the entries; the names are only read.
+    targets.push_back(
+        GtkTargetEntry{const_cast<gchar*>(contents->Formats[i].MimeType.c_str()), 0, guint(i)});
+  }
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  if (gtk_clipboard_set_with_data(clipboard, targets.data(), guint(targets.size()), OnClipboardGet,
+                                  OnClipboardClear, contents.get())) {
+    contents.release();  // OnClipboardClear frees it
+  }
+}

@@ -46,6 +46,8 @@ class TGtkBackend : public TWindowBackend {
   void RunMessageLoop() override;
   /// Ends RunMessageLoop (and makes a later one return at once).
   void Terminate() override;
+  /// The CLIPBOARD selection, offered in every form given until another program takes it.
+  void SetClipboard(std::vector<TClipboardFormat> formats) override;
   /// A GLib timeout on the main loop; a tick's exception goes to the application's handler.
   ///@{
   std::uint64_t StartTimer(std::uint32_t intervalMs, std::function<void()> tick) override;
