@@ -245,6 +245,17 @@ void TPlumeChart::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t
                             std::int32_t Y) {
   TCustomPanel::MouseDown(Button, Shift, X, Y);
   if (!Interactive_ || Button != mbLeft) return;
+  if (ShowLegend() && PtInRect(Layout_.LegendRect, TPoint{X, Y})) {
+    // The entry clicked: the last one that starts at or above the pointer.
+    TPlumeSeries* clicked = nullptr;
+    for (std::size_t s = 0; s < SeriesList_.size() && s < Layout_.Series.size(); ++s) {
+      if (std::int64_t(Layout_.LegendRect.Top) + Layout_.Series[s].LegendOffset <= Y) {
+        clicked = SeriesList_[s].get();
+      }
+    }
+    if (clicked != nullptr) clicked->SetVisible(!clicked->Visible());
+    return;
+  }
   const TRect& plot = Layout_.PlotRect;
   if (X < plot.Left || X > plot.Right || Y < plot.Top || Y > plot.Bottom) return;
   Drag_ = Shift.Contains(ssShift) ? TDrag::Box : TDrag::Pan;

@@ -35,6 +35,7 @@ bool TPlumeChart::NearestValue(std::int32_t X, std::int32_t Y, std::int32_t MaxD
   for (std::size_t s = 0; s < SeriesList_.size(); ++s) {
     const std::shared_ptr<const TValueIndex> index = ValueIndexOf(s);
     if (!index) break;
+    if (!SeriesList_[s]->Visible()) continue;
     TValueIndex::TBest mine = best;
     mine.Found = false;
     // Of equally near values the earlier series keeps its place.
@@ -56,6 +57,7 @@ bool TPlumeChart::NearestValueInColumns(std::int32_t SeriesIndex, std::int32_t X
                                         TXYInfo& Value) const {
   if (SeriesIndex < 0 || MaxColumns < 0) return false;
   const std::shared_ptr<const TValueIndex> index = ValueIndexOf(std::size_t(SeriesIndex));
+  if (!index || !SeriesList_[std::size_t(SeriesIndex)]->Visible()) return false;
   TValueIndex::TBest best{0, 0};
   if (!index || !index->NearestInColumns(X, Y, MaxColumns, best)) return false;
   const TPlumeSeries& series = *SeriesList_[std::size_t(SeriesIndex)];

@@ -381,6 +381,8 @@ class TChartPainter {
   void Series(std::int32_t Index);
 
  private:
+  // The series' symbol in the legend, in the canvas' current style.
+  void LegendSymbol(const TPlumeSeries& series, const TSeriesLayout& placed, TMarkerProc marker);
   // The series' part of the layout; a series added after the layout has none and draws no
   // value.
   const TSeriesLayout& Placed(std::int32_t Index) const {
@@ -567,6 +569,13 @@ void TChartPainter::Series(std::int32_t Index) {
   const TSeriesKind kind = series.Kind();
   const TMarkerProc marker = ApplySeriesStyleTo(Chart_, Canvas, Index, kind == skBar);
   if (kind != skBar && kind != skLine && kind != skSmooth) return;  // nothing to draw
+  if (!series.Visible()) {
+    // Only the legend symbol, grey, stays of a hidden series.
+    Canvas.Pen().SetColor(clGray);
+    if (kind == skBar) Canvas.Brush().SetColor(clGray);
+    LegendSymbol(series, placed, marker);
+    return;
+  }
   const TSeriesGroup group(Canvas, series.Caption());
   const TSeriesValues values = series.Values();
   // Only the values the layout placed are drawn; a value added after it waits for the next.
@@ -664,7 +673,14 @@ void TChartPainter::Series(std::int32_t Index) {
     }
   }
   clip.End();
+  LegendSymbol(series, placed, marker);
+}
 
+void TChartPainter::LegendSymbol(const TPlumeSeries& series, const TSeriesLayout& placed,
+                                 TMarkerProc marker) {
+  TCanvas& Canvas = Canvas_;
+  const TSeriesKind kind = series.Kind();
+  const std::int32_t markerSize = Layout_.MarkerSize;
   if (!Chart_.ShowLegend()) return;
   const i64 L = Layout_.LegendRect.Left;
   const i64 e = i64(Layout_.LegendRect.Top) + placed.LegendOffset;

@@ -200,6 +200,15 @@ class TPlumeSeries : public TObject {
   bool ShowMarkers() const { return ShowMarkers_; }
   void SetShowMarkers(bool value);
   ///@}
+  /// Whether the series' values are drawn (default true). A hidden series keeps its legend
+  /// entry, its symbol drawn grey, and its part in the axis ranges, so that showing and
+  /// hiding series leaves the axes as they are; NearestValue passes it over. Writing a
+  /// different value runs the chart's Changed. In the interactive mode a click on the
+  /// legend entry switches it.
+  ///@{
+  bool Visible() const { return Visible_; }
+  void SetVisible(bool value);
+  ///@}
   /// The legend text; "Series" for a new series. It may hold several lines, separated by CR, LF
   /// or CR LF; leading and trailing blanks are not drawn. Writing a different text runs the
   /// chart's Changed.
@@ -282,6 +291,7 @@ class TPlumeSeries : public TObject {
     if (Y > MaxY_) MaxY_ = Y;
   }
   bool ShowMarkers_ = true;
+  bool Visible_ = true;
   TPlumeChart* Chart_ = nullptr;
   std::size_t Position_ = 0;
   std::string Caption_ = "Series";

@@ -120,6 +120,12 @@ void TPlumeSeries::Append(double X, double Y) {
   Extend(X, Y);
 }
 
+void TPlumeSeries::SetVisible(bool value) {
+  if (value == Visible_) return;
+  Visible_ = value;
+  Chart_->Changed();
+}
+
 std::int32_t TPlumeSeries::AddXY(double X, double Y, const std::string& Name) {
   Append(X, Y);
   if (!Name.empty()) Names_.emplace_back(Count_ - 1, Name);

@@ -8,6 +8,8 @@
 
 #include "chart/PlumeChart.h"
 #include "platform/base/SysUtils.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/RasterSurface.h"
 #include "platform/ui/WindowBackend.h"
 #include "tests/chart/EngineFixture.h"
 
@@ -220,6 +222,45 @@ TEST_F(ViewTest, CtrlCCopiesTheChartAsPngAndSvg) {
   EXPECT_EQ(copied[1].Data, chart.SaveToBytes(cfSvg));
   const std::string svg(copied[1].Data.begin(), copied[1].Data.end());
   EXPECT_NE(svg.find("<svg"), std::string::npos);
+}
+
+TEST_F(ViewTest, ALegendClickHidesAndShowsASeries) {
+  TPlumeSeries* second = AddValues(chart, skLine, {0, 50, 100}, {50, 50, 50});
+  chart.SetShowLegend(true);
+  chart.EndUpdate();
+  const TRect legend = chart.LegendRect();
+  ASSERT_LT(legend.Left, legend.Right);
+  auto drawn = [&](TColor colour, const TRect& area) {
+    TRasterSurface surface(chart.ChartWidth(), chart.ChartHeight());
+    TCanvas canvas(&surface);
+    chart.DrawChart(canvas);
+    std::int32_t n = 0;
+    for (std::int32_t y = area.Top; y <= area.Bottom; ++y) {
+      for (std::int32_t x = area.Left; x <= area.Right; ++x) n += surface.Pixel(x, y) == colour;
+    }
+    return n;
+  };
+  const TRect plot = chart.PlotRect();
+  const TXYInfo middle = second->Values()[1];
+  ASSERT_GT(drawn(clBlue, plot), 0);  // the second series is blue
+  // A click on the second entry hides it: no blue in the plot, its legend symbol grey.
+  const std::int32_t entry = legend.Top + second->LegendOffset() + 10;
+  chart.MouseDown(mbLeft, {}, legend.Left + 20, entry);
+  chart.MouseUp(mbLeft, {}, legend.Left + 20, entry);
+  EXPECT_FALSE(second->Visible());
+  EXPECT_TRUE(chart.GetSeries(0)->Visible());
+  EXPECT_EQ(drawn(clBlue, plot), 0);
+  EXPECT_EQ(drawn(clBlue, legend), 0);
+  EXPECT_GT(drawn(clGray, legend), 0);
+  EXPECT_GT(drawn(clRed, plot), 0);
+  std::int32_t series = -1, index = -1;
+  TXYInfo value;
+  EXPECT_FALSE(chart.NearestValue(middle.Px, middle.Py, 0, series, index, value));
+  chart.MouseDown(mbLeft, {}, legend.Left + 20, entry);
+  EXPECT_TRUE(second->Visible());
+  EXPECT_GT(drawn(clBlue, plot), 0);
+  EXPECT_TRUE(chart.NearestValue(middle.Px, middle.Py, 0, series, index, value));
+  EXPECT_EQ(series, 1);
 }
 
 }  // namespace
