@@ -32,7 +32,7 @@ double PenOffset(const TLogPen& pen) {
 }
 
 bool Styled(const TLogPen& pen) {
-  return pen.Style == psDot || pen.Style == psDash;
+  return pen.Style == psDot || pen.Style == psDash || pen.Style == psDashDot;
 }
 
 // A repeating tile of the brush's pattern: an image of its pixels, repeated from the origin
@@ -93,6 +93,9 @@ void TVectorPainter::SetPen(const TLogPen& pen, double stepLength) {
   } else if (pen.Style == psDash) {
     const double dashes[] = {18 * stepLength, 6 * stepLength};
     cairo_set_dash(Cr_, dashes, 2, 0);
+  } else if (pen.Style == psDashDot) {
+    const double dashes[] = {12 * stepLength, 5 * stepLength, 2 * stepLength, 5 * stepLength};
+    cairo_set_dash(Cr_, dashes, 4, 0);
   } else {
     cairo_set_dash(Cr_, nullptr, 0, 0);
   }
