@@ -9,10 +9,11 @@
 
 #include "platform/base/Types.h"
 
-/// `vlAbove` puts a value's label beyond the free end of its bar (above a positive bar, below a
-/// negative one) or above its point; `vlInside` centres it inside the bar, or above the bar
-/// when the bar is too small to hold it.
-enum TValueLabelPosition : std::uint8_t { vlAbove = 0, vlInside = 1 };
+/// Whether and where a series writes its values: `vlNone` not at all; `vlAbove` beyond the free
+/// end of each bar (above a positive bar, below a negative one) or above each point;
+/// `vlInside` centred inside each bar, or beyond its end when the bar is too small to hold it.
+/// A pie writes the slices' percentages (in the slices) for either position.
+enum TValueLabelPosition : std::uint8_t { vlNone = 0, vlAbove = 1, vlInside = 2 };
 
 /// The pixels between a label and its bar or point.
 inline constexpr std::int32_t kValueLabelGap = 2;

@@ -8,7 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "chart/Annotations.h"
+#include "chart/LabelPlacement.h"
 #include "chart/PlumeChart.h"
+#include "chart/SeriesStyle.h"
+#include "chart/Stacking.h"
 #include "platform/base/Types.h"
 #include "platform/graphics/Font.h"
 
@@ -30,9 +34,13 @@ struct TFontDescription {
 struct TSeriesDescription {
   TSeriesKind Kind = skLine;
   std::optional<std::string> Caption;
-  std::vector<std::pair<double, double>> Points;
+  std::vector<std::pair<double, double>> Points;  // a missing Y is NaN
   // Either empty or one name per point.
   std::vector<std::string> Names;
+  // Business-chart series settings.
+  TSeriesStyle Style;
+  std::optional<TValueLabelPosition> ValueLabels;
+  std::optional<double> DonutHole;
 };
 
 struct TChartDescription {
@@ -54,4 +62,8 @@ struct TChartDescription {
   std::optional<TColor> Color;  // background
   TFontDescription TitleFont;
   std::vector<TSeriesDescription> Series;
+  // Business-chart settings.
+  std::optional<TStacking> Stacking;
+  std::vector<TReferenceLine> ReferenceLines;
+  std::vector<TChartNote> Notes;
 };

@@ -151,12 +151,108 @@ TSeriesKind ReadKind(const json& v, const std::string& path) {
   Fail(path, "unknown series kind " + Quoted(name) + " (expected line, smooth or bar)");
 }
 
+template <class T, std::size_t N>
+T ReadName(const json& v, const std::string& path, const char* what,
+           const std::array<std::pair<std::string_view, T>, N>& names) {
+  const std::string name = ReadString(v, path);
+  for (const auto& [text, value] : names) {
+    if (text == name) return value;
+  }
+  std::string list;
+  for (std::size_t i = 0; i < N; ++i)
+    list += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(names[i].first);
+  Fail(path, "unknown " + std::string(what) + " " + Quoted(name) + " (expected " + list + ")");
+}
+
+// Colour, pen, marker, value labels and donut hole of a series.
+void ReadSeriesLook(const json& v, const std::string& path, TSeriesDescription& series) {
+  static constexpr std::array<std::pair<std::string_view, TPenStyle>, 4> LineStyles = {
+      {{"solid", psSolid}, {"dot", psDot}, {"dash", psDash}, {"dash-dot", psDashDot}}};
+  static constexpr std::array<std::pair<std::string_view, TMarkerShape>, 6> Markers = {
+      {{"none", msNone},
+       {"square", msSquare},
+       {"circle", msCircle},
+       {"triangle", msTriangle},
+       {"diamond", msDiamond},
+       {"cross", msCross}}};
+  static constexpr std::array<std::pair<std::string_view, TValueLabelPosition>, 2> Positions = {
+      {{"above", vlAbove}, {"inside", vlInside}}};
+  TSeriesStyle& style = series.Style;
+  if (v.contains("color")) style.Color = ReadColor(v["color"], Member(path, "color"));
+  if (v.contains("lineWidth"))
+    style.LineWidth = std::int32_t(ReadInteger(v["lineWidth"], Member(path, "lineWidth"), 1, 100));
+  if (v.contains("lineStyle"))
+    style.LineStyle = ReadName(v["lineStyle"], Member(path, "lineStyle"), "line style", LineStyles);
+  if (v.contains("marker"))
+    style.Marker = ReadName(v["marker"], Member(path, "marker"), "marker", Markers);
+  if (v.contains("markerSize"))
+    style.MarkerSize =
+        std::int32_t(ReadInteger(v["markerSize"], Member(path, "markerSize"), 1, 100));
+  if (v.contains("valueLabels")) {
+    const json& labels = v["valueLabels"];
+    const std::string labelsPath = Member(path, "valueLabels");
+    if (labels.is_boolean()) {
+      series.ValueLabels = labels.get<bool>() ? vlAbove : vlNone;
+    } else if (labels.is_string()) {
+      series.ValueLabels = ReadName(labels, labelsPath, "label position", Positions);
+    } else {
+      Expected(labelsPath, "true, false, \"above\" or \"inside\"", labels);
+    }
+  }
+  if (v.contains("donutHole")) {
+    const double hole = ReadNumber(v["donutHole"], Member(path, "donutHole"));
+    if (hole < 0 || hole > 0.95)
+      Fail(Member(path, "donutHole"),
+           "out of range: " + v["donutHole"].dump() + " (expected 0 to 0.95)");
+    series.DonutHole = hole;
+  }
+}
+
+TReferenceLine ReadReferenceLine(const json& v, const std::string& path) {
+  if (!v.is_object()) Expected(path, "an object", v);
+  CheckKeys(v, path, {"x", "y", "caption", "color"});
+  if (v.contains("x") == v.contains("y"))
+    Fail(path, "a reference line needs \"x\" (vertical) or \"y\" (horizontal), not both");
+  TReferenceLine line;
+  line.Orientation = v.contains("x") ? roVertical : roHorizontal;
+  const char* key = v.contains("x") ? "x" : "y";
+  const json& at = v[key];
+  const std::string atPath = Member(path, key);
+  if (at.is_array()) {
+    if (at.size() != 2) Fail(atPath, "expected a value or a band [from, to]");
+    line.Value = ReadNumber(at[0], Element(atPath, 0));
+    line.Until = ReadNumber(at[1], Element(atPath, 1));
+  } else {
+    line.Value = ReadNumber(at, atPath);
+  }
+  if (v.contains("caption")) line.Caption = ReadString(v["caption"], Member(path, "caption"));
+  if (v.contains("color")) line.Color = ReadColor(v["color"], Member(path, "color"));
+  return line;
+}
+
+TChartNote ReadNote(const json& v, const std::string& path) {
+  if (!v.is_object()) Expected(path, "an object", v);
+  CheckKeys(v, path, {"x", "y", "text", "arrow"});
+  TChartNote note;
+  for (const char* key : {"x", "y", "text"}) {
+    if (!v.contains(key)) Fail(Member(path, key), "missing: a note needs x, y and its text");
+  }
+  note.X = ReadNumber(v["x"], Member(path, "x"));
+  note.Y = ReadNumber(v["y"], Member(path, "y"));
+  note.Text = ReadString(v["text"], Member(path, "text"));
+  if (v.contains("arrow")) note.Arrow = ReadBool(v["arrow"], Member(path, "arrow"));
+  return note;
+}
+
 TSeriesDescription ReadSeries(const json& v, const std::string& path) {
   if (!v.is_object()) Expected(path, "an object", v);
-  CheckKeys(v, path, {"kind", "caption", "points"});
+  CheckKeys(v, path,
+            {"kind", "caption", "points", "color", "lineWidth", "lineStyle", "marker", "markerSize",
+             "valueLabels", "donutHole"});
   TSeriesDescription series;
   if (v.contains("kind")) series.Kind = ReadKind(v["kind"], Member(path, "kind"));
   if (v.contains("caption")) series.Caption = ReadString(v["caption"], Member(path, "caption"));
+  ReadSeriesLook(v, path, series);
   if (!v.contains("points")) Fail(Member(path, "points"), "missing: a series needs its points");
   const std::string pointsPath = Member(path, "points");
   const json& points = v["points"];
@@ -171,7 +267,9 @@ TSeriesDescription ReadSeries(const json& v, const std::string& path) {
                           (point.is_array() ? "an array of " + std::to_string(point.size())
                                             : TypeName(point)));
     const double x = ReadNumber(point[0], Element(pointPath, 0));
-    const double y = ReadNumber(point[1], Element(pointPath, 1));
+    // null is a missing value: a gap in a line, curve or area, no bar.
+    const double y = point[1].is_null() ? std::numeric_limits<double>::quiet_NaN()
+                                        : ReadNumber(point[1], Element(pointPath, 1));
     series.Points.emplace_back(x, y);
     if (point.size() == 3) {
       if (!named) series.Names.resize(i);
@@ -231,10 +329,11 @@ class TDomBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
 
 TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
   if (!v.is_object()) Expected("", "an object describing a chart", v);
-  CheckKeys(v, "",
-            {"title", "showTitle", "showLegend", "showXGrid", "showYGrid", "axisXTitle",
-             "axisYTitle", "axisXOnePerValue", "axisXScale", "axisYScale", "monochrome", "color",
-             "titleFont", "width", "height", "scale", "output", "series"});
+  CheckKeys(v, "", {"title",      "showTitle",  "showLegend",       "showXGrid",  "showYGrid",
+                    "axisXTitle", "axisYTitle", "axisXOnePerValue", "axisXScale", "axisYScale",
+                    "monochrome", "color",      "titleFont",        "width",      "height",
+                    "scale",      "output",     "series",           "stacking",   "referenceLines",
+                    "notes"});
   TChartDescription chart;
   auto has = [&](const char* key) { return v.contains(key); };
   if (has("title")) chart.Title = ReadString(v["title"], "title");
@@ -251,6 +350,19 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
   if (has("monochrome")) chart.Monochrome = ReadBool(v["monochrome"], "monochrome");
   if (has("color")) chart.Color = ReadColor(v["color"], "color");
   if (has("titleFont")) chart.TitleFont = ReadFont(v["titleFont"], "titleFont");
+  if (has("stacking")) {
+    static constexpr std::array<std::pair<std::string_view, TStacking>, 3> Modes = {
+        {{"none", stNone}, {"stacked", stStacked}, {"percent", stPercent}}};
+    chart.Stacking = ReadName(v["stacking"], "stacking", "stacking", Modes);
+  }
+  const auto readList = [&](const char* key, auto read, auto& into) {
+    if (!has(key)) return;
+    const json& list = v[key];
+    if (!list.is_array()) Expected(key, "an array", list);
+    for (std::size_t i = 0; i < list.size(); ++i) into.push_back(read(list[i], Element(key, i)));
+  };
+  readList("referenceLines", ReadReferenceLine, chart.ReferenceLines);
+  readList("notes", ReadNote, chart.Notes);
   if (has("width"))
     chart.Width = std::int32_t(ReadInteger(v["width"], "width", MinChartSide, MaxChartSide));
   if (has("height"))
@@ -271,8 +383,11 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
   if (!series.is_array()) Expected("series", "an array of series", series);
   for (std::size_t i = 0; i < series.size(); ++i)
     chart.Series.push_back(ReadSeries(series[i], Element("series", i)));
-  if (std::all_of(chart.Series.begin(), chart.Series.end(),
-                  [](const TSeriesDescription& s) { return s.Points.empty(); }))
+  const auto noValue = [](const TSeriesDescription& s) {
+    return std::none_of(s.Points.begin(), s.Points.end(),
+                        [](const auto& p) { return std::isfinite(p.second); });
+  };
+  if (std::all_of(chart.Series.begin(), chart.Series.end(), noValue))
     Fail("series", "empty data set: no series has a point");
   return chart;
 }
