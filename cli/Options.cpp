@@ -96,6 +96,13 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
   render->add_option("--x-title", O.XTitle, "Title of the X axis");
   render->add_option("--y-title", O.YTitle, "Title of the Y axis");
   render->add_option("--scale", O.Scale, "Pixel scale of PNG output (0.25 to 8, default 1)");
+  render
+      ->add_option("--stacking", O.Stacking,
+                   "Bars and areas side by side (none), on one another (stacked) or as shares "
+                   "of 100 (percent)")
+      ->check(CLI::IsMember({"none", "stacked", "percent"}));
+  render->add_flag("--value-labels", O.ValueLabels,
+                   "Write every value at its bar or point (percentages on a pie)");
   return render;
 }
 
@@ -126,4 +133,11 @@ void ApplyChartOptions(const TRenderOptions& O, TChartDescription& Chart) {
   if (O.XTitle) Chart.AxisXTitle = *O.XTitle;
   if (O.YTitle) Chart.AxisYTitle = *O.YTitle;
   if (O.Scale) Chart.Scale = *O.Scale;
+  if (O.Stacking)
+    Chart.Stacking = *O.Stacking == "stacked"   ? stStacked
+                     : *O.Stacking == "percent" ? stPercent
+                                                : stNone;
+  if (O.ValueLabels) {
+    for (TSeriesDescription& s : Chart.Series) s.ValueLabels = vlAbove;
+  }
 }

@@ -30,6 +30,8 @@ struct TRenderOptions {
   std::optional<std::string> XTitle;
   std::optional<std::string> YTitle;
   std::optional<double> Scale;
+  std::optional<std::string> Stacking;  // none, stacked or percent
+  bool ValueLabels = false;
 };
 
 // Declares the program's options on App; the render subcommand stores into Options.
