@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "chart/PaintInternal.h"
@@ -134,6 +135,34 @@ void DrawNote(TCanvas& Canvas, TPoint At, const std::string& Text, bool Arrow) {
     Canvas.Brush().SetColor(fill);
   }
   Canvas.Brush().SetStyle(brush);
+}
+
+void DrawPie(TCanvas& Canvas, const TPieLayout& Pie,
+             const std::function<void(TCanvas&, std::size_t)>& Style, bool Labels) {
+  for (std::size_t k = 0; k < Pie.Slices.size(); ++k) {
+    Style(Canvas, k);
+    Canvas.Polygon(SliceOutline(Pie, Pie.Slices[k]));
+  }
+  if (!Labels) return;
+  std::vector<TRect> boxes;
+  for (const TPieSlice& slice : Pie.Slices) {
+    const TSize text = Canvas.TextExtent(slice.Label);
+    const i64 left = i64(slice.LabelAt.X) - text.cx / 2, top = i64(slice.LabelAt.Y) - text.cy / 2;
+    boxes.push_back(TRect{Clamp32(left - 1), Clamp32(top), Clamp32(left + text.cx + 1),
+                          Clamp32(top + text.cy)});
+  }
+  const TRect all{
+      std::numeric_limits<std::int32_t>::min() / 2, std::numeric_limits<std::int32_t>::min() / 2,
+      std::numeric_limits<std::int32_t>::max() / 2, std::numeric_limits<std::int32_t>::max() / 2};
+  const std::vector<bool> kept = ThinLabels(boxes, all);
+  Canvas.Brush().SetBitmap(nullptr);
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(clWhite);
+  for (std::size_t k = 0; k < Pie.Slices.size(); ++k) {
+    if (!kept[k]) continue;
+    Canvas.FillRect(boxes[k]);
+    Canvas.TextOut(Clamp32(i64(boxes[k].Left) + 1), boxes[k].Top, Pie.Slices[k].Label);
+  }
 }
 
 void DrawLabels(TCanvas& Canvas, std::span<const TPlacedLabel> Labels, const TRect& Area) {

@@ -3,7 +3,9 @@
 // pie slices, reference lines and bands, notes and value labels. The chart's painting gives
 // them the positions of its layout and the pen and brush of the series.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,6 +53,12 @@ void DrawNote(TCanvas& Canvas, TPoint At, const std::string& Text, bool Arrow);
 
 /// The arrow head of a line from From to To: a filled triangle of the given length at To.
 std::vector<TPoint> ArrowHead(TPoint From, TPoint To, std::int32_t Length);
+
+/// Draws the slices of Pie, each after Style(Canvas, k) has put the pen and brush of slice k
+/// (its position among the slices) on the canvas, then, with Labels, every slice's percentage
+/// centred on its label point on a white ground, left out where it would overlap another.
+void DrawPie(TCanvas& Canvas, const TPieLayout& Pie,
+             const std::function<void(TCanvas&, std::size_t)>& Style, bool Labels);
 
 /// A label to draw: its text and its box.
 struct TPlacedLabel {

@@ -116,3 +116,24 @@ TEST(ValueLabelDrawing, OverlappingLabelsAreLeftOut) {
   // Nothing between the first label's box and the third's: the second was left out.
   EXPECT_EQ(pixelprobe::InkBounds(p.Surface, clWhite, TRect{30, 0, 40, 40}), TRect{});
 }
+
+TEST(PiePainting, SlicesInTheirStylesWithPercentagesOnWhite) {
+  TPicture p(120, 120);
+  p.Canvas.Font().SetName("Arial");
+  const TPieLayout pie = LayOutPie(std::vector<double>{3, 1}, TRect{0, 0, 120, 120}, 0.0);
+  const TColor colours[] = {clRed, clBlue};
+  std::vector<std::size_t> styled;
+  const auto style = [&](TCanvas& canvas, std::size_t k) {
+    styled.push_back(k);
+    canvas.Pen().SetColor(colours[k]);
+    canvas.Brush().SetColor(colours[k]);
+  };
+  DrawPie(p.Canvas, pie, style, true);
+  EXPECT_EQ(styled, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(p.Surface.Pixel(60 + 40, 60 + 20), clRed);   // lower right: the 75 % slice
+  EXPECT_EQ(p.Surface.Pixel(60 - 45, 60 - 10), clBlue);  // upper left: the 25 % slice
+  for (const TPieSlice& slice : pie.Slices) {
+    const TColor at = p.Surface.Pixel(slice.LabelAt.X - 8, slice.LabelAt.Y);
+    EXPECT_TRUE(at != clRed && at != clBlue) << slice.Label << " stands on a white ground";
+  }
+}
