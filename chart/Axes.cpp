@@ -19,6 +19,7 @@
 using plume::engine::kRangeSentinel;
 using plume::engine::SatAdd;
 using plume::engine::Saturate;
+namespace detail = plume::chart::detail;
 
 namespace {
 
@@ -226,9 +227,15 @@ void plume::chart::detail::CalculateYAxis(const TPlumeChart& Chart, TChartLayout
   if (seriesList.empty()) return;
   const std::int64_t h = std::int64_t(Layout.PlotRect.Bottom) - Layout.PlotRect.Top;
   const std::int32_t n = TickCountFor(h);
-  const TRange range = RangeOf(
-      seriesList, [](const TPlumeSeries& s) { return s.GetMinY(); },
-      [](const TPlumeSeries& s) { return s.GetMaxY(); });
+  // Stacked bars and areas reach as far as their stacks, not their own values.
+  const bool stacked = Chart.Stacking() != stNone;
+  const auto ownRange = [stacked](const TPlumeSeries& s) {
+    return !stacked || (s.Kind() != skBar && s.Kind() != skArea);
+  };
+  TRange range = RangeOf(
+      seriesList, [&](const TPlumeSeries& s) { return ownRange(s) ? s.GetMinY() : kRangeSentinel; },
+      [&](const TPlumeSeries& s) { return ownRange(s) ? s.GetMaxY() : -kRangeSentinel; });
+  detail::StackedRange(Chart, range.Minimum, range.Maximum);
   double step = 0.0;
   double start = 0.0;
   double factor = 0.0;

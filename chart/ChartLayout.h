@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/PieGeometry.h"
 #include "platform/base/Types.h"
 #include "spline/BSplines.h"
 
@@ -38,6 +39,9 @@ struct TSeriesLayout {
   std::int32_t BoxWidth = 0;
   std::int32_t BoxZero = 0;
   ///@}
+  /// The row each value's bar or area stands on, when it stands on another series' values
+  /// (stacking); empty when the series stands on the zero line.
+  std::vector<std::int32_t> Bases;
   /// A smooth series' curve through the pixel positions of its plotted values, its vertices
   /// already built; empty for other kinds.
   TBSpline Spline;
@@ -94,4 +98,12 @@ struct TChartLayout {
   ///@}
   /// One entry per series the layout saw, in the chart's order.
   std::vector<TSeriesLayout> Series;
+  /// Bars narrower than a pixel, drawn one pixel wide.
+  bool BarsTooNarrow = false;
+  /// The position of the pie series a pie chart draws (no axes then), -1 for a chart with
+  /// axes; the pie's circle and slices, and where each slice's legend entry starts below the
+  /// top of LegendRect.
+  std::int32_t Pie = -1;
+  TPieLayout PieGeometry;
+  std::vector<std::int32_t> SliceLegendOffsets;
 };

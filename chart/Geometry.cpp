@@ -2,6 +2,7 @@
 // smooth series, and pixels back to values (hit testing).
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -97,17 +98,38 @@ TRect ValueBounds(const TSeriesLayout& Layout, TSeriesKind Kind,
   }
   const std::int32_t left = SatAdd(p.X, Layout.BoxOffset);
   const std::int32_t right = SatAdd(left, Layout.BoxWidth);
-  return Value.Y >= 0 ? TRect{left, p.Y, right, Layout.BoxZero}
-                      : TRect{left, Layout.BoxZero, right, p.Y};
+  const std::int32_t base = Index < Layout.Bases.size() ? Layout.Bases[Index] : Layout.BoxZero;
+  return Value.Y >= 0 ? TRect{left, p.Y, right, base} : TRect{left, base, right, p.Y};
 }
 
+namespace {
+
+// The rows of a stacked series' bands: each value's pixel row becomes the row of its band's
+// top, and its base the row of the band's bottom. Values that are not drawn keep {0, 0}.
+void PlaceStacked(const TChartLayout& Layout, const std::vector<TStackSpan>& span,
+                  TSeriesLayout& placed) {
+  if (span.empty()) return;
+  placed.Bases.assign(placed.Pixels.size(), Layout.ZeroPos);
+  std::int32_t unused = 0;
+  for (std::size_t i = 0; i < span.size() && i < placed.Pixels.size(); ++i) {
+    if (std::isnan(span[i].Base)) continue;
+    plume::chart::detail::ChartToClient(Layout, 0.0, span[i].Top, unused, placed.Pixels[i].Y);
+    plume::chart::detail::ChartToClient(Layout, 0.0, span[i].Base, unused, placed.Bases[i]);
+  }
+}
+
+}  // namespace
+
 void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayout& Layout) {
+  // Stacked bars stand on one another, so the bars of one X take a single share.
+  const bool stacked = Chart.Stacking() != stNone;
+  const std::int32_t groups = stacked ? std::min(Layout.BarCount, 1) : Layout.BarCount;
   const std::int32_t share =
-      Layout.BarCount > 0
-          ? RoundToInt(static_cast<long double>(Layout.BarSlotWidth) / (Layout.BarCount + 1.0L))
-          : 0;
+      groups > 0 ? RoundToInt(static_cast<long double>(Layout.BarSlotWidth) / (groups + 1.0L)) : 0;
   const auto& seriesList = Chart.SeriesList();
   Layout.Series.resize(seriesList.size());
+  Layout.BarsTooNarrow = false;
+  const std::vector<std::vector<TStackSpan>> spans = StackSpans(Chart);
   std::int64_t barIndex = 0;
   for (std::size_t s = 0; s < seriesList.size(); ++s) {
     const TPlumeSeries& series = *seriesList[s];
@@ -116,12 +138,20 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     spline.Clear();
     // Every value gets its entry; the room of an earlier layout is reused.
     placed.Pixels.resize(series.Values().size());
+    placed.Bases.clear();
     TPoint* pixel = placed.Pixels.data();
+    const std::vector<TStackSpan>& span = spans[s];
     switch (series.Kind()) {
+      case skPie:  // drawn as slices (LayOutPie), not at pixels of the axes
+        std::fill(placed.Pixels.begin(), placed.Pixels.end(), TPoint{});
+        break;
       case skLine:
-      case skSmooth: {
+      case skSmooth:
+      case skArea:
+      case skScatter: {
         const bool smooth = series.Kind() == skSmooth;
-        placed.BoxOffset = Layout.MarkerSize;  // each value's Bounds: its marker box
+        // Each value's Bounds: its marker box, of the series' own size when it has one.
+        placed.BoxOffset = std::max(1, series.Style().MarkerSize.value_or(Layout.MarkerSize));
         // ChartToClient for each value, with the scaled case inline.
         const TScaledAxes axes(Layout);
         for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
@@ -141,6 +171,7 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
             if (smooth) spline.AddPoint(TVertex{float(p.X), float(p.Y)});
           }
         }
+        if (series.Kind() == skArea) PlaceStacked(Layout, span, placed);
         if (smooth) {
           spline.SetInterpolated(true);
           spline.SetNumberOfLines(
@@ -157,15 +188,24 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
                        static_cast<long double>(barIndex * share) + share * kBarInset);
         placed.BoxWidth = RoundToInt(share * kBarWidth);
         placed.BoxZero = Layout.ZeroPos;
+        bool any = false;
         for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
           for (const TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
             TPoint& p = *pixel++;
             p = TPoint{0, 0};
             if (!TPlumeSeries::IsPlotted(v)) continue;
             ChartToClient(Layout, v.X, v.Y, p.X, p.Y);
+            any = true;
           }
         }
-        ++barIndex;
+        // Bars too many for their slots would have no width and show nothing: they are drawn
+        // one pixel wide instead, and the layout says so.
+        if (any && placed.BoxWidth < 1) {
+          placed.BoxWidth = 1;
+          Layout.BarsTooNarrow = true;
+        }
+        PlaceStacked(Layout, span, placed);
+        if (!stacked) ++barIndex;
         break;
       }
     }

@@ -1,11 +1,17 @@
 // Painting of the whole chart from the layout of the last Calculate.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "chart/LayoutSteps.h"
 #include "chart/PaintInternal.h"
 #include "chart/PlumeChart.h"
+#include "chart/SeriesAppearance.h"
+#include "chart/SeriesPainters.h"
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
@@ -254,8 +260,17 @@ class TChartPainter {
   void YAxis();
   void AllSeries();
   void Series(std::int32_t Index);
+  // Business charts.
+  void Pie();
+  void ReferenceMarks();
+  void ValueLabels();
+  void Notes();
 
  private:
+  // The column of the X value X: a scaled axis maps it, a one-per-value axis places it
+  // between the columns of the ticks around it.
+  std::int32_t ColumnOf(double X) const;
+  std::int32_t RowOf(double Y) const;
   // The series' part of the layout; a series added after the layout has none and draws no
   // value.
   const TSeriesLayout& Placed(std::int32_t Index) const {
@@ -280,9 +295,16 @@ void TChartPainter::Chart() {
   Canvas.FillRect(TRect{0, 0, Layout_.ChartWidth, Layout_.ChartHeight});
   if (Chart_.ShowLegend() && !Chart_.SeriesList().empty()) Legend();
   if (Chart_.ShowTitle() && !Chart_.Title().empty()) Title();
+  if (Layout_.Pie >= 0) {  // a pie chart: the pie instead of axes and series
+    Pie();
+    return;
+  }
   XAxis();
   YAxis();
   AllSeries();
+  ReferenceMarks();
+  ValueLabels();
+  Notes();
 }
 
 void TChartPainter::Legend() {
@@ -307,12 +329,13 @@ void TChartPainter::Legend() {
 
   const std::int32_t x = Clamp32(L + 32);
   TStringList lines;
-  const auto& seriesList = Chart_.SeriesList();
-  for (std::size_t s = 0; s < seriesList.size(); ++s) {
-    const i64 top = T + Placed(std::int32_t(s)).LegendOffset;
+  // One entry per series, or per slice of a pie chart.
+  const std::vector<std::string> captions = plume::chart::detail::LegendCaptions(Chart_, Layout_);
+  for (std::size_t s = 0; s < captions.size(); ++s) {
+    const i64 top = T + plume::chart::detail::LegendOffsetOf(Layout_, s);
     // Entries and lines below the largest surface can never be seen: they are not drawn.
     if (top >= MaxSurfaceSide) break;
-    lines.SetText(Trim(seriesList[s]->Caption()));
+    lines.SetText(Trim(captions[s]));
     i64 y = top;
     for (std::int32_t i = 0; i < lines.Count() && y + d < MaxSurfaceSide; ++i) {
       Canvas.TextOut(x, Clamp32(y + d), Trim(lines.Strings(i)));
@@ -424,14 +447,18 @@ void TChartPainter::AllSeries() {
   Canvas.LineTo(plot.Right, plot.Top);
   Canvas.LineTo(plot.Right, plot.Bottom);
 
-  // Bars first, so that lines and curves always lie on top of them.
+  // Areas first, then bars, so that lines, curves and markers always lie on top of them.
   const auto& seriesList = Chart_.SeriesList();
   const auto count = std::int32_t(seriesList.size());
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (seriesList[std::size_t(i)]->Kind() == skArea) Series(i);
+  }
   for (std::int32_t i = 0; i < count; ++i) {
     if (seriesList[std::size_t(i)]->Kind() == skBar) Series(i);
   }
   for (std::int32_t i = 0; i < count; ++i) {
-    if (seriesList[std::size_t(i)]->Kind() != skBar) Series(i);
+    const TSeriesKind kind = seriesList[std::size_t(i)]->Kind();
+    if (kind != skBar && kind != skArea) Series(i);
   }
 }
 
@@ -440,12 +467,30 @@ void TChartPainter::Series(std::int32_t Index) {
   const TPlumeSeries& series = *Chart_.GetSeries(Index);
   const TSeriesLayout& placed = Placed(Index);
   const TSeriesKind kind = series.Kind();
-  const TMarkerProc marker = ApplySeriesStyleTo(Chart_, Canvas, Index, kind == skBar);
-  if (kind != skBar && kind != skLine && kind != skSmooth) return;  // nothing to draw
+  const bool filled = kind == skBar || kind == skArea;
+  const TMarkerProc palette = ApplySeriesStyleTo(Chart_, Canvas, Index, filled);
+  if (kind != skBar && kind != skLine && kind != skSmooth && kind != skArea && kind != skScatter) {
+    return;  // nothing to draw
+  }
+  // The series' own choices over the palette; a series without them keeps the canvas as the
+  // palette set it.
+  const TSeriesStyle& own = series.Style();
+  const TResolvedSeriesStyle look =
+      ResolveSeriesStyle(own, Index, Chart_.Monochrome(), Layout_.MarkerSize);
+  if (own.Color && !Chart_.Monochrome()) {
+    Canvas.Pen().SetColor(look.Color);
+    if (filled) Canvas.Brush().SetColor(look.Color);
+  }
+  if (kind == skArea && !Chart_.Monochrome())
+    Canvas.Brush().SetColor(plume_paint::Tint(look.Color));
+  Canvas.Pen().SetWidth(look.LineWidth);
+  if (kind != skBar) Canvas.Pen().SetStyle(look.LineStyle);
+  // Areas show markers only where the series asks for them.
+  const TMarkerProc marker = own.Marker ? look.Marker : (kind == skArea ? nullptr : palette);
   const TSeriesValues values = series.Values();
   // Only the values the layout placed are drawn; a value added after it waits for the next.
   const std::size_t count = std::min(values.size(), placed.Pixels.size());
-  const std::int32_t markerSize = Layout_.MarkerSize;
+  const std::int32_t markerSize = look.MarkerSize;
   // Values beyond the axes are cut off at the plot's edge. Only a series that reaches beyond
   // it is clipped, so every other one is recorded exactly as before.
   const TRect area = SeriesArea(Layout_.PlotRect, markerSize);
@@ -466,7 +511,20 @@ void TChartPainter::Series(std::int32_t Index) {
       if (TPlumeSeries::IsPlotted(value)) dc.Rectangle(ValueBounds(placed, skBar, value, i));
     }
   } else {
-    if (kind == skLine) {
+    if (kind == skArea) {
+      std::vector<plume_paint::TAreaPoint> points(count);
+      for (std::size_t i = 0; i < count; ++i) {
+        const TPoint p = pixels[i];
+        const std::int32_t base = i < placed.Bases.size() ? placed.Bases[i] : Layout_.ZeroPos;
+        points[i] = {p.X, p.Y, base, TPlumeSeries::IsPlotted(series.Stored(i))};
+      }
+      plume_paint::DrawArea(Canvas, points);
+      // Markers on an area are white inside, as on a line.
+      Canvas.Brush().SetBitmap(nullptr);
+      Canvas.Brush().SetColor(clWhite);
+    } else if (kind == skScatter) {
+      // Markers alone.
+    } else if (kind == skLine) {
       // The line breaks at a value that cannot be drawn and starts again after it.
       bool joined = false;
       TPoint at{};  // the pen's position while joined
@@ -498,7 +556,7 @@ void TChartPainter::Series(std::int32_t Index) {
       }
     }
     // Markers on top of the line or curve, white inside.
-    if (series.ShowMarkers()) {
+    if (series.ShowMarkers() && marker != nullptr) {
       TDeviceContext& markers = *Canvas.Handle();
       bool drawn = false;  // the last value drew one of the series markers at `at`
       TPoint at{};
@@ -525,9 +583,143 @@ void TChartPainter::Series(std::int32_t Index) {
     TRect box{Clamp32(L + 10), Clamp32(e), Clamp32(L + 30), Clamp32(e + 20)};
     InflateRect(box, -2, -2);
     Canvas.Rectangle(box);
+  } else if (kind == skArea) {
+    // The area's fill under its edge.
+    ApplySeriesStyleTo(Chart_, Canvas, Index, true);
+    if (own.Color && !Chart_.Monochrome()) Canvas.Pen().SetColor(look.Color);
+    if (!Chart_.Monochrome()) Canvas.Brush().SetColor(plume_paint::Tint(look.Color));
+    Canvas.Pen().SetStyle(psSolid);
+    Canvas.Pen().SetWidth(1);
+    TRect box{Clamp32(L + 10), Clamp32(e), Clamp32(L + 30), Clamp32(e + 20)};
+    InflateRect(box, -2, -2);
+    Canvas.Rectangle(box);
   } else {
-    Line(Canvas, Clamp32(L + 10), Clamp32(e + 10), Clamp32(L + 30), Clamp32(e + 10));
-    if (series.ShowMarkers()) marker(Canvas, Clamp32(L + 20), Clamp32(e + 10), markerSize);
+    if (kind != skScatter) {
+      Line(Canvas, Clamp32(L + 10), Clamp32(e + 10), Clamp32(L + 30), Clamp32(e + 10));
+    }
+    if (series.ShowMarkers() && marker != nullptr) {
+      // A marker size of the series' own stays within its 20-pixel entry.
+      const std::int32_t size = own.MarkerSize ? std::min(markerSize, 9) : markerSize;
+      marker(Canvas, Clamp32(L + 20), Clamp32(e + 10), size);
+    }
+  }
+}
+
+// --- Business charts ------------------------------------------------------------------------
+
+std::int32_t TChartPainter::RowOf(double Y) const {
+  std::int32_t column = 0, row = 0;
+  plume::chart::detail::ChartToClient(Layout_, 0.0, Y, column, row);
+  return row;
+}
+
+std::int32_t TChartPainter::ColumnOf(double X) const {
+  if (!Layout_.OnePerValue) {
+    std::int32_t column = 0, row = 0;
+    plume::chart::detail::ChartToClient(Layout_, X, 0.0, column, row);
+    return column;
+  }
+  const std::vector<TAxisInfo>& ticks = Layout_.XAxis;
+  if (ticks.empty()) return Layout_.PlotRect.Left;
+  const auto after = std::lower_bound(ticks.begin(), ticks.end(), X,
+                                      [](const TAxisInfo& t, double v) { return t.Value < v; });
+  if (after == ticks.begin()) return after->Px;
+  if (after == ticks.end()) return ticks.back().Px;
+  if (after->Value == X) return after->Px;
+  const TAxisInfo& before = *std::prev(after);
+  const long double t =
+      ((long double)X - before.Value) / ((long double)after->Value - before.Value);
+  return RoundToInt(before.Px + t * ((long double)after->Px - before.Px));
+}
+
+void TChartPainter::Pie() {
+  TCanvas& Canvas = Canvas_;
+  const TPlumeSeries& series = *Chart_.SeriesList()[std::size_t(Layout_.Pie)];
+  // Slice k in the colour or pattern of position k, parted by white lines in colour.
+  const auto style = [&](TCanvas& canvas, std::size_t k) {
+    ApplySeriesStyleTo(Chart_, canvas, std::int32_t(k), true);
+    canvas.Pen().SetWidth(1);
+    canvas.Pen().SetStyle(psSolid);
+    if (!Chart_.Monochrome()) canvas.Pen().SetColor(clWhite);
+  };
+  Canvas.Font().Assign(Chart_.AxisFont());
+  plume_paint::DrawPie(Canvas, Layout_.PieGeometry, style, series.ValueLabels() != vlNone);
+  if (!Chart_.ShowLegend()) return;
+  const i64 L = Layout_.LegendRect.Left;
+  for (std::size_t k = 0; k < Layout_.PieGeometry.Slices.size(); ++k) {
+    const i64 e = i64(Layout_.LegendRect.Top) + plume::chart::detail::LegendOffsetOf(Layout_, k);
+    ApplySeriesStyleTo(Chart_, Canvas, std::int32_t(k), true);
+    TRect box{Clamp32(L + 12), Clamp32(e + 2), Clamp32(L + 28), Clamp32(e + 18)};
+    Canvas.Rectangle(box);
+  }
+}
+
+void TChartPainter::ReferenceMarks() {
+  const auto& marks = Chart_.ReferenceLines();
+  if (marks.empty()) return;
+  TCanvas& Canvas = Canvas_;
+  Canvas.Font().Assign(Chart_.AxisFont());
+  Canvas.Brush().SetBitmap(nullptr);
+  Canvas.Brush().SetStyle(bsSolid);
+  for (const TReferenceLine& mark : marks) {
+    const bool horizontal = mark.Orientation == roHorizontal;
+    if (horizontal ? Layout_.YFactor == 0.0 : Layout_.XAxis.empty()) continue;  // no scale
+    const auto at = [&](double v) { return horizontal ? RowOf(v) : ColumnOf(v); };
+    const TColor colour = mark.Color.value_or(RGB(96, 96, 96));
+    SetPen(Canvas, colour, 1, psDash);
+    Canvas.Brush().SetColor(plume_paint::Tint(colour));
+    std::optional<std::int32_t> until;
+    if (std::isfinite(mark.Until)) until = at(mark.Until);
+    if (!std::isfinite(mark.Value)) continue;
+    plume_paint::DrawReferenceMark(Canvas, Layout_.PlotRect, horizontal, at(mark.Value), until,
+                                   mark.Caption);
+  }
+  SetPen(Canvas, clBlack, 1, psSolid);
+}
+
+void TChartPainter::ValueLabels() {
+  TCanvas& Canvas = Canvas_;
+  std::vector<plume_paint::TPlacedLabel> labels;
+  const auto& seriesList = Chart_.SeriesList();
+  bool fontSet = false;
+  for (std::size_t s = 0; s < seriesList.size(); ++s) {
+    const TPlumeSeries& series = *seriesList[s];
+    if (series.ValueLabels() == vlNone || series.Kind() == skPie) continue;
+    if (!fontSet) {
+      Canvas.Font().Assign(Chart_.AxisFont());
+      fontSet = true;
+    }
+    const TSeriesLayout& placed = Placed(std::int32_t(s));
+    const std::size_t count = std::min(series.Values().size(), placed.Pixels.size());
+    const std::int32_t markerSize = placed.BoxOffset;
+    for (std::size_t i = 0; i < count; ++i) {
+      const TPlumeSeries::TStoredValue& v = series.Stored(i);
+      if (!TPlumeSeries::IsPlotted(v)) continue;
+      // As the Y axis writes its numbers.
+      std::string text = Chart_.FormatAxisValue(
+          static_cast<double>(static_cast<long double>(v.Y) / Chart_.AxisYScale()));
+      const TSize size = Canvas.TextExtent(text);
+      const TRect box =
+          series.Kind() == skBar
+              ? PlaceBarLabel(ValueBounds(placed, skBar, v, i), v.Y < 0, size, series.ValueLabels())
+              : PlacePointLabel(placed.Pixels[i], markerSize, size);
+      labels.push_back({std::move(text), box});
+    }
+  }
+  if (labels.empty()) return;
+  Canvas.Font().SetColor(clBlack);
+  plume_paint::DrawLabels(Canvas, labels, Layout_.PlotRect);
+}
+
+void TChartPainter::Notes() {
+  const auto& notes = Chart_.Notes();
+  if (notes.empty() || Layout_.YFactor == 0.0 || Layout_.XAxis.empty()) return;
+  TCanvas& Canvas = Canvas_;
+  Canvas.Font().Assign(Chart_.AxisFont());
+  SetPen(Canvas, clBlack, 1, psSolid);
+  for (const TChartNote& note : notes) {
+    if (!std::isfinite(note.X) || !std::isfinite(note.Y)) continue;
+    plume_paint::DrawNote(Canvas, TPoint{ColumnOf(note.X), RowOf(note.Y)}, note.Text, note.Arrow);
   }
 }
 

@@ -208,3 +208,49 @@ void TPlumeChart::ClearSeries() {
   Layout_.Series.clear();
   SeriesList_.clear();
 }
+
+// --- Business charts ------------------------------------------------------------------------
+
+void TPlumeChart::SetStacking(TStacking value) {
+  if (value == Stacking_) return;
+  Stacking_ = value;
+  Changed();
+}
+
+void TPlumeChart::DeleteSeries(std::int32_t Index) {
+  GetSeries(Index);  // raises outside the list
+  const auto at = std::size_t(Index);
+  SeriesList_.erase(SeriesList_.begin() + std::ptrdiff_t(at));
+  if (at < Layout_.Series.size()) Layout_.Series.erase(Layout_.Series.begin() + std::ptrdiff_t(at));
+  for (std::size_t i = at; i < SeriesList_.size(); ++i) SeriesList_[i]->Position_ = i;
+  Changed();
+}
+
+void TPlumeChart::AddReferenceLine(const TReferenceLine& Line) {
+  ReferenceLines_.push_back(Line);
+  Changed();
+}
+
+void TPlumeChart::ClearReferenceLines() {
+  if (ReferenceLines_.empty()) return;
+  ReferenceLines_.clear();
+  Changed();
+}
+
+void TPlumeChart::AddNote(const TChartNote& Note) {
+  Notes_.push_back(Note);
+  Changed();
+}
+
+void TPlumeChart::ClearNotes() {
+  if (Notes_.empty()) return;
+  Notes_.clear();
+  Changed();
+}
+
+const TPlumeSeries* TPlumeChart::PieSeries() const {
+  for (const auto& series : SeriesList_) {
+    if (series->Kind() == skPie) return series.get();
+  }
+  return nullptr;
+}

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
@@ -16,8 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "chart/Annotations.h"
 #include "chart/ChartLayout.h"
+#include "chart/LabelPlacement.h"
 #include "chart/SaveOptions.h"
+#include "chart/SeriesStyle.h"
+#include "chart/Stacking.h"
 #include "platform/base/Classes.h"
 #include "platform/base/Types.h"
 #include "platform/graphics/Bitmap.h"
@@ -30,7 +35,17 @@
 /// How a series draws its values: `skLine` straight lines with a marker on each value,
 /// `skSmooth` an interpolating B-spline curve with markers, `skBar` one bar per value from the
 /// zero line. Fixed when the series is created (TPlumeChart::AddSeries).
-enum TSeriesKind : std::uint8_t { skLine = 0, skSmooth = 1, skBar = 2 };
+/// Business charts add `skArea` (a line filled down to the zero line, or stacked on the series
+/// below), `skScatter` (markers without lines) and `skPie` (the values as slices of a pie, drawn
+/// instead of the axes).
+enum TSeriesKind : std::uint8_t {
+  skLine = 0,
+  skSmooth = 1,
+  skBar = 2,
+  skArea = 3,
+  skScatter = 4,
+  skPie = 5,
+};
 
 /// One value of a series. The chart stores any X and Y unchanged, but a value takes part in
 /// ranges, ticks and geometry only when both are finite (see IsPlottedValue).
@@ -232,6 +247,38 @@ class TPlumeSeries : public TObject {
   /// The kind given to AddSeries.
   TSeriesKind Kind() const { return Kind_; }
 
+  // Business-chart series settings, removal and capacity.
+  /// The series' own colour, line width, dash pattern, marker shape and size; unset fields
+  /// keep the palette of its position (the default: nothing set). Writing a different style
+  /// runs the chart's Changed.
+  ///@{
+  const TSeriesStyle& Style() const { return Style_; }
+  void SetStyle(const TSeriesStyle& value);
+  ///@}
+  /// Whether and where each value is written at its bar or point (a pie writes percentages);
+  /// default vlNone. Labels that would overlap one drawn before them are left out.
+  ///@{
+  TValueLabelPosition ValueLabels() const { return ValueLabels_; }
+  void SetValueLabels(TValueLabelPosition value);
+  ///@}
+  /// The hole of a pie series as a fraction of its radius, 0 (a full pie, the default) to 0.95;
+  /// values outside are clamped, NaN counts as 0.
+  ///@{
+  double DonutHole() const { return DonutHole_; }
+  void SetDonutHole(double value);
+  ///@}
+  /// Removes the value at Index (the values after it move up by one) and runs the chart's
+  /// Changed. Raises EListError "List index out of bounds (%d)" outside 0 .. count - 1.
+  void Delete(std::int32_t Index);
+  /// The most values the series keeps: adding one more drops the oldest, in constant time, so
+  /// that a live chart adds a value per tick and never clears. 0 (the default) keeps every
+  /// value. Writing a smaller capacity drops the oldest values beyond it at once and runs the
+  /// chart's Changed.
+  ///@{
+  std::size_t Capacity() const { return Capacity_; }
+  void SetCapacity(std::size_t value);
+  ///@}
+
   /// One value as the series keeps it: X and Y, nothing computed.
   struct TStoredValue {
     double X;  ///< position on the X axis, in data units
@@ -243,12 +290,15 @@ class TPlumeSeries : public TObject {
   ///@{
   static constexpr std::size_t ChunkBits = 12;
   static constexpr std::size_t ChunkSize = std::size_t(1) << ChunkBits;
-  std::size_t ChunkCount() const { return (Count_ + ChunkSize - 1) >> ChunkBits; }
+  std::size_t ChunkCount() const { return (Head_ + Count_ + ChunkSize - 1) >> ChunkBits; }
   std::span<const TStoredValue> Chunk(std::size_t K) const {
-    return {Chunks_[K].get(), std::min(ChunkSize, Count_ - (K << ChunkBits))};
+    const std::size_t begin = K == 0 ? Head_ : 0;
+    return {Chunks_[K].get() + begin,
+            std::min(ChunkSize, Head_ + Count_ - (K << ChunkBits)) - begin};
   }
   const TStoredValue& Stored(std::size_t Index) const {
-    return Chunks_[Index >> ChunkBits][Index & (ChunkSize - 1)];
+    const std::size_t at = Head_ + Index;
+    return Chunks_[at >> ChunkBits][at & (ChunkSize - 1)];
   }
   ///@}
   /// Whether both coordinates of the stored value are finite (IsPlottedValue).
@@ -258,19 +308,36 @@ class TPlumeSeries : public TObject {
 
  private:
   friend class TSeriesValues;  // reads the names
+  friend class TPlumeChart;    // renumbers the series' position when one before it is deleted
   TStoredValue& Stored(std::size_t Index) {
-    return Chunks_[Index >> ChunkBits][Index & (ChunkSize - 1)];
+    const std::size_t at = Head_ + Index;
+    return Chunks_[at >> ChunkBits][at & (ChunkSize - 1)];
   }
   void Append(double X, double Y);
+  void DropOldest();
+  void Rescan() const;
+  void ForgetPixels();
   /// The series' entry in the chart's current layout, nullptr before a layout that saw it.
   const TSeriesLayout* CurrentLayout() const;
 
   std::vector<std::unique_ptr<TStoredValue[]>> Chunks_;
+  /// The first value's slot in the first chunk: a series at its capacity drops its oldest
+  /// value by moving on one slot.
+  std::size_t Head_ = 0;
   std::size_t Count_ = 0;
-  std::vector<std::pair<std::size_t, std::string>> Names_;  ///< ascending positions
+  /// Names by the value's position counted from the first value ever added (its position plus
+  /// Dropped_), ascending, so that dropping the oldest value renumbers none.
+  std::deque<std::pair<std::size_t, std::string>> Names_;
+  std::size_t Dropped_ = 0;
   /// GetMinX .. GetMaxX, kept up to date as values are added (in order, as a scan would meet
-  /// them), so that laying out reads no value twice.
-  double MinX_ = 1.7E308, MaxX_ = -1.7E308, MinY_ = 1.7E308, MaxY_ = -1.7E308;
+  /// them), so that laying out reads no value twice; after a removal they are scanned anew
+  /// when next asked for.
+  mutable double MinX_ = 1.7E308, MaxX_ = -1.7E308, MinY_ = 1.7E308, MaxY_ = -1.7E308;
+  mutable bool RangesStale_ = false;
+  TSeriesStyle Style_;
+  TValueLabelPosition ValueLabels_ = vlNone;
+  double DonutHole_ = 0.0;
+  std::size_t Capacity_ = 0;
   void Extend(double X, double Y) {
     if (!std::isfinite(X) || !std::isfinite(Y)) return;
     if (X < MinX_) MinX_ = X;
@@ -436,6 +503,38 @@ class TPlumeChart : public TCustomPanel {
   /// Frees every series and empties both tick lists, without a new layout. The destructor runs
   /// it.
   void ClearSeries();
+
+  // Business charts.
+  /// How bar and area series share the height at one X: stNone (the default) side by side
+  /// from the zero line, stStacked on one another, stPercent as shares of 100. Values stack
+  /// with those of the series before them at exactly the same X; negative values stack
+  /// downwards from zero.
+  ///@{
+  TStacking Stacking() const { return Stacking_; }
+  void SetStacking(TStacking value);
+  ///@}
+  /// Frees the series at Index; the series after it move up by one. Runs Changed. Raises
+  /// EListError "List index out of bounds (%d)" outside 0 .. count - 1.
+  void DeleteSeries(std::int32_t Index);
+  /// Lines and bands across the plot with their captions, drawn over the series, in the order
+  /// added; adding runs Changed, as does clearing a list that is not empty.
+  ///@{
+  const std::vector<TReferenceLine>& ReferenceLines() const { return ReferenceLines_; }
+  void AddReferenceLine(const TReferenceLine& Line);
+  void ClearReferenceLines();
+  ///@}
+  /// Texts at data points, drawn over everything else, in the order added.
+  ///@{
+  const std::vector<TChartNote>& Notes() const { return Notes_; }
+  void AddNote(const TChartNote& Note);
+  void ClearNotes();
+  ///@}
+  /// Whether the current layout has bars narrower than a pixel: they are drawn one pixel wide,
+  /// overlapping their neighbours, instead of not at all.
+  bool BarsTooNarrow() const { return Layout_.BarsTooNarrow; }
+  /// The pie series a pie chart draws: the first series of kind skPie, nullptr when there is
+  /// none (the chart then draws axes).
+  const TPlumeSeries* PieSeries() const;
 
   /// Layout for a drawing surface of Width x Height pixels, measured on the control's canvas,
   /// kept as the control's current layout (Layout): ComputeLayout for the control's canvas,
@@ -630,6 +729,10 @@ class TPlumeChart : public TCustomPanel {
   float AxisYScale_ = 0.0f;
   float AxisXScale_ = 0.0f;
   bool Monochrome_ = false;
+  // Business-chart settings.
+  TStacking Stacking_ = stNone;
+  std::vector<TReferenceLine> ReferenceLines_;
+  std::vector<TChartNote> Notes_;
   std::int64_t CalculateRuns_ = 0;
   std::int64_t RedrawRuns_ = 0;
   /// The hidden form of a chart made by CreateOffscreen, its parent; nullptr otherwise.

@@ -37,10 +37,16 @@ TChartHost::TChartHost(TChartDescription& d)
   if (d.AxisYScale) chart.SetAxisYScale(*d.AxisYScale);
   if (d.Monochrome) chart.SetMonochrome(*d.Monochrome);
   ApplyFont(chart.TitleFont(), d.TitleFont);
+  if (d.Stacking) chart.SetStacking(*d.Stacking);
+  for (const TReferenceLine& line : d.ReferenceLines) chart.AddReferenceLine(line);
+  for (const TChartNote& note : d.Notes) chart.AddNote(note);
   static const std::string NoName;
   for (TSeriesDescription& s : d.Series) {
     TPlumeSeries* series = chart.AddSeries(s.Kind);
     if (s.Caption) series->SetCaption(*s.Caption);
+    series->SetStyle(s.Style);
+    if (s.ValueLabels) series->SetValueLabels(*s.ValueLabels);
+    if (s.DonutHole) series->SetDonutHole(*s.DonutHole);
     for (std::size_t i = 0; i < s.Points.size(); ++i)
       series->AddXY(s.Points[i].first, s.Points[i].second, s.Names.empty() ? NoName : s.Names[i]);
     std::vector<std::pair<double, double>>().swap(s.Points);

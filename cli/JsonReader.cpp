@@ -148,7 +148,11 @@ TSeriesKind ReadKind(const json& v, const std::string& path) {
   if (name == "line") return skLine;
   if (name == "smooth") return skSmooth;
   if (name == "bar") return skBar;
-  Fail(path, "unknown series kind " + Quoted(name) + " (expected line, smooth or bar)");
+  if (name == "area") return skArea;
+  if (name == "scatter") return skScatter;
+  if (name == "pie") return skPie;
+  Fail(path, "unknown series kind " + Quoted(name) +
+                 " (expected line, smooth, bar, area, scatter or pie)");
 }
 
 template <class T, std::size_t N>

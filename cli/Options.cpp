@@ -58,7 +58,11 @@ TSeriesKind ParseKind(const std::string& name) {
   if (name == "line") return skLine;
   if (name == "smooth") return skSmooth;
   if (name == "bar") return skBar;
-  throw UsageError("--kind: unknown series kind \"" + name + "\" (expected line, smooth or bar)");
+  if (name == "area") return skArea;
+  if (name == "scatter") return skScatter;
+  if (name == "pie") return skPie;
+  throw UsageError("--kind: unknown series kind \"" + name +
+                   "\" (expected line, smooth, bar, area, scatter or pie)");
 }
 
 }  // namespace
@@ -88,8 +92,10 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
   render->add_option("--title", O.Title, "Chart title");
   render->add_option("--size", O.Size, "Picture size WIDTHxHEIGHT in pixels (default 800x600)");
   render
-      ->add_option("--kind", O.Kinds,
-                   "Series kinds line, smooth or bar: one for every series, or one per series")
+      ->add_option(
+          "--kind", O.Kinds,
+          "Series kinds line, smooth, bar, area, scatter or pie: one for every series, or one "
+          "per series")
       ->delimiter(',');
   render->add_flag("--monochrome", O.Monochrome, "Black lines and hatch patterns");
   render->add_flag("--no-legend", O.NoLegend, "No legend box");

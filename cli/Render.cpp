@@ -1,5 +1,8 @@
 #include "cli/Render.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -67,6 +70,17 @@ void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat
   TChartHost host(Chart);
   const std::vector<std::uint8_t> bytes = EncodeChart(host, Chart, Format);
   WriteOutput(Path, bytes);
+  // Bars too many for the picture's width are drawn one pixel wide, overlapping: say so, as
+  // the picture cannot.
+  TPlumeChart& chart = host.Chart();
+  const bool bars = std::any_of(chart.SeriesList().begin(), chart.SeriesList().end(),
+                                [](const auto& s) { return s->Kind() == skBar; });
+  if (bars && chart.ComputeLayout(chart.Canvas(), Chart.Width, Chart.Height).BarsTooNarrow) {
+    std::fprintf(stderr,
+                 "plumechart: warning: the bars are narrower than a pixel at %dx%d and are drawn "
+                 "one pixel wide, overlapping; use fewer values, a wider picture or line series\n",
+                 int(Chart.Width), int(Chart.Height));
+  }
 }
 
 int RunRender(const TRenderOptions& O) {

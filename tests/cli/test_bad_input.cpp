@@ -118,7 +118,8 @@ std::vector<TBadCase> Cases() {
        R"({"series": [{"kind": "donut", "points": [[1, 2]]}]})",
        "bad.json",
        {},
-       "bad.json: series[0].kind: unknown series kind \"donut\" (expected line, smooth or bar)",
+       "bad.json: series[0].kind: unknown series kind \"donut\" (expected line, smooth, bar, area, "
+       "scatter or pie)",
        1},
       {"property given twice",
        "{\"title\": \"a\", \"titleFont\": {\"size\": 9, \"size\": 10}, " + Series + "}",
