@@ -21,8 +21,9 @@ struct TReferenceLine {
   TReferenceOrientation Orientation = roHorizontal;
   double Value = 0.0;
   double Until = std::numeric_limits<double>::quiet_NaN();  ///< NaN: a line, not a band
-  std::string Caption;
-  std::optional<TColor> Color;  ///< the line's or band's colour; dark grey when unset
+  std::string Caption = {};
+  std::optional<TColor> Color =
+      std::nullopt;  ///< the line's or band's colour; dark grey when unset
   friend bool operator==(const TReferenceLine&, const TReferenceLine&) = default;
 };
 
@@ -31,7 +32,7 @@ struct TReferenceLine {
 struct TChartNote {
   double X = 0.0;
   double Y = 0.0;
-  std::string Text;
+  std::string Text = {};
   bool Arrow = false;
   friend bool operator==(const TChartNote&, const TChartNote&) = default;
 };

@@ -262,7 +262,7 @@ class TChartPainter {
   void Series(std::int32_t Index);
   // Business charts.
   void Pie();
-  void ReferenceMarks();
+  void ReferenceMarks(bool Bands);
   void ValueLabels();
   void Notes();
 
@@ -301,8 +301,9 @@ void TChartPainter::Chart() {
   }
   XAxis();
   YAxis();
+  ReferenceMarks(true);  // bands behind the series, lines over them
   AllSeries();
-  ReferenceMarks();
+  ReferenceMarks(false);
   ValueLabels();
   Notes();
 }
@@ -654,7 +655,7 @@ void TChartPainter::Pie() {
   }
 }
 
-void TChartPainter::ReferenceMarks() {
+void TChartPainter::ReferenceMarks(bool Bands) {
   const auto& marks = Chart_.ReferenceLines();
   if (marks.empty()) return;
   TCanvas& Canvas = Canvas_;
@@ -662,12 +663,13 @@ void TChartPainter::ReferenceMarks() {
   Canvas.Brush().SetBitmap(nullptr);
   Canvas.Brush().SetStyle(bsSolid);
   for (const TReferenceLine& mark : marks) {
+    if (std::isfinite(mark.Until) != Bands) continue;
     const bool horizontal = mark.Orientation == roHorizontal;
     if (horizontal ? Layout_.YFactor == 0.0 : Layout_.XAxis.empty()) continue;  // no scale
     const auto at = [&](double v) { return horizontal ? RowOf(v) : ColumnOf(v); };
     const TColor colour = mark.Color.value_or(RGB(96, 96, 96));
     SetPen(Canvas, colour, 1, psDash);
-    Canvas.Brush().SetColor(plume_paint::Tint(colour));
+    Canvas.Brush().SetColor(plume_paint::Tint(plume_paint::Tint(colour)));
     std::optional<std::int32_t> until;
     if (std::isfinite(mark.Until)) until = at(mark.Until);
     if (!std::isfinite(mark.Value)) continue;

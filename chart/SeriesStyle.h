@@ -22,10 +22,11 @@ enum TMarkerShape : std::uint8_t {
 
 /// A series' own choices; an empty field means "as the palette has it".
 struct TSeriesStyle {
-  std::optional<TColor> Color;             ///< pen and fill colour
-  std::optional<std::int32_t> LineWidth;   ///< pen width in pixels, 1 or more
-  std::optional<TPenStyle> LineStyle;      ///< psSolid, psDot, psDash or psDashDot
-  std::optional<TMarkerShape> Marker;      ///< the marker shape, msNone for none
-  std::optional<std::int32_t> MarkerSize;  ///< half the marker's extent in pixels, 1 or more
+  std::optional<TColor> Color = std::nullopt;            ///< pen and fill colour
+  std::optional<std::int32_t> LineWidth = std::nullopt;  ///< pen width in pixels, 1 or more
+  std::optional<TPenStyle> LineStyle = std::nullopt;     ///< psSolid, psDot, psDash or psDashDot
+  std::optional<TMarkerShape> Marker = std::nullopt;     ///< the marker shape, msNone for none
+  std::optional<std::int32_t> MarkerSize =
+      std::nullopt;  ///< half the marker's extent in pixels, 1 or more
   friend bool operator==(const TSeriesStyle&, const TSeriesStyle&) = default;
 };

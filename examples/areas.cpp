@@ -10,11 +10,11 @@ int main(int argc, char** argv) {
   chart.SetTitle("Market share");
   chart.SetAxisXTitle("Year");
   chart.SetAxisYTitle("%");
+  chart.SetAxisXOnePerValue(true);
   chart.SetStacking(stPercent);
   const char* makers[] = {"Alpha", "Beta", "Gamma"};
-  const double units[3][7] = {{50, 48, 45, 40, 38, 35, 30},
-                              {30, 32, 30, 33, 32, 30, 31},
-                              {20, 20, 25, 27, 30, 35, 39}};
+  const double units[3][7] = {
+      {50, 48, 45, 40, 38, 35, 30}, {30, 32, 30, 33, 32, 30, 31}, {20, 20, 25, 27, 30, 35, 39}};
   for (int m = 0; m < 3; ++m) {
     TPlumeSeries* series = chart.AddSeries(skArea);
     series->SetCaption(makers[m]);
