@@ -8,16 +8,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "chart/PaintInternal.h"
+#include "chart/EngineMath.h"
 
-using plume_paint::Clamp32;
+using plume::engine::Saturate;
 
 namespace {
 
 using i64 = std::int64_t;
 
 TRect BoxAt(i64 left, i64 top, TSize text) {
-  return TRect{Clamp32(left), Clamp32(top), Clamp32(left + text.cx), Clamp32(top + text.cy)};
+  return TRect{Saturate(left), Saturate(top), Saturate(left + text.cx), Saturate(top + text.cy)};
 }
 
 bool Overlap(const TRect& a, const TRect& b) {

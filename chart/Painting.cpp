@@ -259,9 +259,10 @@ class TChartPainter {
   void XAxis();
   void YAxis();
   void AllSeries();
-  void Series(std::int32_t Index);
+  void Series(std::int32_t Index, bool AreaEdge = false);
   // Business charts.
   void Pie();
+  void AreaLegendSymbol(std::int32_t Index);
   void ReferenceMarks(bool Bands);
   void ValueLabels();
   void Notes();
@@ -454,6 +455,10 @@ void TChartPainter::AllSeries() {
   for (std::int32_t i = 0; i < count; ++i) {
     if (seriesList[std::size_t(i)]->Kind() == skArea) Series(i);
   }
+  // The edges of stacked areas after all fills, so that no fill covers the edge below it.
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (seriesList[std::size_t(i)]->Kind() == skArea) Series(i, true);
+  }
   for (std::int32_t i = 0; i < count; ++i) {
     if (seriesList[std::size_t(i)]->Kind() == skBar) Series(i);
   }
@@ -463,7 +468,7 @@ void TChartPainter::AllSeries() {
   }
 }
 
-void TChartPainter::Series(std::int32_t Index) {
+void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
   TCanvas& Canvas = Canvas_;
   const TPlumeSeries& series = *Chart_.GetSeries(Index);
   const TSeriesLayout& placed = Placed(Index);
@@ -519,7 +524,13 @@ void TChartPainter::Series(std::int32_t Index) {
         const std::int32_t base = i < placed.Bases.size() ? placed.Bases[i] : Layout_.ZeroPos;
         points[i] = {p.X, p.Y, base, TPlumeSeries::IsPlotted(series.Stored(i))};
       }
-      plume_paint::DrawArea(Canvas, points);
+      if (!AreaEdge) {
+        plume_paint::FillArea(Canvas, points);
+        clip.End();
+        if (Chart_.ShowLegend()) AreaLegendSymbol(Index);
+        return;
+      }
+      plume_paint::DrawAreaEdge(Canvas, points);
       // Markers on an area are white inside, as on a line.
       Canvas.Brush().SetBitmap(nullptr);
       Canvas.Brush().SetColor(clWhite);
@@ -585,15 +596,7 @@ void TChartPainter::Series(std::int32_t Index) {
     InflateRect(box, -2, -2);
     Canvas.Rectangle(box);
   } else if (kind == skArea) {
-    // The area's fill under its edge.
-    ApplySeriesStyleTo(Chart_, Canvas, Index, true);
-    if (own.Color && !Chart_.Monochrome()) Canvas.Pen().SetColor(look.Color);
-    if (!Chart_.Monochrome()) Canvas.Brush().SetColor(plume_paint::Tint(look.Color));
-    Canvas.Pen().SetStyle(psSolid);
-    Canvas.Pen().SetWidth(1);
-    TRect box{Clamp32(L + 10), Clamp32(e), Clamp32(L + 30), Clamp32(e + 20)};
-    InflateRect(box, -2, -2);
-    Canvas.Rectangle(box);
+    // Drawn with the fill.
   } else {
     if (kind != skScatter) {
       Line(Canvas, Clamp32(L + 10), Clamp32(e + 10), Clamp32(L + 30), Clamp32(e + 10));
@@ -631,6 +634,22 @@ std::int32_t TChartPainter::ColumnOf(double X) const {
   const long double t =
       ((long double)X - before.Value) / ((long double)after->Value - before.Value);
   return RoundToInt(before.Px + t * ((long double)after->Px - before.Px));
+}
+
+// The area's fill, framed in its colour, in the series' legend entry.
+void TChartPainter::AreaLegendSymbol(std::int32_t Index) {
+  TCanvas& Canvas = Canvas_;
+  const i64 L = Layout_.LegendRect.Left;
+  const i64 e = i64(Layout_.LegendRect.Top) + Placed(Index).LegendOffset;
+  const TPenStyle style = Canvas.Pen().Style();
+  const std::int32_t width = Canvas.Pen().Width();
+  Canvas.Pen().SetStyle(psSolid);
+  Canvas.Pen().SetWidth(1);
+  TRect box{Clamp32(L + 10), Clamp32(e), Clamp32(L + 30), Clamp32(e + 20)};
+  InflateRect(box, -2, -2);
+  Canvas.Rectangle(box);
+  Canvas.Pen().SetStyle(style);
+  Canvas.Pen().SetWidth(width);
 }
 
 void TChartPainter::Pie() {

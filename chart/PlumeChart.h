@@ -21,7 +21,7 @@
 #include "chart/ChartLayout.h"
 #include "chart/LabelPlacement.h"
 #include "chart/SaveOptions.h"
-#include "chart/SeriesStyle.h"
+#include "chart/SeriesLook.h"
 #include "chart/Stacking.h"
 #include "platform/base/Classes.h"
 #include "platform/base/Types.h"

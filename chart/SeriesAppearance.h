@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "chart/PlumeChart.h"
-#include "chart/SeriesStyle.h"
+#include "chart/SeriesLook.h"
 #include "platform/graphics/GdiObject.h"
 
 /// A diagonal cross in the marker box of X - Size .. X + Size (right column and bottom row

@@ -45,11 +45,19 @@ std::vector<std::vector<TPoint>> AreaPolygons(std::span<const TAreaPoint> Points
   return polygons;
 }
 
-void DrawArea(TCanvas& Canvas, std::span<const TAreaPoint> Points) {
+void FillArea(TCanvas& Canvas, std::span<const TAreaPoint> Points) {
   const TPenStyle style = Canvas.Pen().Style();
   Canvas.Pen().SetStyle(psClear);
   for (const std::vector<TPoint>& polygon : AreaPolygons(Points)) Canvas.Polygon(polygon);
   Canvas.Pen().SetStyle(style);
+}
+
+void DrawArea(TCanvas& Canvas, std::span<const TAreaPoint> Points) {
+  FillArea(Canvas, Points);
+  DrawAreaEdge(Canvas, Points);
+}
+
+void DrawAreaEdge(TCanvas& Canvas, std::span<const TAreaPoint> Points) {
   ForEachRun(Points, [&](std::size_t first, std::size_t end) {
     Canvas.MoveTo(Points[first].X, Points[first].Top);
     for (std::size_t k = first + 1; k < end; ++k) Canvas.LineTo(Points[k].X, Points[k].Top);

@@ -31,8 +31,11 @@ struct TAreaPoint {
 /// the tops left to right and the bases back.
 std::vector<std::vector<TPoint>> AreaPolygons(std::span<const TAreaPoint> Points);
 
-/// Fills the area's polygons with the canvas brush, without outline, then draws its top edge
-/// in the canvas pen (each run of values as one line).
+/// Fills the area's polygons with the canvas brush, without outline.
+void FillArea(TCanvas& Canvas, std::span<const TAreaPoint> Points);
+/// Draws the area's top edge in the canvas pen, each run of values as one line.
+void DrawAreaEdge(TCanvas& Canvas, std::span<const TAreaPoint> Points);
+/// FillArea, then DrawAreaEdge.
 void DrawArea(TCanvas& Canvas, std::span<const TAreaPoint> Points);
 
 /// Halfway between Color and white: the fill of areas and bands in colour, so that the grid

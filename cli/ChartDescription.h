@@ -11,7 +11,7 @@
 #include "chart/Annotations.h"
 #include "chart/LabelPlacement.h"
 #include "chart/PlumeChart.h"
-#include "chart/SeriesStyle.h"
+#include "chart/SeriesLook.h"
 #include "chart/Stacking.h"
 #include "platform/base/Types.h"
 #include "platform/graphics/Font.h"
