@@ -104,6 +104,6 @@ struct TChartLayout {
   /// axes; the pie's circle and slices, and where each slice's legend entry starts below the
   /// top of LegendRect.
   std::int32_t Pie = -1;
-  TPieLayout PieGeometry;
-  std::vector<std::int32_t> SliceLegendOffsets;
+  TPieLayout PieGeometry;                        ///< the pie's circle and slices
+  std::vector<std::int32_t> SliceLegendOffsets;  ///< one per slice, from LegendRect's top
 };

@@ -24,10 +24,10 @@ struct TPieSlice {
 
 /// The pie in pixels: a circle of Radius around Centre, with a hole of HoleRadius (0: a pie).
 struct TPieLayout {
-  TPoint Centre;
-  std::int32_t Radius = 0;
-  std::int32_t HoleRadius = 0;
-  std::vector<TPieSlice> Slices;
+  TPoint Centre;                  ///< the centre of the circle
+  std::int32_t Radius = 0;        ///< the circle's radius in pixels
+  std::int32_t HoleRadius = 0;    ///< the hole's radius; 0 for a pie
+  std::vector<TPieSlice> Slices;  ///< in the order of the values, clockwise
 };
 
 /// The pie of Values inside Area: the largest circle that fits, centred, and one slice per

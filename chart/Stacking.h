@@ -14,14 +14,14 @@ enum TStacking : std::uint8_t { stNone = 0, stStacked = 1, stPercent = 2 };
 /// The band one value covers, in data units: from Base to Top. For a value that is not drawn
 /// (X or Y not finite) both are NaN.
 struct TStackSpan {
-  double Base = 0.0;
-  double Top = 0.0;
+  double Base = 0.0;  ///< where the band starts: the top of what it stands on
+  double Top = 0.0;   ///< where it ends: Base plus the value (or its share)
 };
 
 /// One series' values as the stacking reads them: X and Y in the order they were added.
 struct TStackInput {
-  std::span<const double> X;
-  std::span<const double> Y;
+  std::span<const double> X;  ///< the values' X
+  std::span<const double> Y;  ///< the values' Y, as many as X
 };
 
 /// The band of every value of every series, in the same shape as Series (one vector per series,
