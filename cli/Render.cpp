@@ -66,21 +66,29 @@ std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const st
   return format;
 }
 
-void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format) {
+std::vector<std::uint8_t> RenderChartBytes(TChartDescription& Chart, TChartFormat Format) {
   TChartHost host(Chart);
-  const std::vector<std::uint8_t> bytes = EncodeChart(host, Chart, Format);
-  WriteOutput(Path, bytes);
+  std::vector<std::uint8_t> bytes = EncodeChart(host, Chart, Format);
   // Bars too many for the picture's width are drawn one pixel wide, overlapping: say so, as
   // the picture cannot.
   TPlumeChart& chart = host.Chart();
   const bool bars = std::any_of(chart.SeriesList().begin(), chart.SeriesList().end(),
                                 [](const auto& s) { return s->Kind() == skBar; });
   if (bars && chart.ComputeLayout(chart.Canvas(), Chart.Width, Chart.Height).BarsTooNarrow) {
+    // A batch's job names its output.
+    const std::string where = Chart.Output.empty() ? std::string() : Chart.Output + ": ";
     std::fprintf(stderr,
-                 "plumechart: warning: the bars are narrower than a pixel at %dx%d and are drawn "
-                 "one pixel wide, overlapping; use fewer values, a wider picture or line series\n",
-                 int(Chart.Width), int(Chart.Height));
+                 "plumechart: warning: %sthe bars are narrower than a pixel at %dx%d and are "
+                 "drawn one pixel wide, overlapping; use fewer values, a wider picture or line "
+                 "series\n",
+                 where.c_str(), int(Chart.Width), int(Chart.Height));
   }
+  return bytes;
+}
+
+void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format,
+                 const TFileSaveOptions& Save) {
+  WriteOutput(Path, RenderChartBytes(Chart, Format), Save);
 }
 
 int RunRender(const TRenderOptions& O) {
@@ -92,6 +100,6 @@ int RunRender(const TRenderOptions& O) {
   if (!format) throw UsageError(problem);
   TChartDescription chart = ReadChartFile(O.Input, O.Format);
   ApplyChartOptions(O, chart);
-  RenderChart(chart, O.Output, *format);
+  RenderChart(chart, O.Output, *format, TFileSaveOptions{.AllowInPlace = O.InPlace});
   return ecSuccess;
 }
