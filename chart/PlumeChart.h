@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -333,7 +334,10 @@ class TPlumeSeries : public TObject {
   /// them), so that laying out reads no value twice; after a removal they are scanned anew
   /// when next asked for.
   mutable double MinX_ = 1.7E308, MaxX_ = -1.7E308, MinY_ = 1.7E308, MaxY_ = -1.7E308;
-  mutable bool RangesStale_ = false;
+  /// Set by a removal; the first reader scans, under the lock, as several saves may read the
+  /// ranges at once.
+  mutable std::atomic<bool> RangesStale_ = false;
+  mutable std::mutex RangeLock_;
   TSeriesStyle Style_;
   TValueLabelPosition ValueLabels_ = vlNone;
   double DonutHole_ = 0.0;

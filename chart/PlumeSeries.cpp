@@ -202,6 +202,8 @@ void TPlumeSeries::DropOldest() {
 }
 
 void TPlumeSeries::Rescan() const {
+  const std::lock_guard<std::mutex> lock(RangeLock_);
+  if (!RangesStale_) return;  // another reader scanned first
   MinX_ = MinY_ = kRangeSentinel;
   MaxX_ = MaxY_ = -kRangeSentinel;
   for (std::size_t k = 0; k < ChunkCount(); ++k) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chart/PlumeChart.h"
@@ -322,4 +323,20 @@ TEST(NarrowBars, DrawnOnePixelWideAndReported) {
   OffscreenChart few;
   AddValues(few.Chart(), skBar, {1, 2}, {1, 2});
   EXPECT_FALSE(few.Chart().BarsTooNarrow());
+}
+
+TEST(Removal, SavesAfterADeletionMayRunAtOnce) {
+  // The first save after a removal scans the ranges again; two saves at once must agree.
+  OffscreenChart on;
+  TPlumeChart& chart = on.Chart();
+  chart.BeginUpdate();
+  TPlumeSeries* s = AddValues(chart, skLine, {1, 2, 3, 4}, {5, 50, 7, 8});
+  s->Delete(1);
+  std::vector<std::uint8_t> a, b;
+  std::thread first([&] { a = chart.SaveToBytes(cfPng); });
+  std::thread second([&] { b = chart.SaveToBytes(cfPng); });
+  first.join();
+  second.join();
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(s->GetMaxY(), 8);
 }
