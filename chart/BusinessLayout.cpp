@@ -59,8 +59,19 @@ std::vector<std::string> detail::LegendCaptions(const TPlumeChart& Chart,
     for (const auto& series : Chart.SeriesList()) captions.push_back(series->Caption());
     return captions;
   }
-  const TSeriesValues values = Chart.SeriesList()[std::size_t(Layout.Pie)]->Values();
+  // A layout painted after series or values were removed (while updates are suspended) may
+  // name slices that are gone: they are listed without a caption.
+  const auto& seriesList = Chart.SeriesList();
+  if (std::size_t(Layout.Pie) >= seriesList.size()) {
+    captions.resize(Layout.PieGeometry.Slices.size());
+    return captions;
+  }
+  const TSeriesValues values = seriesList[std::size_t(Layout.Pie)]->Values();
   for (const TPieSlice& slice : Layout.PieGeometry.Slices) {
+    if (slice.Index >= values.size()) {
+      captions.emplace_back();
+      continue;
+    }
     const TXYInfo v = values[slice.Index];
     captions.push_back(v.Name.empty() ? Chart.FormatAxisValue(v.X) : v.Name);
   }

@@ -753,6 +753,8 @@ void TChartPainter::AreaLegendSymbol(std::int32_t Index) {
 
 void TChartPainter::Pie() {
   TCanvas& Canvas = Canvas_;
+  // The pie series may have been deleted since the layout (while updates are suspended).
+  if (std::size_t(Layout_.Pie) >= Chart_.SeriesList().size()) return;
   const TPlumeSeries& series = *Chart_.SeriesList()[std::size_t(Layout_.Pie)];
   // Slice k in the colour or pattern of position k, parted by white lines in colour.
   const auto style = [&](TCanvas& canvas, std::size_t k) {

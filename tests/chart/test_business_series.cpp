@@ -340,3 +340,20 @@ TEST(Removal, SavesAfterADeletionMayRunAtOnce) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(s->GetMaxY(), 8);
 }
+
+TEST(Removal, ALayoutDrawnAfterItsSeriesWentDrawsWhatIsLeft) {
+  // Deleting while updates are suspended keeps the last layout, which a redraw still paints.
+  OffscreenChart on;
+  TPlumeChart& chart = on.Chart();
+  TPlumeSeries* pie = chart.AddSeries(skPie);
+  chart.BeginUpdate();
+  for (int i = 1; i <= 3; ++i) pie->AddXY(i, i, "slice");
+  chart.EndUpdate();
+  chart.BeginUpdate();
+  pie->Delete(2);
+  EXPECT_NO_THROW(chart.Redraw());
+  chart.DeleteSeries(0);
+  EXPECT_NO_THROW(chart.Redraw());
+  chart.EndUpdate();
+  EXPECT_EQ(chart.Layout().Pie, -1);
+}
