@@ -245,7 +245,11 @@ TEST_F(Render, BarsTooManyForThePictureAreDrawnAndWarnedAbout) {
   std::string csv = "month,a,b,c,d,e,f,g,h,i,j\n";
   for (int m = 0; m < 524; ++m) {
     csv += std::to_string(m);
-    for (int s = 0; s < 10; ++s) csv += "," + std::to_string(10 + (m + s) % 7);
+    // Appended piece by piece: GCC 12 at -O3 misreads `"," + std::string` (-Wrestrict).
+    for (int s = 0; s < 10; ++s) {
+      csv += ',';
+      csv += std::to_string(10 + (m + s) % 7);
+    }
     csv += "\n";
   }
   WriteText(dir / "months.csv", csv);
