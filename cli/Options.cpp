@@ -112,6 +112,9 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
       ->check(CLI::IsMember({"none", "stacked", "percent"}));
   render->add_flag("--value-labels", O.ValueLabels,
                    "Write every value at its bar or point (percentages on a pie)");
+  render->add_flag("--no-simplify", O.NoSimplify,
+                   "SVG and PDF: keep every point of dense lines (by default points that move a "
+                   "line by at most a tenth of a pixel are left out)");
   return render;
 }
 
@@ -149,4 +152,5 @@ void ApplyChartOptions(const TRenderOptions& O, TChartDescription& Chart) {
   if (O.ValueLabels) {
     for (TSeriesDescription& s : Chart.Series) s.ValueLabels = vlAbove;
   }
+  if (O.NoSimplify) Chart.Simplify = false;
 }

@@ -33,6 +33,7 @@ struct TRenderOptions {
   std::optional<double> Scale;
   std::optional<std::string> Stacking;  // none, stacked or percent
   bool ValueLabels = false;
+  bool NoSimplify = false;
 };
 
 // Declares the program's options on App; the render subcommand stores into Options.
