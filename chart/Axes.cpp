@@ -220,6 +220,31 @@ bool ScaleAxis(std::int32_t n, std::int64_t pixels, const TRange& range, double&
   return std::isfinite(factor);
 }
 
+// An axis fixed to the range [minimum, maximum] (a view of the chart): the range maps exactly
+// onto the plot, and the ticks are the multiples of the step for the range that lie inside it.
+// Fills the tick values and their pixels from the range's start; false when the range is not
+// a finite, non-empty one or has no finite ticks.
+bool ViewAxis(std::int32_t n, std::int64_t pixels, double minimum, double maximum,
+              std::vector<double>& values, std::vector<std::int32_t>& offsets, double& factor) {
+  if (!(minimum < maximum) || !std::isfinite(minimum) || !std::isfinite(maximum)) return false;
+  double step = 0.0;
+  double start = 0.0;
+  if (!plume::engine::TryCalculateAxisStep(n, step, start, minimum, maximum) || !(step > 0)) {
+    return false;
+  }
+  const long double span = static_cast<long double>(maximum) - minimum;
+  factor = static_cast<double>(static_cast<long double>(pixels) / span);
+  if (!std::isfinite(factor) || factor <= 0) return false;
+  const long double first = std::ceil(static_cast<long double>(minimum) / step) * step;
+  for (std::int32_t j = 0; j <= n; ++j) {
+    const long double v = first + static_cast<long double>(j) * step;
+    if (v > maximum) break;
+    values.push_back(static_cast<double>(v));
+    offsets.push_back(RoundToInt((v - minimum) * factor));
+  }
+  return true;
+}
+
 }  // namespace
 
 void plume::chart::detail::CalculateYAxis(const TPlumeChart& Chart, TChartLayout& Layout) {
@@ -227,6 +252,25 @@ void plume::chart::detail::CalculateYAxis(const TPlumeChart& Chart, TChartLayout
   if (seriesList.empty()) return;
   const std::int64_t h = std::int64_t(Layout.PlotRect.Bottom) - Layout.PlotRect.Top;
   const std::int32_t n = TickCountFor(h);
+  if (Chart.HasViewY()) {
+    std::vector<double> values;
+    std::vector<std::int32_t> offsets;
+    double factor = 0.0;
+    Layout.YMin = 0.0;
+    Layout.YFactor = 0.0;
+    if (!ViewAxis(n, h, Chart.ViewYMin(), Chart.ViewYMax(), values, offsets, factor)) return;
+    Layout.YFactor = factor;
+    Layout.YMin = Chart.ViewYMin();
+    for (std::size_t j = 0; j < values.size(); ++j) {
+      TAxisInfo tick;
+      tick.Value = values[j];
+      tick.Py = offsets[j];
+      tick.Caption = Chart.FormatAxisValue(static_cast<double>(
+          static_cast<long double>(values[j]) / static_cast<long double>(Chart.AxisYScale())));
+      Layout.YAxis.push_back(std::move(tick));
+    }
+    return;
+  }
   // Stacked bars and areas reach as far as their stacks, not their own values.
   const bool stacked = Chart.Stacking() != stNone;
   const auto ownRange = [stacked](const TPlumeSeries& s) {
@@ -330,13 +374,33 @@ void plume::chart::detail::CalculateXAxis(const TPlumeChart& Chart, TChartLayout
   }
 
   const std::int32_t n = TickCountFor(w);
+  Layout.XOffset = plot.Left;
+  if (Chart.HasViewX()) {
+    std::vector<double> values;
+    std::vector<std::int32_t> offsets;
+    double factor = 0.0;
+    Layout.XMin = 0.0;
+    Layout.XFactor = 0.0;
+    if (!ViewAxis(n, w, Chart.ViewXMin(), Chart.ViewXMax(), values, offsets, factor)) return;
+    Layout.XFactor = factor;
+    Layout.XMin = Chart.ViewXMin();
+    for (std::size_t j = 0; j < values.size(); ++j) {
+      TAxisInfo tick;
+      tick.Value = values[j];
+      tick.Py = plot.Bottom;
+      tick.Px = SatAdd(offsets[j], plot.Left);
+      tick.Caption = Chart.FormatAxisValue(static_cast<double>(
+          static_cast<long double>(values[j]) / static_cast<long double>(Chart.AxisXScale())));
+      Layout.XAxis.push_back(std::move(tick));
+    }
+    return;
+  }
   const TRange range = RangeOf(
       seriesList, [](const TPlumeSeries& s) { return s.GetMinX(); },
       [](const TPlumeSeries& s) { return s.GetMaxX(); });
   double step = 0.0;
   double start = 0.0;
   double factor = 0.0;
-  Layout.XOffset = plot.Left;
   if (!range.HasValues() || !ScaleAxis(n, w, range, step, start, factor)) {
     Layout.XMin = 0.0;
     Layout.XFactor = 0.0;

@@ -39,6 +39,7 @@ constexpr std::int32_t kMaxTitlePasses = 8;
 
 void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   ++CalculateRuns_;
+  ++LayoutGeneration_;
   // Text is measured on the control's own canvas, which needs the control's window.
   detail::LayOut(*this, Canvas(), Width, Height, Layout_);
   // Bars need value slots: the mode is forced without a change notification.

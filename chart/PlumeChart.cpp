@@ -206,6 +206,7 @@ void TPlumeChart::ClearSeries() {
   for (auto& series : SeriesList_) series.reset();
   ClearAxes();
   Layout_.Series.clear();
+  ++LayoutGeneration_;
   SeriesList_.clear();
 }
 

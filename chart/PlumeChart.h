@@ -106,6 +106,9 @@ void DrawRotatedText(TCanvas& Canvas, std::int32_t X, std::int32_t Y, const std:
 
 class TPlumeChart;
 class TPlumeSeries;
+namespace plume::engine {
+class TValueIndex;
+}
 
 /// The values of a series as TXYInfo records, read-only, in the order they were added. The
 /// series keeps only X and Y of each value in its array and the names in a side table that
@@ -642,6 +645,69 @@ class TPlumeChart : public TCustomPanel {
   /// DrawChart for any layout of this chart's data (ComputeLayout): what the exports paint.
   void DrawLayout(TCanvas& Canvas, const TChartLayout& Layout) const;
 
+  // Viewing: a fixed range of the axes, and zooming and panning it with the mouse and keys.
+  /// The part of the data shown, per axis: while set, the range [ViewXMin, ViewXMax] (or the
+  /// Y range) fills the plot exactly and its ticks are the round values inside it; while not
+  /// set (the default) the axis covers the data as always. The X view applies to a scaled X
+  /// axis only, not in one-per-value mode. Every layout reads it, so an export of a zoomed
+  /// chart shows what the window shows. SetViewX and SetViewY raise EInvalidOperation unless
+  /// both bounds are finite and the minimum lies below the maximum; they run Changed.
+  ///@{
+  bool HasViewX() const { return HasViewX_; }
+  bool HasViewY() const { return HasViewY_; }
+  double ViewXMin() const { return ViewXMin_; }
+  double ViewXMax() const { return ViewXMax_; }
+  double ViewYMin() const { return ViewYMin_; }
+  double ViewYMax() const { return ViewYMax_; }
+  void SetViewX(double Minimum, double Maximum);
+  void SetViewY(double Minimum, double Maximum);
+  /// Back to the ranges of the data on both axes; runs Changed when a view was set.
+  void ResetView();
+  ///@}
+  /// Zooming from the current layout: ZoomView scales the shown ranges by Factor (below 1
+  /// zooms in) about the client pixel (X, Y), which keeps its values, on the axes asked for;
+  /// PanView moves the shown ranges so that the data moves by (Dx, Dy) pixels; ZoomViewTo
+  /// shows the data inside the client rectangle Area. They do nothing before a layout has
+  /// given the axes a scale, and leave an axis alone that cannot be viewed (X in
+  /// one-per-value mode).
+  ///@{
+  void ZoomView(double Factor, std::int32_t X, std::int32_t Y, bool ZoomX = true,
+                bool ZoomY = true);
+  void PanView(std::int32_t Dx, std::int32_t Dy);
+  void ZoomViewTo(const TRect& Area);
+  ///@}
+  /// Whether the mouse and the keyboard zoom and pan the chart; default false, so that a
+  /// chart reacts to no input of its own. While on: the wheel zooms about the pointer (over
+  /// an axis, that axis only), a left drag pans, a shift+left drag draws a box and zooms to
+  /// it, a double click or Home shows all data again, + and - zoom about the plot's centre
+  /// and the arrow keys pan by a tenth of the plot.
+  ///@{
+  bool Interactive() const { return Interactive_; }
+  void SetInteractive(bool value);
+  ///@}
+  /// The input of the interactive mode; each also runs the control's own handling first.
+  ///@{
+  void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseWheel(TShiftState Shift, std::int32_t WheelDelta, std::int32_t X,
+                  std::int32_t Y) override;
+  void DblClick() override;
+  void KeyDown(std::uint16_t Key, TShiftState Shift) override;
+  ///@}
+
+  // Values under the pointer.
+  /// The drawn value nearest to the client pixel (X, Y), by the distance between pixels, over
+  /// every series of the current layout: the values the layout placed inside the plot
+  /// (PlotRect, edges included). A value farther than MaxDistance pixels does not count. Of
+  /// equally near values the one of the lower series position wins, then the lower index.
+  /// Writes the series' position, the value's index and its record and returns true; false
+  /// (nothing written) when no value lies within reach. The first query after a layout indexes
+  /// each series' pixels once (linear in its values); every query after that costs about
+  /// log(values) per pixel column within reach of the pointer, however dense the data.
+  bool NearestValue(std::int32_t X, std::int32_t Y, std::int32_t MaxDistance,
+                    std::int32_t& SeriesIndex, std::int32_t& ValueIndex, TXYInfo& Value) const;
+
   // Computed state of the last layout.
   /// BrushBitmaps(Index) is the monochrome pattern Index (0 .. 15) once a drawing has loaded it,
   /// nullptr before; raises std::out_of_range outside 0 .. 15.
@@ -741,4 +807,23 @@ class TPlumeChart : public TCustomPanel {
   std::int64_t RedrawRuns_ = 0;
   /// The hidden form of a chart made by CreateOffscreen, its parent; nullptr otherwise.
   std::unique_ptr<TWinControl> OffscreenHost_;
+  /// The view and the interactive mode's drag in progress.
+  ///@{
+  bool HasViewX_ = false;
+  bool HasViewY_ = false;
+  double ViewXMin_ = 0.0, ViewXMax_ = 0.0, ViewYMin_ = 0.0, ViewYMax_ = 0.0;
+  bool Interactive_ = false;
+  enum class TDrag : std::uint8_t { None, Pan, Box } Drag_ = TDrag::None;
+  TPoint DragFrom_, DragAt_;
+  ///@}
+  /// Counts the layouts (and the removals of series), so that what is computed from one
+  /// layout knows when it is out of date.
+  std::uint64_t LayoutGeneration_ = 1;
+  /// NearestValue's pixel index of every series, built on demand for layout NearestIndexOf_.
+  ///@{
+  mutable std::mutex NearestLock_;
+  // Shared pointers free an index where its type is known, so that this header need not know it.
+  mutable std::vector<std::shared_ptr<const plume::engine::TValueIndex>> NearestIndex_;
+  mutable std::uint64_t NearestIndexOf_ = 0;
+  ///@}
 };

@@ -22,7 +22,12 @@ void ApplyFont(TFont& font, const TFontDescription& d) {
 TChartHost::TChartHost(TChartDescription& d)
     : Chart_(TPlumeChart::CreateOffscreen(std::clamp(d.Width, 1, MaxSurfaceSide),
                                           std::clamp(d.Height, 1, MaxSurfaceSide))) {
-  TPlumeChart& chart = *Chart_;
+  FillChart(*Chart_, d);
+  // No EndUpdate: the chart stays suspended and its window is never drawn; the outputs are
+  // laid out and drawn at their own size (TPlumeChart::SaveToBytes).
+}
+
+void FillChart(TPlumeChart& chart, TChartDescription& d) {
   chart.BeginUpdate();  // the settings and values below lay nothing out one by one
   if (d.Color) chart.SetColor(*d.Color);
   if (d.Title) chart.SetTitle(*d.Title);
@@ -52,8 +57,6 @@ TChartHost::TChartHost(TChartDescription& d)
     std::vector<std::pair<double, double>>().swap(s.Points);
     std::vector<std::string>().swap(s.Names);
   }
-  // No EndUpdate: the chart stays suspended and its window is never drawn; the outputs are
-  // laid out and drawn at their own size (TPlumeChart::SaveToBytes).
 }
 
 TChartHost::~TChartHost() = default;
