@@ -414,12 +414,19 @@ TTimeZone TTimeZone::Locate(std::string_view name) {
   bytes.resize(kMaxFileSize + 1);
   file.read(bytes.data(), std::streamsize(bytes.size()));
   bytes.resize(std::size_t(file.gcount()));
+  // A folder of the database opens but reads nothing: it names no zone.
+  if (bytes.empty()) throw EConvertError("Unknown time zone " + quoted);
+  if (bytes.size() > kMaxFileSize) {
+    throw EConvertError("Time zone file " + quoted + " is not valid");
+  }
+  return FromTzif(name, bytes);
+}
+
+TTimeZone TTimeZone::FromTzif(std::string_view name, const std::string& bytes) {
   auto data = std::make_shared<TData>();
   data->Name = std::string(name);
-  if (bytes.size() > kMaxFileSize || !ParseTzif(bytes, *data)) {
-    // A folder of the database opens but reads nothing: it names no zone.
-    if (bytes.empty()) throw EConvertError("Unknown time zone " + quoted);
-    throw EConvertError("Time zone file " + quoted + " is not valid");
+  if (!ParseTzif(bytes, *data)) {
+    throw EConvertError("Time zone file '" + std::string(name) + "' is not valid");
   }
   return TTimeZone(std::move(data));
 }

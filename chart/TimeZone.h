@@ -32,6 +32,10 @@ class TTimeZone {
   /// and EConvertError "Time zone file 'name' is not valid" for a damaged file.
   static TTimeZone Locate(std::string_view name);
 
+  /// The zone in the bytes of a TZif file, named `name`; raises EConvertError "Time zone file
+  /// 'name' is not valid" when they are not one.
+  static TTimeZone FromTzif(std::string_view name, const std::string& bytes);
+
   /// The name the zone was made with ("UTC", "+05:30", "Europe/Berlin").
   [[nodiscard]] const std::string& Name() const;
 
