@@ -137,7 +137,9 @@ TRoundTicks RoundStepTicks(double minimum, double maximum, std::int64_t pixels, 
   result.Minimum = ends.MinimumFixed ? minimum : step.Tick(std::int64_t(kLow));
   result.Maximum = ends.MaximumFixed ? maximum : step.Tick(std::int64_t(kHigh));
   for (auto k = std::int64_t(kLow); k <= std::int64_t(kHigh); ++k) {
-    result.Values.push_back(step.Tick(k));
+    // A fixed end within rounding of a multiple may lie a hair inside it.
+    const double tick = step.Tick(k);
+    if (tick >= result.Minimum && tick <= result.Maximum) result.Values.push_back(tick);
   }
   return result;
 }

@@ -135,6 +135,15 @@ TEST(RoundStepTicks, LieOnMultiplesOfTheStepAndCoverTheData) {
        -1.7e308,
        1.7e308,
        {-1.5e308, -1e308, -5e307, 0, 5e307, 1e308, 1.5e308}},
+      {"no tick outside a fixed end, even within rounding of one",
+       1e-300,
+       1e300,
+       400,
+       {true, false},
+       2e299,
+       1e-300,
+       1e300,
+       {2e299, 4e299, 6e299, 8e299, 1e300}},
       {"a short axis still gets one interval", 0, 7, 20, {}, 10, 0, 10, {0, 10}},
   };
   for (const Row& row : rows) {
