@@ -104,11 +104,18 @@ TRoundTicks RoundStepTicks(double minimum, double maximum, std::int64_t pixels, 
     std::swap(ends.MinimumFixed, ends.MaximumFixed);
   }
   if (minimum == maximum) {
-    // A constant: a range of a tenth of the value either way, or of 1 about zero.
+    // A constant: a range of a tenth of the value either way, or of 1 about zero; a fixed end
+    // stays, and the free one moves twice as far.
     const double delta = minimum == 0.0 ? 1.0 : std::fabs(minimum) / 10.0;
-    minimum -= delta;
-    maximum += delta;
-    ends = {};
+    if (ends.MinimumFixed == ends.MaximumFixed) {
+      minimum -= delta;
+      maximum += delta;
+      ends = {};
+    } else if (ends.MinimumFixed) {
+      maximum += 2 * delta;
+    } else {
+      minimum -= 2 * delta;
+    }
   }
   const long double span = static_cast<long double>(maximum) - minimum;
   const std::int64_t intervals = MaxIntervals(pixels, spacing);

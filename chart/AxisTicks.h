@@ -38,9 +38,10 @@ struct TRangeEnds {
 /// at least `spacing` pixels apart (so at most pixels / spacing intervals, and never fewer than
 /// one). Free ends move out to the next multiple of the step; the step grows until the widened
 /// range still fits. A constant range (minimum = maximum) is widened by a tenth of its value
-/// each way (by 1 about 0). Swapped ends are put in order; non-finite ends give no ticks.
-/// Every tick is an exact multiple k x Step, computed as k times the step's digits over the
-/// power of ten, so 0.1 + 0.2 steps read 0.3 and not 0.30000000000000004.
+/// each way (by 1 about 0), or twice that on its free side when one end is fixed. Swapped ends are
+/// put in order; non-finite ends give no ticks. Every tick is an exact multiple k x Step, computed
+/// as k times the step's digits over the power of ten, so 0.1 + 0.2 steps read 0.3 and not
+/// 0.30000000000000004.
 [[nodiscard]] TRoundTicks RoundStepTicks(double minimum, double maximum, std::int64_t pixels,
                                          TRangeEnds ends = {}, std::int32_t spacing = kTickSpacing);
 
