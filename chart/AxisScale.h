@@ -22,6 +22,12 @@ enum TAxisKind : std::uint8_t {
   akCategory = 2,  ///< one slot per distinct category, in first-seen order
 };
 
+/// The Y axis a series is drawn against.
+enum TSeriesAxis : std::uint8_t {
+  saLeft = 0,   ///< the Y axis on the left of the plot (the default)
+  saRight = 1,  ///< the second Y axis, on the right of the plot
+};
+
 /// One tick of an axis.
 struct TScaleTick {
   double Value = 0.0;   ///< in data units (the slot's index on a category axis)
