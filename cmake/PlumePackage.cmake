@@ -28,6 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcairo2-dev, libpango1.0-dev, zlib1g-dev, pkg-config, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cmake")
+# Time axes read named time zones from the tz database; UTC and fixed offsets need nothing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tzdata")
 # ldconfig after installing or removing shared libraries.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 

@@ -9,7 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config clang-format
   libcairo2-dev libpango1.0-dev libgtk-3-dev zlib1g-dev fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-apps imagemagick emf2svg locales
+  xvfb xauth xdotool x11-utils x11-apps imagemagick emf2svg locales tzdata
   libcli11-dev nlohmann-json3-dev python3-jsonschema librsvg2-bin poppler-utils chromium
 )
 # Packages of single modes (one line each: "mode: packages").
