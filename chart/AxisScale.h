@@ -39,7 +39,7 @@ struct TScaleTick {
 /// How an axis is laid out; the defaults are a linear axis over the data with the chart's own
 /// step search.
 struct TAxisOptions {
-  TAxisKind Kind = akNumber;
+  TAxisKind Kind = akNumber;      ///< numbers or time (categories: BuildCategoryAxis)
   std::optional<double> Minimum;  ///< fixed lower end; unset: from the data
   std::optional<double> Maximum;  ///< fixed upper end; unset: from the data
   bool IncludesZero = false;      ///< a free range is widened to include 0 (linear only)
@@ -54,8 +54,8 @@ struct TAxisOptions {
 
 /// A laid-out axis.
 struct TAxisScale {
-  TAxisKind Kind = akNumber;
-  bool Logarithmic = false;
+  TAxisKind Kind = akNumber;      ///< what the values along the axis are
+  bool Logarithmic = false;       ///< whether values map by their logarithm
   bool Valid = false;             ///< false when there was nothing to scale; nothing maps then
   double Minimum = 0.0;           ///< value at the axis's start (category: -0.5, before slot 0)
   double Maximum = 0.0;           ///< value at its end

@@ -16,8 +16,8 @@ inline constexpr std::int32_t kTickSpacing = 50;
 
 /// Ticks of a linear axis with a round step.
 struct TRoundTicks {
-  double Minimum = 0.0;        ///< the axis's range: the data's range widened to whole steps when
-  double Maximum = 0.0;        ///< it was not fixed
+  double Minimum = 0.0;        ///< the axis's lower end: fixed, or widened to a whole step
+  double Maximum = 0.0;        ///< the axis's upper end: fixed, or widened to a whole step
   double Step = 0.0;           ///< 1, 2, 2.5 or 5 times a power of ten; 0 when there are no ticks
   std::vector<double> Values;  ///< the multiples of Step from Minimum to Maximum, ascending
 };
@@ -25,8 +25,8 @@ struct TRoundTicks {
 /// Which ends of a range are fixed: a fixed end is kept as given, a free one moves out to the
 /// next multiple of the step.
 struct TRangeEnds {
-  bool MinimumFixed = false;
-  bool MaximumFixed = false;
+  bool MinimumFixed = false;  ///< the lower end stays where it is
+  bool MaximumFixed = false;  ///< the upper end stays where it is
 };
 
 /// The round step for a span split into at most `maxIntervals` intervals: the least of 1, 2,
@@ -48,8 +48,8 @@ struct TRangeEnds {
 /// Ticks of a logarithmic axis: powers of ten, and the multiples 2 .. 9 of each decade between
 /// them where there is room.
 struct TLogTicks {
-  double Minimum = 0.0;  ///< the axis's range, positive; free ends widened to whole decades
-  double Maximum = 0.0;
+  double Minimum = 0.0;         ///< the axis's lower end, positive; widened to a decade when free
+  double Maximum = 0.0;         ///< the axis's upper end; widened to a decade when free
   std::int32_t DecadeStep = 0;  ///< decades between two labelled ticks; 0 when there are none
   std::vector<double> Major;    ///< labelled ticks: 10^k for k a multiple of DecadeStep
   std::vector<double> Minor;    ///< unlabelled ticks 2 .. 9 x 10^k, when decades are wide enough
@@ -72,8 +72,8 @@ inline constexpr std::int32_t kMinorTickSpacing = 4;
 
 /// A label on an axis: its left edge and width in pixels along the axis.
 struct TLabelExtent {
-  std::int64_t Left = 0;
-  std::int64_t Width = 0;
+  std::int64_t Left = 0;   ///< first pixel of the label along the axis
+  std::int64_t Width = 0;  ///< pixels the label takes along the axis
 };
 
 /// Which labels to draw so that none touches or overlaps another: from the first on, a label is

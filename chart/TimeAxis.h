@@ -45,8 +45,8 @@ enum TTimeUnit : std::uint8_t {
 
 /// The distance between two ticks: Count units.
 struct TTimeStep {
-  TTimeUnit Unit = tuSecond;
-  std::int32_t Count = 0;  ///< 0 when there are no ticks
+  TTimeUnit Unit = tuSecond;  ///< the calendar unit
+  std::int32_t Count = 0;     ///< 0 when there are no ticks
 };
 
 /// A tick of a time axis.
@@ -57,7 +57,7 @@ struct TTimeTick {
 
 /// The ticks a time axis chose.
 struct TTimeTicks {
-  TTimeStep Step;
+  TTimeStep Step;                ///< the distance between two ticks
   std::vector<TTimeTick> Ticks;  ///< ascending instants within the range
 };
 
