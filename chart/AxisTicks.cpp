@@ -119,7 +119,12 @@ TRoundTicks RoundStepTicks(double minimum, double maximum, std::int64_t pixels, 
   }
   const long double span = static_cast<long double>(maximum) - minimum;
   const std::int64_t intervals = MaxIntervals(pixels, spacing);
-  TStep step = LeastRoundStep(span / static_cast<long double>(intervals));
+  // Neighbouring ticks must be distinct doubles: a step of a few units in the last place of
+  // the ends at least, however many pixels there are.
+  const double magnitude = std::max(std::fabs(minimum), std::fabs(maximum));
+  const long double ulp =
+      std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
+  TStep step = LeastRoundStep(std::max(span / static_cast<long double>(intervals), 4 * ulp));
   long double kLow = 0;
   long double kHigh = 0;
   for (int attempt = 0; attempt < 64; ++attempt, step = step.Next()) {
@@ -146,7 +151,9 @@ TRoundTicks RoundStepTicks(double minimum, double maximum, std::int64_t pixels, 
   for (auto k = std::int64_t(kLow); k <= std::int64_t(kHigh); ++k) {
     // A fixed end within rounding of a multiple may lie a hair inside it.
     const double tick = step.Tick(k);
-    if (tick >= result.Minimum && tick <= result.Maximum) result.Values.push_back(tick);
+    if (tick < result.Minimum || tick > result.Maximum) continue;
+    if (!result.Values.empty() && !(tick > result.Values.back())) continue;
+    result.Values.push_back(tick);
   }
   return result;
 }

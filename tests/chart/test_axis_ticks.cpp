@@ -156,12 +156,19 @@ TEST(RoundStepTicks, LieOnMultiplesOfTheStepAndCoverTheData) {
   }
 }
 
-TEST(RoundStepTicks, NonFiniteEndsGiveNoTicks) {
+TEST(RoundStepTicks, DegenerateRanges) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   EXPECT_TRUE(RoundStepTicks(nan, 1, 400).Values.empty());
   EXPECT_TRUE(RoundStepTicks(0, inf, 400).Values.empty());
   EXPECT_EQ(RoundStepTicks(0, inf, 400).Step, 0.0);
+  // Ends a few units in the last place apart on a long axis: the step stays above the
+  // spacing of doubles, so no two ticks are equal.
+  const auto close = RoundStepTicks(3.186961699248894e-58, 3.186961699248957e-58, 20768);
+  ASSERT_GE(close.Values.size(), 2u);
+  for (std::size_t i = 1; i < close.Values.size(); ++i) {
+    EXPECT_LT(close.Values[i - 1], close.Values[i]);
+  }
 }
 
 TEST(RoundStepTicks, KeepTheirSpacingOnAnyPlot) {
