@@ -10,6 +10,7 @@
 
 #include "chart/EngineMath.h"
 #include "chart/TimeAxis.h"
+#include "platform/base/PixelMath.h"
 #include "platform/graphics/DeviceContext.h"
 
 namespace plume {
@@ -87,6 +88,7 @@ bool RangeToScale(double dataMinimum, double dataMaximum, const TAxisOptions& o,
 }
 
 void Finish(TAxisScale& axis, std::int64_t pixels) {
+  axis.Length = pixels;
   const long double span = axis.Logarithmic ? std::log10(static_cast<long double>(axis.Maximum)) -
                                                   std::log10(static_cast<long double>(axis.Minimum))
                                             : static_cast<long double>(axis.Maximum) - axis.Minimum;
@@ -188,6 +190,29 @@ double TAxisScale::ValueAt(double offset) const {
         std::pow(10.0L, std::log10(static_cast<long double>(Minimum)) + units));
   }
   return static_cast<double>(static_cast<long double>(Minimum) + units);
+}
+
+std::optional<std::int32_t> TAxisScale::PixelOf(double value) const {
+  const double offset = OffsetOf(value);
+  if (std::isnan(offset)) return std::nullopt;
+  return RoundToInt(static_cast<long double>(offset));
+}
+
+std::int32_t TAxisScale::BaseOffset() const {
+  if (!Valid || Logarithmic || Kind != akNumber) return 0;
+  const double zero = std::clamp(OffsetOf(0.0), 0.0, static_cast<double>(Length));
+  return RoundToInt(static_cast<long double>(zero));
+}
+
+std::int32_t TCategoryIndex::Add(std::string_view name) {
+  const auto [slot, added] = Slots_.try_emplace(std::string(name), std::int32_t(Names_.size()));
+  if (added) Names_.emplace_back(name);
+  return slot->second;
+}
+
+std::int32_t TCategoryIndex::Find(std::string_view name) const {
+  const auto slot = Slots_.find(std::string(name));
+  return slot == Slots_.end() ? -1 : slot->second;
 }
 
 TAxisScale BuildAxis(double dataMinimum, double dataMaximum, std::int64_t pixels,

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "chart/AxisTicks.h"
@@ -67,6 +69,28 @@ struct TAxisScale {
   [[nodiscard]] double OffsetOf(double value) const;
   /// The value at a number of pixels from the start (the inverse of OffsetOf).
   [[nodiscard]] double ValueAt(double offset) const;
+  /// OffsetOf rounded to a whole pixel (ties to even), saturated to 32 bits; unset where the
+  /// value has no place.
+  [[nodiscard]] std::optional<std::int32_t> PixelOf(double value) const;
+  /// Where bars start: the offset of 0 on a linear axis, held to the axis's ends when 0 lies
+  /// beyond them; the axis's start on logarithmic, time and category axes.
+  [[nodiscard]] std::int32_t BaseOffset() const;
+  std::int64_t Length = 0;  ///< the axis's length in pixels
+};
+
+/// The slots of a category axis: one per distinct name, numbered in first-seen order.
+class TCategoryIndex {
+ public:
+  /// The slot of a name, made the next one when the name is new.
+  std::int32_t Add(std::string_view name);
+  /// The slot of a name; -1 when it has none.
+  [[nodiscard]] std::int32_t Find(std::string_view name) const;
+  /// The names in slot order.
+  [[nodiscard]] const std::vector<std::string>& Names() const { return Names_; }
+
+ private:
+  std::vector<std::string> Names_;
+  std::unordered_map<std::string, std::int32_t> Slots_;
 };
 
 /// Lays out a numeric or time axis of `pixels` pixels for data from `dataMinimum` to

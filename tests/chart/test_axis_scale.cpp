@@ -157,6 +157,17 @@ TEST(BuildAxis, RangesFromTheOptions) {
       EXPECT_NEAR(axis.ValueAt(t.Offset), t.Value, 1e-9 * std::max(1.0, std::fabs(t.Value)));
     }
   }
+  // Bars stand on 0, or on the end nearer to it when the range leaves it out.
+  TAxisOptions fixed;
+  fixed.Minimum = 50;
+  fixed.Maximum = 100;
+  EXPECT_EQ(BuildAxis(60, 90, 250, fixed).BaseOffset(), 0);
+  fixed.Minimum = -100;
+  fixed.Maximum = -50;
+  EXPECT_EQ(BuildAxis(-90, -60, 250, fixed).BaseOffset(), 250);
+  fixed.Maximum = 150;
+  EXPECT_EQ(BuildAxis(-90, -60, 250, fixed).BaseOffset(), 100);
+  EXPECT_EQ(BuildAxis(-90, -60, 250, fixed).PixelOf(25), 125);
   EXPECT_FALSE(BuildAxis(kNoData, -kNoData, 250, {}).Valid);
   EXPECT_TRUE(std::isnan(BuildAxis(kNoData, -kNoData, 250, {}).OffsetOf(1)));
 }
@@ -250,6 +261,17 @@ TEST(BuildCategoryAxis, OneSlotPerNameLabelledWithIt) {
   EXPECT_EQ(captions[5], "");
   EXPECT_EQ(captions[6], "Item 6");
   EXPECT_FALSE(BuildCategoryAxis({}, 300, o).Valid);
+}
+
+TEST(CategoryIndex, NumbersNamesInFirstSeenOrder) {
+  plume::TCategoryIndex index;
+  EXPECT_EQ(index.Add("trixie"), 0);
+  EXPECT_EQ(index.Add("bookworm"), 1);
+  EXPECT_EQ(index.Add("trixie"), 0);
+  EXPECT_EQ(index.Add(""), 2);  // a value without a name has a slot of its own
+  EXPECT_EQ(index.Find("bookworm"), 1);
+  EXPECT_EQ(index.Find("forky"), -1);
+  EXPECT_EQ(index.Names(), (std::vector<std::string>{"trixie", "bookworm", ""}));
 }
 
 }  // namespace
