@@ -7,7 +7,10 @@ mode=${1:-default}
 
 packages=(
   g++ cmake ninja-build pkg-config clang-format
-  libcairo2-dev libpango1.0-dev libgtk-3-dev zlib1g-dev fonts-liberation2
+  libcairo2-dev libpango1.0-dev libgtk-3-dev zlib1g-dev
+  # Charts ask for Arial-metric fonts (Liberation); DejaVu has the glyphs Liberation lacks
+  # (U+FFFD for text that cannot be shown, among others) and makes "Sans" a sans-serif font.
+  fonts-liberation2 fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick emf2svg locales tzdata
   libcli11-dev nlohmann-json3-dev python3-jsonschema librsvg2-bin poppler-utils chromium
@@ -16,7 +19,8 @@ packages=(
 mode_packages=(
   "thread: clang libclang-rt-14-dev"
   "fuzz: clang libclang-rt-14-dev"
-  "package: dpkg-dev"
+  "package: dpkg-dev debhelper file lintian man-db"
+  "fresh: debootstrap"
   "readers: libreoffice-draw libreoffice-core inkscape"
   "docs: doxygen"
 )
@@ -39,8 +43,13 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 if [ "$(id -u)" -ne 0 ]; then
+  install="apt-get install -y --no-install-recommends ${missing[*]}"
   echo "PlumeChart needs these Debian packages, which are not installed:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  if command -v sudo >/dev/null; then
+    echo "  sudo $install" >&2
+  else
+    echo "  su -c '$install'" >&2
+  fi
   echo "Run that line (or run this script as root), then try again." >&2
   exit 1
 fi

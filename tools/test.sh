@@ -5,10 +5,13 @@
 #   tools/test.sh thread     ThreadSanitizer (Clang): the tests labelled "threads"
 #   tools/test.sh fuzz       every libFuzzer program for 60 s (PLUME_FUZZ_SECONDS), see tools/fuzz.sh
 #   tools/test.sh package    the shared Release build, installed and used as a program would,
-#                            and as a Debian package (installed and purged again: needs root)
+#                            and as Debian packages checked by lintian (installed and purged
+#                            again: needs root)
 #   tools/test.sh readers    the demo chart's metafile in LibreOffice, Inkscape and emf2svg,
 #                            compared with the screen (installs the readers)
 #   tools/test.sh docs       the gallery pictures, the guide's snippets and the API reference
+#   tools/test.sh fresh      the README's set-up (tools/demo.sh, tools/test.sh) on a minimal
+#                            Debian 12 made with debootstrap (needs root), see tools/test-fresh.sh
 # PLUME_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,8 +52,11 @@ case "$config" in
     ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300 -L 'gallery|docs'
     cmake --build build --target docs
     ;;
+  fresh)
+    PLUME_JOBS=$jobs tools/test-fresh.sh
+    ;;
   *)
-    echo "usage: tools/test.sh [default|sanitize|thread|fuzz|package|readers|docs]" >&2
+    echo "usage: tools/test.sh [default|sanitize|thread|fuzz|package|readers|docs|fresh]" >&2
     exit 2
     ;;
 esac
