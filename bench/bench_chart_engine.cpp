@@ -8,16 +8,12 @@
 #include <memory>
 
 #include "chart/PlumeChart.h"
-#include "platform/ui/Forms.h"
 
 namespace {
 
 class ChartFixture {
  public:
-  ChartFixture(std::int64_t n, bool bars) : Form_(std::make_unique<TForm>(nullptr)) {
-    Form_->SetBounds(0, 0, 1400, 1000);
-    Chart_ = TComponent::Create<TPlumeChart>(Form_.get());
-    Chart_->SetParent(Form_.get());
+  ChartFixture(std::int64_t n, bool bars) : Chart_(TPlumeChart::CreateOffscreen(300, 200)) {
     Chart_->BeginUpdate();
     const TSeriesKind kinds[3] = {bars ? skBar : skLine, bars ? skBar : skLine,
                                   bars ? skLine : skSmooth};
@@ -34,8 +30,7 @@ class ChartFixture {
   TPlumeChart& Chart() { return *Chart_; }
 
  private:
-  std::unique_ptr<TForm> Form_;
-  TPlumeChart* Chart_ = nullptr;
+  std::unique_ptr<TPlumeChart> Chart_;
 };
 
 void Run(benchmark::State& state, bool bars) {

@@ -14,7 +14,6 @@
 #include "demo/DemoData.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/RasterSurface.h"
-#include "platform/ui/Forms.h"
 
 namespace {
 std::atomic<std::int64_t> Allocations{0};
@@ -39,15 +38,8 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 struct TBenchChart {
-  TBenchChart() {
-    Form = std::make_unique<TForm>(nullptr);
-    Chart = TComponent::Create<TPlumeChart>(Form.get());
-    Chart->SetParent(Form.get());
-    Chart->SetBounds(0, 0, 800, 600);
-    Chart->BeginUpdate();
-  }
-  std::unique_ptr<TForm> Form;
-  TPlumeChart* Chart = nullptr;
+  TBenchChart() { Chart->BeginUpdate(); }
+  std::unique_ptr<TPlumeChart> Chart = TPlumeChart::CreateOffscreen(800, 600);
 };
 
 void AddDemoData(TPlumeChart& chart) {

@@ -12,21 +12,15 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/RasterSurface.h"
 #include "platform/graphics/VectorSurface.h"
-#include "platform/ui/Forms.h"
 
 namespace {
 
 struct TBenchChart {
   TBenchChart() {
-    Form = std::make_unique<TForm>(nullptr);
-    Chart = TComponent::Create<TPlumeChart>(Form.get());
-    Chart->SetParent(Form.get());
-    Chart->SetBounds(0, 0, 800, 600);
     ApplyDemoSettings(*Chart);
     AddDemoSeries(*Chart);
   }
-  std::unique_ptr<TForm> Form;
-  TPlumeChart* Chart = nullptr;
+  std::unique_ptr<TPlumeChart> Chart = TPlumeChart::CreateOffscreen(800, 600);
 };
 
 // The 1x raster draw alone: DrawChart on an 800 x 600 surface, as the window paints.

@@ -30,7 +30,6 @@
 #include "demo/DemoData.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/RasterSurface.h"
-#include "platform/ui/Forms.h"
 
 namespace {
 
@@ -71,13 +70,7 @@ struct TOptions {
 
 class TLargeChart {
  public:
-  TLargeChart() : Form_(std::make_unique<TForm>(nullptr)) {
-    Form_->SetBounds(0, 0, kWidth, kHeight);
-    Chart_ = TComponent::Create<TPlumeChart>(Form_.get());
-    Chart_->SetParent(Form_.get());
-    Chart_->SetBounds(0, 0, kWidth, kHeight);
-    Chart_->BeginUpdate();
-  }
+  TLargeChart() : Chart_(TPlumeChart::CreateOffscreen(kWidth, kHeight)) { Chart_->BeginUpdate(); }
   TPlumeChart& Chart() { return *Chart_; }
 
   static double Wave(std::int64_t i, int k) {
@@ -105,8 +98,7 @@ class TLargeChart {
   }
 
  private:
-  std::unique_ptr<TForm> Form_;
-  TPlumeChart* Chart_ = nullptr;
+  std::unique_ptr<TPlumeChart> Chart_;
 };
 
 struct TPhaseTimes {
@@ -222,11 +214,7 @@ int RunOnce(std::int64_t n, const TOptions& options, const std::string& savePath
 }
 
 int RunDemo() {
-  TForm form(nullptr);
-  form.SetBounds(0, 0, kWidth, kHeight);
-  auto* chart = TComponent::Create<TPlumeChart>(&form);
-  chart->SetParent(&form);
-  chart->SetBounds(0, 0, kWidth, kHeight);
+  const std::unique_ptr<TPlumeChart> chart = TPlumeChart::CreateOffscreen(kWidth, kHeight);
   chart->BeginUpdate();
   ApplyDemoSettings(*chart);
   AddDemoSeries(*chart);

@@ -12,22 +12,16 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/EmfRecorder.h"
 #include "platform/graphics/Metafile.h"
-#include "platform/ui/Forms.h"
 
 namespace {
 
 struct TDemoChart {
   TDemoChart() {
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(0, 0, 800, 600);
-    Chart = TComponent::Create<TPlumeChart>(Form.get());
-    Chart->SetParent(Form.get());
-    Chart->SetBounds(8, 40, 754, 510);
     ApplyDemoSettings(*Chart);
     AddDemoSeries(*Chart);
   }
-  std::unique_ptr<TForm> Form;
-  TPlumeChart* Chart = nullptr;
+  // The demo's chart: a client area of 752 x 508.
+  std::unique_ptr<TPlumeChart> Chart = TPlumeChart::CreateOffscreen(752, 508);
 };
 
 void BM_CreateMetafileDemo(benchmark::State& state) {

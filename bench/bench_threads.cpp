@@ -12,15 +12,11 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/RasterSurface.h"
-#include "platform/ui/Forms.h"
 
 namespace {
 
 void BuildDrawExportFree() {
-  auto form = std::make_unique<TForm>(nullptr);
-  TPlumeChart* chart = TComponent::Create<TPlumeChart>(form.get());
-  chart->SetParent(form.get());
-  chart->SetBounds(0, 0, 800, 600);
+  const std::unique_ptr<TPlumeChart> chart = TPlumeChart::CreateOffscreen(800, 600);
   chart->BeginUpdate();
   ApplyDemoSettings(*chart);
   AddDemoSeries(*chart);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/EngineMath.h"
+#include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
@@ -171,9 +172,13 @@ void SortValues(std::vector<double>& Values, std::int32_t Low, std::int32_t High
   if (numbersEnd - first > 1) Quicksort(Values, Low, Low + (numbersEnd - first) - 1);
 }
 
+void plume::chart::detail::ClearAxes(TChartLayout& Layout) {
+  Layout.XAxis.clear();
+  Layout.YAxis.clear();
+}
+
 void TPlumeChart::ClearAxes() {
-  XAxis_.clear();
-  YAxis_.clear();
+  plume::chart::detail::ClearAxes(Layout_);
 }
 
 std::string TPlumeChart::FormatAxisValue(double Value) const {
@@ -216,63 +221,69 @@ bool ScaleAxis(std::int32_t n, std::int64_t pixels, const TRange& range, double&
 
 }  // namespace
 
-void TPlumeChart::CalculateYAxis() {
-  if (SeriesList_.empty()) return;
-  const std::int64_t h = std::int64_t(PlotRect_.Bottom) - PlotRect_.Top;
+void plume::chart::detail::CalculateYAxis(const TPlumeChart& Chart, TChartLayout& Layout) {
+  const auto& seriesList = Chart.SeriesList();
+  if (seriesList.empty()) return;
+  const std::int64_t h = std::int64_t(Layout.PlotRect.Bottom) - Layout.PlotRect.Top;
   const std::int32_t n = TickCountFor(h);
   const TRange range = RangeOf(
-      SeriesList_, [](const TPlumeSeries& s) { return s.GetMinY(); },
+      seriesList, [](const TPlumeSeries& s) { return s.GetMinY(); },
       [](const TPlumeSeries& s) { return s.GetMaxY(); });
   double step = 0.0;
   double start = 0.0;
   double factor = 0.0;
   if (!range.HasValues() || !ScaleAxis(n, h, range, step, start, factor)) {
     // Nothing to scale: no ticks, and a zero factor tells hit testing there is no scale.
-    YMin_ = 0.0;
-    YFactor_ = 0.0;
+    Layout.YMin = 0.0;
+    Layout.YFactor = 0.0;
     return;
   }
-  YFactor_ = factor;
-  if (n > 0) YAxis_.reserve(std::size_t(n));
+  Layout.YFactor = factor;
+  if (n > 0) Layout.YAxis.reserve(std::size_t(n));
   for (std::int32_t j = 0; j < n; ++j) {
     const double v = static_cast<double>(static_cast<long double>(j) * step);
     TAxisInfo tick;
     tick.Value = static_cast<double>(static_cast<long double>(start) + v);
-    tick.Py = RoundToInt(static_cast<long double>(v) * YFactor_);
-    tick.Caption = FormatAxisValue(static_cast<double>((static_cast<long double>(start) + v) /
-                                                       static_cast<long double>(AxisYScale_)));
-    YAxis_.push_back(std::move(tick));
+    tick.Py = RoundToInt(static_cast<long double>(v) * Layout.YFactor);
+    tick.Caption = Chart.FormatAxisValue(static_cast<double>(
+        (static_cast<long double>(start) + v) / static_cast<long double>(Chart.AxisYScale())));
+    Layout.YAxis.push_back(std::move(tick));
   }
-  YMin_ = start;
+  Layout.YMin = start;
 }
 
-void TPlumeChart::PlaceYAxis() {
-  ZeroPos_ = -1;
-  for (TAxisInfo& tick : YAxis_) {
-    tick.Px = PlotRect_.Left;
-    tick.Py = SatAdd(PlotRect_.Bottom, -std::int64_t(tick.Py));
-    if (tick.Value == 0.0) ZeroPos_ = tick.Py;
+void plume::chart::detail::PlaceYAxis(TChartLayout& Layout) {
+  const TRect& plot = Layout.PlotRect;
+  Layout.ZeroPos = -1;
+  for (TAxisInfo& tick : Layout.YAxis) {
+    tick.Px = plot.Left;
+    tick.Py = SatAdd(plot.Bottom, -std::int64_t(tick.Py));
+    if (tick.Value == 0.0) Layout.ZeroPos = tick.Py;
   }
-  if (ZeroPos_ == -1) ZeroPos_ = PlotRect_.Bottom;
-  YBase_ = PlotRect_.Bottom;
+  if (Layout.ZeroPos == -1) Layout.ZeroPos = plot.Bottom;
+  Layout.YBase = plot.Bottom;
 }
 
-void TPlumeChart::CalculateXAxis() {
-  if (SeriesList_.empty()) return;
-  BarCount_ = std::int32_t(std::count_if(SeriesList_.begin(), SeriesList_.end(),
-                                         [](const auto& s) { return s->Kind() == skBar; }));
-  // Bars need value slots: the mode is forced without a change notification.
-  if (BarCount_ > 0) AxisXOnePerValue_ = true;
-  const std::int64_t w = std::int64_t(PlotRect_.Right) - PlotRect_.Left;
+void plume::chart::detail::CalculateXAxis(const TPlumeChart& Chart, TChartLayout& Layout) {
+  const auto& seriesList = Chart.SeriesList();
+  if (seriesList.empty()) return;
+  const TRect& plot = Layout.PlotRect;
+  Layout.BarCount = std::int32_t(std::count_if(seriesList.begin(), seriesList.end(),
+                                               [](const auto& s) { return s->Kind() == skBar; }));
+  // Bars need value slots (Calculate forces the chart's AxisXOnePerValue on too).
+  Layout.OnePerValue = Chart.AxisXOnePerValue() || Layout.BarCount > 0;
+  const std::int64_t w = std::int64_t(plot.Right) - plot.Left;
 
-  if (AxisXOnePerValue_) {
+  if (Layout.OnePerValue) {
     std::vector<double> xs;
     std::size_t total = 0;
-    for (const auto& s : SeriesList_) total += s->Values().size();
+    for (const auto& s : seriesList) total += s->Values().size();
     xs.reserve(total);
-    for (const auto& s : SeriesList_) {
-      for (const TXYInfo& v : s->Values()) {
-        if (IsPlottedValue(v)) xs.push_back(v.X);
+    for (const auto& s : seriesList) {
+      for (std::size_t k = 0; k < s->ChunkCount(); ++k) {
+        for (const TPlumeSeries::TStoredValue& v : s->Chunk(k)) {
+          if (TPlumeSeries::IsPlotted(v)) xs.push_back(v.X);
+        }
       }
     }
     if (!xs.empty()) SortValues(xs, 0, std::int32_t(xs.size() - 1));
@@ -287,54 +298,68 @@ void TPlumeChart::CalculateXAxis() {
 
     double slot = 0.0;
     std::int32_t half = 0;
-    if (BarCount_ > 0) {
+    if (Layout.BarCount > 0) {
       slot = static_cast<double>(static_cast<long double>(w) / static_cast<long double>(count));
       half = RoundToInt(static_cast<long double>(slot) / 2.0L);
-      BarSlotWidth_ = RoundToInt(slot);
+      Layout.BarSlotWidth = RoundToInt(slot);
     } else if (count == 1) {
       // A single value has no spacing (W / 0): its tick sits in the middle of the plot.
       half = RoundToInt(static_cast<long double>(w) / 2.0L);
     } else {
       slot = static_cast<double>(static_cast<long double>(w) / static_cast<long double>(count - 1));
     }
-    XAxis_.reserve(count);
+    Layout.XAxis.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
       TAxisInfo tick;
       tick.Value = xs[k];
-      tick.Py = PlotRect_.Bottom;
-      tick.Px = SatAdd(std::int64_t(PlotRect_.Left) + half,
-                       RoundToInt(static_cast<long double>(k) * slot));
-      tick.Caption = FormatAxisValue(static_cast<double>(static_cast<long double>(xs[k]) /
-                                                         static_cast<long double>(AxisXScale_)));
-      XAxis_.push_back(std::move(tick));
+      tick.Py = plot.Bottom;
+      tick.Px =
+          SatAdd(std::int64_t(plot.Left) + half, RoundToInt(static_cast<long double>(k) * slot));
+      tick.Caption = Chart.FormatAxisValue(static_cast<double>(
+          static_cast<long double>(xs[k]) / static_cast<long double>(Chart.AxisXScale())));
+      Layout.XAxis.push_back(std::move(tick));
     }
     return;
   }
 
   const std::int32_t n = TickCountFor(w);
   const TRange range = RangeOf(
-      SeriesList_, [](const TPlumeSeries& s) { return s.GetMinX(); },
+      seriesList, [](const TPlumeSeries& s) { return s.GetMinX(); },
       [](const TPlumeSeries& s) { return s.GetMaxX(); });
   double step = 0.0;
   double start = 0.0;
   double factor = 0.0;
-  XOffset_ = PlotRect_.Left;
+  Layout.XOffset = plot.Left;
   if (!range.HasValues() || !ScaleAxis(n, w, range, step, start, factor)) {
-    XMin_ = 0.0;
-    XFactor_ = 0.0;
+    Layout.XMin = 0.0;
+    Layout.XFactor = 0.0;
     return;
   }
-  XFactor_ = factor;
-  if (n > 0) XAxis_.reserve(std::size_t(n));
+  Layout.XFactor = factor;
+  if (n > 0) Layout.XAxis.reserve(std::size_t(n));
   for (std::int32_t j = 0; j < n; ++j) {
     const double v = static_cast<double>(static_cast<long double>(j) * step);
     TAxisInfo tick;
     tick.Value = static_cast<double>(static_cast<long double>(start) + v);
-    tick.Py = PlotRect_.Bottom;
-    tick.Px = SatAdd(RoundToInt(static_cast<long double>(v) * XFactor_), PlotRect_.Left);
-    tick.Caption = FormatAxisValue(static_cast<double>((static_cast<long double>(start) + v) /
-                                                       static_cast<long double>(AxisXScale_)));
-    XAxis_.push_back(std::move(tick));
+    tick.Py = plot.Bottom;
+    tick.Px = SatAdd(RoundToInt(static_cast<long double>(v) * Layout.XFactor), plot.Left);
+    tick.Caption = Chart.FormatAxisValue(static_cast<double>(
+        (static_cast<long double>(start) + v) / static_cast<long double>(Chart.AxisXScale())));
+    Layout.XAxis.push_back(std::move(tick));
   }
-  XMin_ = start;
+  Layout.XMin = start;
+}
+
+void TPlumeChart::CalculateYAxis() {
+  plume::chart::detail::CalculateYAxis(*this, Layout_);
+}
+
+void TPlumeChart::PlaceYAxis() {
+  plume::chart::detail::PlaceYAxis(Layout_);
+}
+
+void TPlumeChart::CalculateXAxis() {
+  plume::chart::detail::CalculateXAxis(*this, Layout_);
+  // Bars need value slots: the mode is forced without a change notification.
+  if (!SeriesList_.empty() && Layout_.BarCount > 0) AxisXOnePerValue_ = true;
 }

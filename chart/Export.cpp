@@ -8,8 +8,7 @@
 #include "chart/PlumeChart.h"
 #include "platform/base/FileSave.h"
 #include "platform/base/SysUtils.h"
-#include "platform/graphics/RasterSurface.h"
-#include "platform/graphics/VectorSurface.h"
+#include "platform/graphics/PictureSurface.h"
 
 namespace {
 
@@ -74,8 +73,8 @@ std::string Problem(const TSaveJob& job) {
     return Format("Scale %g is outside %g .. %g", job.Scale, MinScale, MaxScale);
   }
   if (job.Format == cfPng) {
-    const std::int64_t w = TVectorSurface::ImageSide(job.Width, job.Scale);
-    const std::int64_t h = TVectorSurface::ImageSide(job.Height, job.Scale);
+    const std::int64_t w = TPictureSurface::ImageSide(job.Width, job.Scale);
+    const std::int64_t h = TPictureSurface::ImageSide(job.Height, job.Scale);
     if (w > MaxSurfaceSide || h > MaxSurfaceSide || w * h > MaxImagePixels) {
       return Format("Image of %lld x %lld pixels is larger than %d pixels a side or %lld in all",
                     static_cast<long long>(w), static_cast<long long>(h), MaxSurfaceSide,
@@ -85,8 +84,9 @@ std::string Problem(const TSaveJob& job) {
   return {};
 }
 
-// Lays the chart out at the given size, lets `draw` draw it, and lays it out for its window
-// again, without repainting it, also when drawing fails (the error then passes on).
+// Lays the chart out at the given size as its current layout, lets `draw` draw it, and lays it
+// out for its window again, without repainting it, also when drawing fails (the error then
+// passes on).
 template <class Draw>
 void DrawAtSize(TPlumeChart& chart, std::int32_t width, std::int32_t height, Draw&& draw) {
   try {
@@ -117,11 +117,11 @@ std::unique_ptr<TMetafile> TPlumeChart::CreateMetafile() {
   DrawAtSize(*this, ExportWidth, ExportHeight, [&] {
     std::int32_t width = ExportWidth;
     std::int32_t height = ExportHeight;
-    if (LegendRect_.Bottom > ExportHeight - LegendBottomMargin) {
-      height = SaturatedSum(LegendRect_.Bottom, LegendBottomMargin);
+    if (Layout_.LegendRect.Bottom > ExportHeight - LegendBottomMargin) {
+      height = SaturatedSum(Layout_.LegendRect.Bottom, LegendBottomMargin);
     }
-    const std::int64_t plotHeight = std::int64_t(PlotRect_.Bottom) - PlotRect_.Top;
-    const std::int64_t plotWidth = std::int64_t(PlotRect_.Right) - PlotRect_.Left;
+    const std::int64_t plotHeight = std::int64_t(Layout_.PlotRect.Bottom) - Layout_.PlotRect.Top;
+    const std::int64_t plotWidth = std::int64_t(Layout_.PlotRect.Right) - Layout_.PlotRect.Left;
     if (plotHeight > plotWidth) width = SaturatedSum(ExportWidth, plotHeight - plotWidth);
     // Never larger than a surface: a legend of thousands of entries is cut at the bottom.
     width = std::min(width, MaxSurfaceSide);
@@ -152,7 +152,7 @@ bool TPlumeChart::FormatFromFileName(const std::string& FileName, TChartFormat& 
   return false;
 }
 
-void TPlumeChart::SaveToFile(const std::string& FileName, const TSaveOptions& Options) {
+void TPlumeChart::SaveToFile(const std::string& FileName, const TSaveOptions& Options) const {
   TChartFormat format = cfPng;
   if (!FormatFromFileName(FileName, format)) {
     const std::size_t dot = FileName.find_last_of("./");
@@ -167,7 +167,7 @@ void TPlumeChart::SaveToFile(const std::string& FileName, const TSaveOptions& Op
 }
 
 void TPlumeChart::SaveToFile(const std::string& FileName, TChartFormat Format,
-                             const TSaveOptions& Options) {
+                             const TSaveOptions& Options) const {
   const std::string problem = Problem(MakeJob(*this, Format, Options));
   if (!problem.empty()) {
     throw EFCreateError(
@@ -184,7 +184,7 @@ void TPlumeChart::SaveToFile(const std::string& FileName, TChartFormat Format,
 }
 
 void TPlumeChart::SaveToStream(std::ostream& Stream, TChartFormat Format,
-                               const TSaveOptions& Options) {
+                               const TSaveOptions& Options) const {
   const std::vector<std::uint8_t> bytes = SaveToBytes(Format, Options);
   Stream.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -192,40 +192,26 @@ void TPlumeChart::SaveToStream(std::ostream& Stream, TChartFormat Format,
 }
 
 // Scale-1 PNGs are the window's pixel-exact raster unless smooth drawing is asked for; every
-// other picture is drawn by the vector surface. EMF is recorded at the chosen size.
+// other picture is drawn anti-aliased or as vectors. EMF is recorded at the chosen size.
 std::vector<std::uint8_t> TPlumeChart::SaveToBytes(TChartFormat Format,
-                                                   const TSaveOptions& Options) {
+                                                   const TSaveOptions& Options) const {
   const TSaveJob job = MakeJob(*this, Format, Options);
   const std::string problem = Problem(job);
   if (!problem.empty()) {
     throw EInvalidOperation(
         ::Format("Cannot save the chart as %s. %s", FormatName(Format), problem.c_str()));
   }
-  std::vector<std::uint8_t> bytes;
-  if (Format == cfEmf) {
-    TMetafile metafile;
-    metafile.SetWidth(job.Width);
-    metafile.SetHeight(job.Height);
-    DrawAtSize(*this, job.Width, job.Height, [&] {
-      TMetafileCanvas canvas(metafile);
-      DrawChart(canvas);
-    });
-    bytes = metafile.Data();
-  } else if (Format == cfPng && job.Scale == 1.0 && !job.Smooth) {
-    TRasterSurface surface(job.Width, job.Height);
-    DrawAtSize(*this, job.Width, job.Height, [&] {
-      TCanvas canvas(&surface);
-      DrawChart(canvas);
-    });
-    bytes = surface.EncodePng();
-  } else {
-    const TVectorFormat kind = Format == cfSvg ? vfSvg : Format == cfPdf ? vfPdf : vfImage;
-    TVectorSurface surface(kind, job.Width, job.Height, job.Scale);
-    DrawAtSize(*this, job.Width, job.Height, [&] {
-      TCanvas canvas(&surface);
-      DrawChart(canvas);
-    });
-    bytes = surface.Finish();
-  }
-  return bytes;
+  // The save's own layout, measured on a canvas of its own: the control, its layout and its
+  // window are only read, so that saves may run on several threads at once.
+  TMeasuringCanvas measure;
+  const TChartLayout layout = ComputeLayout(measure, job.Width, job.Height);
+  const TPictureFormat picture = Format == cfEmf                   ? pfEmf
+                                 : Format == cfSvg                 ? pfSvg
+                                 : Format == cfPdf                 ? pfPdf
+                                 : job.Scale == 1.0 && !job.Smooth ? pfPng
+                                                                   : pfSmoothPng;
+  const std::unique_ptr<TPictureSurface> surface =
+      TPictureSurface::Create(picture, job.Width, job.Height, job.Scale);
+  DrawLayout(surface->Canvas(), layout);
+  return surface->Finish();
 }

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "chart/EngineMath.h"
+#include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
 #include "platform/base/PixelMath.h"
 
@@ -46,13 +47,13 @@ struct TScaledAxes {
   double YMin, YFactor;
   std::int32_t YBase;
 
-  explicit TScaledAxes(const TPlumeChart& chart)
-      : XMin(chart.XMin()),
-        XFactor(chart.XFactor()),
-        XOffset(chart.XOffset()),
-        YMin(chart.YMin()),
-        YFactor(chart.YFactor()),
-        YBase(chart.YBase()) {}
+  explicit TScaledAxes(const TChartLayout& layout)
+      : XMin(layout.XMin),
+        XFactor(layout.XFactor),
+        XOffset(layout.XOffset),
+        YMin(layout.YMin),
+        YFactor(layout.YFactor),
+        YBase(layout.YBase) {}
   std::int32_t Column(double X) const {
     return SatAdd(RoundToPixel((static_cast<long double>(X) - XMin) * XFactor), XOffset);
   }
@@ -66,72 +67,102 @@ struct TScaledAxes {
 
 // Ticks are sorted ascending by value, so the tick of exactly X is found by binary search;
 // among equal tick values the first one counts, as a scan from the left would find it.
-void TPlumeChart::ChartToClient(double X, double Y, std::int32_t& Column, std::int32_t& Row) const {
-  const TScaledAxes axes(*this);
-  if (AxisXOnePerValue_) {
+void plume::chart::detail::ChartToClient(const TChartLayout& Layout, double X, double Y,
+                                         std::int32_t& Column, std::int32_t& Row) {
+  const TScaledAxes axes(Layout);
+  if (Layout.OnePerValue) {
+    const auto& ticks = Layout.XAxis;
     const auto tick =
-        std::lower_bound(XAxis_.begin(), XAxis_.end(), X,
+        std::lower_bound(ticks.begin(), ticks.end(), X,
                          [](const TAxisInfo& info, double value) { return info.Value < value; });
-    if (tick != XAxis_.end() && tick->Value == X) Column = tick->Px;
+    if (tick != ticks.end() && tick->Value == X) Column = tick->Px;
   } else {
     Column = axes.Column(X);
   }
   Row = axes.Row(Y);
 }
 
-void TPlumeChart::CalculateSeries() {
+void TPlumeChart::ChartToClient(double X, double Y, std::int32_t& Column, std::int32_t& Row) const {
+  plume::chart::detail::ChartToClient(Layout_, X, Y, Column, Row);
+}
+
+TRect ValueBounds(const TSeriesLayout& Layout, TSeriesKind Kind,
+                  const TPlumeSeries::TStoredValue& Value, std::size_t Index) {
+  if (!Layout.Placed(Index) || !TPlumeSeries::IsPlotted(Value)) return TRect{};
+  const TPoint p = Layout.Pixels[Index];
+  if (Kind != skBar) {
+    const std::int32_t a = Layout.BoxOffset;
+    return TRect{SatAdd(p.X, -std::int64_t(a)), SatAdd(p.Y, -std::int64_t(a)), SatAdd(p.X, a),
+                 SatAdd(p.Y, a)};
+  }
+  const std::int32_t left = SatAdd(p.X, Layout.BoxOffset);
+  const std::int32_t right = SatAdd(left, Layout.BoxWidth);
+  return Value.Y >= 0 ? TRect{left, p.Y, right, Layout.BoxZero}
+                      : TRect{left, Layout.BoxZero, right, p.Y};
+}
+
+void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayout& Layout) {
   const std::int32_t share =
-      BarCount_ > 0 ? RoundToInt(static_cast<long double>(BarSlotWidth_) / (BarCount_ + 1.0L)) : 0;
+      Layout.BarCount > 0
+          ? RoundToInt(static_cast<long double>(Layout.BarSlotWidth) / (Layout.BarCount + 1.0L))
+          : 0;
+  const auto& seriesList = Chart.SeriesList();
+  Layout.Series.resize(seriesList.size());
   std::int64_t barIndex = 0;
-  for (const auto& seriesPtr : SeriesList_) {
-    TPlumeSeries& series = *seriesPtr;
-    TBSpline& spline = series.Spline();
+  for (std::size_t s = 0; s < seriesList.size(); ++s) {
+    const TPlumeSeries& series = *seriesList[s];
+    TSeriesLayout& placed = Layout.Series[s];
+    TBSpline& spline = placed.Spline;
     spline.Clear();
+    // Every value gets its entry; the room of an earlier layout is reused.
+    placed.Pixels.resize(series.Values().size());
+    TPoint* pixel = placed.Pixels.data();
     switch (series.Kind()) {
       case skLine:
       case skSmooth: {
         const bool smooth = series.Kind() == skSmooth;
-        series.LaidOut_ = series.Count_;
-        series.BoundsA_ = MarkerSize_;  // each value's Bounds: its marker box
+        placed.BoxOffset = Layout.MarkerSize;  // each value's Bounds: its marker box
         // ChartToClient for each value, with the scaled case inline.
-        const TScaledAxes axes(*this);
+        const TScaledAxes axes(Layout);
         for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
-          for (TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
+          for (const TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
+            TPoint& p = *pixel++;
             if (!TPlumeSeries::IsPlotted(v)) {
-              v.Px = v.Py = 0;
+              p = TPoint{0, 0};
               continue;
             }
-            if (AxisXOnePerValue_) {
-              ChartToClient(v.X, v.Y, v.Px, v.Py);
+            if (Layout.OnePerValue) {
+              p = TPoint{0, 0};
+              ChartToClient(Layout, v.X, v.Y, p.X, p.Y);
             } else {
-              v.Px = axes.Column(v.X);
-              v.Py = axes.Row(v.Y);
+              p.X = axes.Column(v.X);
+              p.Y = axes.Row(v.Y);
             }
-            if (smooth) spline.AddPoint(TVertex{float(v.Px), float(v.Py)});
+            if (smooth) spline.AddPoint(TVertex{float(p.X), float(p.Y)});
           }
         }
         if (smooth) {
           spline.SetInterpolated(true);
           spline.SetNumberOfLines(
               Saturate(std::int64_t(spline.NumberOfPoints()) * kSplineLinesPerPoint));
+          // Built now, so that painting the layout only reads the curve.
+          spline.NumberOfVertices();
         }
         break;
       }
       case skBar: {
         // The bars of one X value stand side by side, one share each, centred on the tick.
-        series.BoundsA_ =
-            RoundToInt(share / 2.0L - BarSlotWidth_ / 2.0L +
+        placed.BoxOffset =
+            RoundToInt(share / 2.0L - Layout.BarSlotWidth / 2.0L +
                        static_cast<long double>(barIndex * share) + share * kBarInset);
-        series.BoundsB_ = RoundToInt(share * kBarWidth);
-        series.BoundsZero_ = ZeroPos_;
-        series.LaidOut_ = series.Count_;
+        placed.BoxWidth = RoundToInt(share * kBarWidth);
+        placed.BoxZero = Layout.ZeroPos;
         for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
-          for (TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
-            if (!TPlumeSeries::IsPlotted(v)) {
-              v.Px = v.Py = 0;
-              continue;
-            }
-            ChartToClient(v.X, v.Y, v.Px, v.Py);
+          for (const TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
+            TPoint& p = *pixel++;
+            p = TPoint{0, 0};
+            if (!TPlumeSeries::IsPlotted(v)) continue;
+            ChartToClient(Layout, v.X, v.Y, p.X, p.Y);
           }
         }
         ++barIndex;
@@ -141,38 +172,50 @@ void TPlumeChart::CalculateSeries() {
   }
 }
 
-bool TPlumeChart::ClientToChart(std::int32_t X, std::int32_t Y, double& XValue,
-                                double& YValue) const {
-  if (!PtInRect(PlotRect_, TPoint{X, Y})) return false;
+void TPlumeChart::CalculateSeries() {
+  plume::chart::detail::CalculateSeries(*this, Layout_);
+}
+
+bool plume::chart::detail::ClientToChart(const TChartLayout& Layout, std::int32_t X, std::int32_t Y,
+                                         double& XValue, double& YValue) {
+  if (!PtInRect(Layout.PlotRect, TPoint{X, Y})) return false;
   // Factors of 0: no layout with data has given the axes a scale yet.
-  if (YFactor_ == 0.0 || (!AxisXOnePerValue_ && XFactor_ == 0.0)) return false;
-  if (AxisXOnePerValue_) {
+  if (Layout.YFactor == 0.0 || (!Layout.OnePerValue && Layout.XFactor == 0.0)) return false;
+  if (Layout.OnePerValue) {
+    const auto& ticks = Layout.XAxis;
     // Tick columns never decrease from left to right, so the nearest tick is next to the
     // first tick at or right of X; of equally near ticks the first (leftmost) one wins.
     const auto byColumn = [](const TAxisInfo& info, std::int64_t column) {
       return info.Px < column;
     };
-    const auto right = std::lower_bound(XAxis_.begin(), XAxis_.end(), std::int64_t(X), byColumn);
-    auto best = XAxis_.end();
+    const auto right = std::lower_bound(ticks.begin(), ticks.end(), std::int64_t(X), byColumn);
+    auto best = ticks.end();
     std::int64_t bestDistance = std::numeric_limits<std::int32_t>::max();
-    if (right != XAxis_.begin()) {
+    if (right != ticks.begin()) {
       // The first of the ticks that share the column of the nearest one on the left.
       const auto left =
-          std::lower_bound(XAxis_.begin(), right, std::int64_t(std::prev(right)->Px), byColumn);
+          std::lower_bound(ticks.begin(), right, std::int64_t(std::prev(right)->Px), byColumn);
       const std::int64_t distance = std::int64_t(X) - left->Px;
       if (distance < bestDistance) {
         best = left;
         bestDistance = distance;
       }
     }
-    if (right != XAxis_.end()) {
+    if (right != ticks.end()) {
       const std::int64_t distance = std::int64_t(right->Px) - X;
       if (distance < bestDistance) best = right;
     }
-    if (best != XAxis_.end()) XValue = best->Value;
+    if (best != ticks.end()) XValue = best->Value;
   } else {
-    XValue = static_cast<double>((static_cast<long double>(X) - XOffset_) / XFactor_ + XMin_);
+    XValue = static_cast<double>((static_cast<long double>(X) - Layout.XOffset) / Layout.XFactor +
+                                 Layout.XMin);
   }
-  YValue = static_cast<double>((static_cast<long double>(YBase_) - Y) / YFactor_ + YMin_);
+  YValue = static_cast<double>((static_cast<long double>(Layout.YBase) - Y) / Layout.YFactor +
+                               Layout.YMin);
   return true;
+}
+
+bool TPlumeChart::ClientToChart(std::int32_t X, std::int32_t Y, double& XValue,
+                                double& YValue) const {
+  return plume::chart::detail::ClientToChart(Layout_, X, Y, XValue, YValue);
 }

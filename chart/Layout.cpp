@@ -6,12 +6,14 @@
 #include <string>
 
 #include "chart/EngineMath.h"
+#include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
 
 using plume::engine::SatAdd;
+namespace detail = plume::chart::detail;
 
 namespace {
 
@@ -37,12 +39,105 @@ constexpr std::int32_t kMaxTitlePasses = 8;
 void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   ++CalculateRuns_;
   // Text is measured on the control's own canvas, which needs the control's window.
-  TCanvas& canvas = Canvas();
-  const bool titleShown = ShowTitle_ && !Title_.empty();
+  detail::LayOut(*this, Canvas(), Width, Height, Layout_);
+  // Bars need value slots: the mode is forced without a change notification.
+  if (!SeriesList_.empty() && Layout_.BarCount > 0) AxisXOnePerValue_ = true;
+}
+
+TChartLayout TPlumeChart::ComputeLayout(TCanvas& Measure, std::int32_t Width,
+                                        std::int32_t Height) const {
+  TChartLayout layout;
+  detail::LayOut(*this, Measure, Width, Height, layout);
+  return layout;
+}
+
+namespace {
+
+// Steps up to the X axis: margins, title, the reserves below and left of the plot with the Y
+// axis, and the legend. A titleHeight of -1 measures the title at the full width.
+void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, std::int32_t Height,
+                 bool titleShown, std::int32_t titleHeight, TChartLayout& layout) {
+  detail::ClearAxes(layout);
+  layout.ChartWidth = Width;
+  layout.ChartHeight = Height;
+  layout.MarkerSize =
+      std::max(1, RoundToInt(static_cast<long double>(layout.ChartWidth) * kMarkerFactor));
+  TRect& plot = layout.PlotRect;
+  plot = TRect{kOuterMargin, kOuterMargin, SatAdd(layout.ChartWidth, -kOuterMargin),
+               SatAdd(Height, -kOuterMargin)};
+
+  if (titleShown) {
+    canvas.Font().Assign(chart.TitleFont());
+    // Only the top and the width count for the measurement. The bottom starts on the top, so
+    // that a chart lower than its margins (a plot bottom above its top) cannot turn the
+    // rectangle over and move the title's top away from the top margin.
+    layout.TitleRect = TRect{plot.Left, plot.Top, plot.Right, plot.Top};
+    if (titleHeight < 0) {
+      DrawText(canvas.Handle(), chart.Title(), layout.TitleRect,
+               DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+    } else {
+      layout.TitleRect.Bottom = SatAdd(layout.TitleRect.Top, titleHeight);
+    }
+    plot.Top = SatAdd(layout.TitleRect.Bottom, kTitleGap);
+  } else {
+    layout.TitleRect = TRect{};
+  }
+
+  canvas.Font().Assign(chart.AxisFont());
+  const std::int32_t lineHeight = canvas.TextHeight("Ag");
+  plot.Bottom = SatAdd(plot.Bottom, -(2 * std::int64_t(lineHeight) + kBottomReserveExtra));
+
+  detail::CalculateYAxis(chart, layout);
+  std::int32_t widestLabel = 0;
+  for (const TAxisInfo& tick : layout.YAxis) {
+    widestLabel = std::max(widestLabel, canvas.TextWidth(tick.Caption));
+  }
+  plot.Left = SatAdd(
+      plot.Left, std::int64_t(lineHeight) + kYTitleGap + std::int64_t(widestLabel) + kYLabelGap);
+  layout.TitleRect.Left = plot.Left;
+  detail::PlaceYAxis(layout);
+
+  const auto& seriesList = chart.SeriesList();
+  layout.Series.resize(seriesList.size());
+  if (chart.ShowLegend() && !seriesList.empty()) {
+    canvas.Font().Assign(chart.AxisFont());
+    const std::int64_t legendLine = canvas.TextHeight("Ag");
+    std::int64_t y = kLegendInnerMargin;
+    std::int64_t widest = 0;
+    TStringList lines;
+    for (std::size_t i = 0; i < seriesList.size(); ++i) {
+      layout.Series[i].LegendOffset = plume::engine::Saturate(y);
+      lines.SetText(Trim(seriesList[i]->Caption()));
+      // Only lines that start on some surface are measured: the rest can never be seen.
+      for (std::int32_t line = 0; line < lines.Count() && y + line * legendLine < MaxSurfaceSide;
+           ++line) {
+        widest = std::max<std::int64_t>(widest, canvas.TextWidth(Trim(lines.Strings(line))));
+      }
+      y += std::max<std::int64_t>(kLegendEntryMinHeight, lines.Count() * legendLine);
+      if (i + 1 < seriesList.size()) y += kLegendEntryGap;
+    }
+    widest += kLegendExtraWidth;
+    y += kLegendInnerMargin;
+    layout.LegendRect =
+        TRect{SatAdd(plot.Right, -widest), plot.Top, plot.Right, SatAdd(plot.Top, y)};
+    plot.Right = SatAdd(layout.LegendRect.Left, -kLegendGap);
+  } else {
+    layout.LegendRect = TRect{};
+  }
+
+  if (titleShown) layout.TitleRect.Right = plot.Right;
+}
+
+}  // namespace
+
+void plume::chart::detail::LayOut(const TPlumeChart& Chart, TCanvas& Measure, std::int32_t Width,
+                                  std::int32_t Height, TChartLayout& Layout) {
+  const bool titleShown = Chart.ShowTitle() && !Chart.Title().empty();
 
   // No surface is larger: the layout of a larger size would only cost time and memory.
   Width = std::min(Width, MaxSurfaceSide);
   Height = std::min(Height, MaxSurfaceSide);
+  Layout.OnePerValue = Chart.AxisXOnePerValue();
 
   // The title is drawn wrapped to the width of the plot, which is known only once the Y labels
   // and the legend have their room; its height decides the plot's top, and so the Y labels.
@@ -52,91 +147,18 @@ void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   // fits at once is laid out a single time.
   std::int32_t titleHeight = -1;  // not measured yet
   for (std::int32_t pass = 0;; ++pass) {
-    LayOutAreas(Width, Height, titleShown, titleHeight);
+    LayOutAreas(Chart, Measure, Width, Height, titleShown, titleHeight, Layout);
     if (!titleShown || pass == kMaxTitlePasses) break;
-    canvas.Font().Assign(*TitleFont_);
-    TRect drawn{TitleRect_.Left, TitleRect_.Top, TitleRect_.Right, TitleRect_.Top};
-    DrawText(canvas.Handle(), Title_, drawn, DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+    Measure.Font().Assign(Chart.TitleFont());
+    const TRect& title = Layout.TitleRect;
+    TRect drawn{title.Left, title.Top, title.Right, title.Top};
+    DrawText(Measure.Handle(), Chart.Title(), drawn,
+             DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
     const std::int64_t needed = std::int64_t(drawn.Bottom) - drawn.Top;
-    if (needed <= std::int64_t(TitleRect_.Bottom) - TitleRect_.Top) break;
+    if (needed <= std::int64_t(title.Bottom) - title.Top) break;
     titleHeight = plume::engine::Saturate(needed);
   }
-  canvas.Font().Assign(*AxisFont_);
-  CalculateXAxis();
-  CalculateSeries();
-}
-
-// Steps up to the X axis: margins, title, the reserves below and left of the plot with the Y
-// axis, and the legend. A titleHeight of -1 measures the title at the full width.
-void TPlumeChart::LayOutAreas(std::int32_t Width, std::int32_t Height, bool titleShown,
-                              std::int32_t titleHeight) {
-  TCanvas& canvas = Canvas();
-  ClearAxes();
-  ChartWidth_ = Width;
-  ChartHeight_ = Height;
-  PlotRect_ = TRect{0, 0, ChartWidth_, Height};
-  MarkerSize_ = std::max(1, RoundToInt(static_cast<long double>(ChartWidth_) * kMarkerFactor));
-  PlotRect_ = TRect{kOuterMargin, kOuterMargin, SatAdd(ChartWidth_, -kOuterMargin),
-                    SatAdd(Height, -kOuterMargin)};
-
-  if (titleShown) {
-    canvas.Font().Assign(*TitleFont_);
-    // Only the top and the width count for the measurement. The bottom starts on the top, so
-    // that a chart lower than its margins (a plot bottom above its top) cannot turn the
-    // rectangle over and move the title's top away from the top margin.
-    TitleRect_ = TRect{PlotRect_.Left, PlotRect_.Top, PlotRect_.Right, PlotRect_.Top};
-    if (titleHeight < 0) {
-      DrawText(canvas.Handle(), Title_, TitleRect_,
-               DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
-    } else {
-      TitleRect_.Bottom = SatAdd(TitleRect_.Top, titleHeight);
-    }
-    PlotRect_.Top = SatAdd(TitleRect_.Bottom, kTitleGap);
-  } else {
-    TitleRect_ = TRect{};
-  }
-
-  canvas.Font().Assign(*AxisFont_);
-  const std::int32_t lineHeight = canvas.TextHeight("Ag");
-  PlotRect_.Bottom =
-      SatAdd(PlotRect_.Bottom, -(2 * std::int64_t(lineHeight) + kBottomReserveExtra));
-
-  CalculateYAxis();
-  std::int32_t widestLabel = 0;
-  for (const TAxisInfo& tick : YAxis_) {
-    widestLabel = std::max(widestLabel, canvas.TextWidth(tick.Caption));
-  }
-  PlotRect_.Left = SatAdd(PlotRect_.Left, std::int64_t(lineHeight) + kYTitleGap +
-                                              std::int64_t(widestLabel) + kYLabelGap);
-  TitleRect_.Left = PlotRect_.Left;
-  PlaceYAxis();
-
-  if (ShowLegend_ && !SeriesList_.empty()) {
-    canvas.Font().Assign(*AxisFont_);
-    const std::int64_t legendLine = canvas.TextHeight("Ag");
-    std::int64_t y = kLegendInnerMargin;
-    std::int64_t widest = 0;
-    for (std::size_t i = 0; i < SeriesList_.size(); ++i) {
-      TPlumeSeries& series = *SeriesList_[i];
-      series.LegendOffset_ = plume::engine::Saturate(y);
-      CaptionLines_->SetText(Trim(series.Caption()));
-      // Only lines that start on some surface are measured: the rest can never be seen.
-      for (std::int32_t line = 0;
-           line < CaptionLines_->Count() && y + line * legendLine < MaxSurfaceSide; ++line) {
-        widest =
-            std::max<std::int64_t>(widest, canvas.TextWidth(Trim(CaptionLines_->Strings(line))));
-      }
-      y += std::max<std::int64_t>(kLegendEntryMinHeight, CaptionLines_->Count() * legendLine);
-      if (i + 1 < SeriesList_.size()) y += kLegendEntryGap;
-    }
-    widest += kLegendExtraWidth;
-    y += kLegendInnerMargin;
-    LegendRect_ = TRect{SatAdd(PlotRect_.Right, -widest), PlotRect_.Top, PlotRect_.Right,
-                        SatAdd(PlotRect_.Top, y)};
-    PlotRect_.Right = SatAdd(LegendRect_.Left, -kLegendGap);
-  } else {
-    LegendRect_ = TRect{};
-  }
-
-  if (titleShown) TitleRect_.Right = PlotRect_.Right;
+  Measure.Font().Assign(Chart.AxisFont());
+  CalculateXAxis(Chart, Layout);
+  CalculateSeries(Chart, Layout);
 }

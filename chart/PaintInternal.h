@@ -29,3 +29,9 @@ constexpr std::size_t TableSlot(std::int32_t position, std::int32_t count) {
 // drawn) for any other procedure.
 bool DrawSeriesMarker(TDeviceContext& dc, TMarkerProc proc, std::int32_t X, std::int32_t Y,
                       std::int32_t Size);
+
+// Puts the style of the series at position Index of Chart on Canvas, as
+// TPlumeChart::ApplySeriesStyle does, and returns its marker routine; changes nothing of the
+// chart but loading a pattern it has not loaded yet.
+TMarkerProc ApplySeriesStyleTo(const TPlumeChart& Chart, TCanvas& Canvas, std::int32_t Index,
+                               bool Filled);

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "chart/PaintInternal.h"
@@ -10,7 +9,6 @@
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/graphics/RasterSurface.h"
 
 using plume_paint::Clamp32;
 
@@ -51,6 +49,12 @@ void SetPen(TCanvas& Canvas, TColor color, std::int32_t width, TPenStyle style) 
 void SelectBoldFont(TCanvas& Canvas, const TFont& font) {
   Canvas.Font().Assign(font);
   Canvas.Font().SetStyle(TFontStyles{fsBold});
+}
+
+// The curve of a smooth series in a layout. The layout built it (its vertices exist), so
+// evaluating and drawing it only read it.
+TBSpline& BuiltCurve(const TSeriesLayout& layout) {
+  return const_cast<TBSpline&>(layout.Spline);
 }
 
 // Walks the plotted values of a series in step with the points of its spline (the spline holds
@@ -152,23 +156,25 @@ TRect SeriesArea(const TRect& plot, std::int32_t markerSize) {
 // Whether drawing the series could put a pixel outside `area`: a bar that leaves it, a point
 // whose marker (or line end) does, or a curve whose vertices do; the curve stays within the
 // hull of its vertices.
-bool ReachesOutside(TPlumeSeries& series, const TRect& area, std::int32_t markerSize) {
+bool ReachesOutside(const TPlumeSeries& series, const TSeriesLayout& placed, const TRect& area,
+                    std::int32_t markerSize) {
   const i64 l = area.Left, t = area.Top, r = i64(area.Right) - 1, b = i64(area.Bottom) - 1;
   const bool bars = series.Kind() == skBar;
-  const TSeriesValues values = series.Values();
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (!values.IsPlotted(i)) continue;
+  const std::size_t count = std::min(series.Values().size(), placed.Pixels.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const TPlumeSeries::TStoredValue& value = series.Stored(i);
+    if (!TPlumeSeries::IsPlotted(value)) continue;
     if (bars) {
-      const TRect box = NormalizedRect(values.Bounds(i));
+      const TRect box = NormalizedRect(ValueBounds(placed, skBar, value, i));
       if (box.Left < l || box.Top < t || box.Right > r + 1 || box.Bottom > b + 1) return true;
-    } else if (const TPoint p = values.Pixel(i);
+    } else if (const TPoint p = placed.Pixels[i];
                p.X - i64(markerSize) < l || p.X + i64(markerSize) > r ||
                p.Y - i64(markerSize) < t || p.Y + i64(markerSize) > b) {
       return true;
     }
   }
-  if (series.Kind() != skSmooth || series.Spline().NumberOfLines() <= 0) return false;
-  TBSpline& spline = series.Spline();
+  if (series.Kind() != skSmooth || placed.Spline.NumberOfLines() <= 0) return false;
+  TBSpline& spline = BuiltCurve(placed);
   // The curve stays within the hull of its vertices: when they all lie inside, so does it.
   bool hullInside = true;
   const std::int32_t last = spline.NumberOfVertices() + 1;
@@ -232,27 +238,60 @@ void DrawRotatedText(TCanvas& Canvas, std::int32_t X, std::int32_t Y, const std:
   TextOut(dc, X, Y, Text);
 }
 
-void TPlumeChart::DrawChart(TCanvas& Canvas) {
+namespace {
+
+// The painting of one layout of a chart on one canvas: it reads the chart and the layout and
+// writes only to the canvas.
+class TChartPainter {
+ public:
+  TChartPainter(const TPlumeChart& chart, const TChartLayout& layout, TCanvas& canvas)
+      : Chart_(chart), Layout_(layout), Canvas_(canvas) {}
+
+  void Chart();
+  void Legend();
+  void Title();
+  void XAxis();
+  void YAxis();
+  void AllSeries();
+  void Series(std::int32_t Index);
+
+ private:
+  // The series' part of the layout; a series added after the layout has none and draws no
+  // value.
+  const TSeriesLayout& Placed(std::int32_t Index) const {
+    static const TSeriesLayout kNotPlaced;
+    const auto i = std::size_t(Index);
+    return i < Layout_.Series.size() ? Layout_.Series[i] : kNotPlaced;
+  }
+
+  const TPlumeChart& Chart_;
+  const TChartLayout& Layout_;
+  TCanvas& Canvas_;
+};
+
+void TChartPainter::Chart() {
+  TCanvas& Canvas = Canvas_;
   Canvas.Pen().SetColor(clBlack);
   Canvas.Pen().SetWidth(1);
   // A plain brush: no fill pattern of an earlier drawing on this canvas may reach the ground.
   Canvas.Brush().SetBitmap(nullptr);
   Canvas.Brush().SetStyle(bsSolid);
-  Canvas.Brush().SetColor(Color());
-  Canvas.FillRect(TRect{0, 0, ChartWidth_, ChartHeight_});
-  if (ShowLegend_ && !SeriesList_.empty()) DrawLegend(Canvas);
-  if (ShowTitle_ && !Title_.empty()) DrawTitle(Canvas);
-  DrawXAxis(Canvas);
-  DrawYAxis(Canvas);
-  DrawAllSeries(Canvas);
+  Canvas.Brush().SetColor(Chart_.Color());
+  Canvas.FillRect(TRect{0, 0, Layout_.ChartWidth, Layout_.ChartHeight});
+  if (Chart_.ShowLegend() && !Chart_.SeriesList().empty()) Legend();
+  if (Chart_.ShowTitle() && !Chart_.Title().empty()) Title();
+  XAxis();
+  YAxis();
+  AllSeries();
 }
 
-void TPlumeChart::DrawLegend(TCanvas& Canvas) {
-  const i64 L = LegendRect_.Left, T = LegendRect_.Top, R = LegendRect_.Right,
-            B = LegendRect_.Bottom;
+void TChartPainter::Legend() {
+  TCanvas& Canvas = Canvas_;
+  const TRect& legend = Layout_.LegendRect;
+  const i64 L = legend.Left, T = legend.Top, R = legend.Right, B = legend.Bottom;
   Canvas.Pen().SetWidth(1);
   Canvas.Pen().SetStyle(psSolid);
-  Canvas.Font().Assign(*AxisFont_);
+  Canvas.Font().Assign(Chart_.AxisFont());
   const i64 h = Canvas.TextHeight("Ag");
   const i64 d = (20 - h) / 2;
 
@@ -264,45 +303,52 @@ void TPlumeChart::DrawLegend(TCanvas& Canvas) {
 
   // Frame without fill; the captions too are drawn without background.
   Canvas.Brush().SetStyle(bsClear);
-  Canvas.Rectangle(LegendRect_);
+  Canvas.Rectangle(legend);
 
   const std::int32_t x = Clamp32(L + 32);
-  for (const auto& series : SeriesList_) {
+  TStringList lines;
+  const auto& seriesList = Chart_.SeriesList();
+  for (std::size_t s = 0; s < seriesList.size(); ++s) {
+    const i64 top = T + Placed(std::int32_t(s)).LegendOffset;
     // Entries and lines below the largest surface can never be seen: they are not drawn.
-    if (T + series->LegendOffset() >= MaxSurfaceSide) break;
-    CaptionLines_->SetText(Trim(series->Caption()));
-    i64 y = T + series->LegendOffset();
-    for (std::int32_t i = 0; i < CaptionLines_->Count() && y + d < MaxSurfaceSide; ++i) {
-      Canvas.TextOut(x, Clamp32(y + d), Trim(CaptionLines_->Strings(i)));
+    if (top >= MaxSurfaceSide) break;
+    lines.SetText(Trim(seriesList[s]->Caption()));
+    i64 y = top;
+    for (std::int32_t i = 0; i < lines.Count() && y + d < MaxSurfaceSide; ++i) {
+      Canvas.TextOut(x, Clamp32(y + d), Trim(lines.Strings(i)));
       y += h;
     }
   }
 }
 
-void TPlumeChart::DrawTitle(TCanvas& Canvas) {
-  Canvas.Brush().SetStyle(bsClear);
-  Canvas.Font().Assign(*TitleFont_);
-  TRect r = TitleRect_;
-  DrawText(Canvas.Handle(), Title_, r, DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+void TChartPainter::Title() {
+  Canvas_.Brush().SetStyle(bsClear);
+  Canvas_.Font().Assign(Chart_.TitleFont());
+  TRect r = Layout_.TitleRect;
+  DrawText(Canvas_.Handle(), Chart_.Title(), r, DT_WORDBREAK | DT_VCENTER | DT_CENTER);
 }
 
-void TPlumeChart::DrawXAxis(TCanvas& Canvas) {
-  const i64 L = PlotRect_.Left, T = PlotRect_.Top, R = PlotRect_.Right, B = PlotRect_.Bottom;
+void TChartPainter::XAxis() {
+  TCanvas& Canvas = Canvas_;
+  const TRect& plot = Layout_.PlotRect;
+  const i64 L = plot.Left, T = plot.Top, R = plot.Right, B = plot.Bottom;
   SetPen(Canvas, clBlack, 3, psSolid);
-  Line(Canvas, PlotRect_.Left, PlotRect_.Bottom, PlotRect_.Right, PlotRect_.Bottom);
+  Line(Canvas, plot.Left, plot.Bottom, plot.Right, plot.Bottom);
 
-  SelectBoldFont(Canvas, *AxisFont_);
-  const i64 tw = Canvas.TextWidth(AxisXTitle_);
+  const std::string& title = Chart_.AxisXTitle();
+  SelectBoldFont(Canvas, Chart_.AxisFont());
+  const i64 tw = Canvas.TextWidth(title);
   const i64 hb = Canvas.TextHeight("Ag");
-  Canvas.TextOut(Clamp32(L + (R - L - tw) / 2), Clamp32(B + 14 + hb), AxisXTitle_);
+  Canvas.TextOut(Clamp32(L + (R - L - tw) / 2), Clamp32(B + 14 + hb), title);
 
-  Canvas.Font().Assign(*AxisFont_);
+  Canvas.Font().Assign(Chart_.AxisFont());
   SetPen(Canvas, clBlack, 1, psSolid);
   // A label is drawn only when its left edge lies strictly right of the end of the label drawn
   // before it, so that no two labels touch; the first label must start right of column 0.
   i64 last = 0;
   const std::int32_t labelTop = Clamp32(B + 4);
-  for (const TAxisInfo& tick : XAxis_) {
+  const std::vector<TAxisInfo>& ticks = Layout_.XAxis;
+  for (const TAxisInfo& tick : ticks) {
     // A label's left edge is never right of its tick, so a tick at or left of the end of the
     // previous label needs no measuring: its label is skipped either way.
     if (tick.Px > last) {
@@ -316,40 +362,44 @@ void TPlumeChart::DrawXAxis(TCanvas& Canvas) {
     Line(Canvas, tick.Px, tick.Py, tick.Px, Clamp32(i64(tick.Py) + 2));
   }
 
-  if (ShowXGrid_) {
+  if (Chart_.ShowXGrid()) {
     Canvas.Pen().SetStyle(psDot);
     Canvas.Pen().SetColor(clGray);
     // Inner ticks only: the first and the last lie on the frame.
-    for (std::size_t i = 1; i + 1 < XAxis_.size(); ++i) {
-      Line(Canvas, XAxis_[i].Px, XAxis_[i].Py, XAxis_[i].Px, Clamp32(T));
+    for (std::size_t i = 1; i + 1 < ticks.size(); ++i) {
+      Line(Canvas, ticks[i].Px, ticks[i].Py, ticks[i].Px, Clamp32(T));
     }
     Canvas.Pen().SetColor(clBlack);
   }
 }
 
-void TPlumeChart::DrawYAxis(TCanvas& Canvas) {
-  const i64 L = PlotRect_.Left, T = PlotRect_.Top, R = PlotRect_.Right, B = PlotRect_.Bottom;
+void TChartPainter::YAxis() {
+  TCanvas& Canvas = Canvas_;
+  const TRect& plot = Layout_.PlotRect;
+  const i64 L = plot.Left, T = plot.Top, R = plot.Right, B = plot.Bottom;
   SetPen(Canvas, clBlack, 3, psSolid);
-  Line(Canvas, PlotRect_.Left, PlotRect_.Top, PlotRect_.Left, PlotRect_.Bottom);
+  Line(Canvas, plot.Left, plot.Top, plot.Left, plot.Bottom);
 
-  SelectBoldFont(Canvas, *AxisFont_);
-  const i64 tw = Canvas.TextWidth(AxisYTitle_);
-  DrawRotatedText(Canvas, 20, Clamp32(B - (B - T - tw) / 2), AxisYTitle_, 90);
+  const std::string& title = Chart_.AxisYTitle();
+  SelectBoldFont(Canvas, Chart_.AxisFont());
+  const i64 tw = Canvas.TextWidth(title);
+  DrawRotatedText(Canvas, 20, Clamp32(B - (B - T - tw) / 2), title, 90);
 
-  Canvas.Font().Assign(*AxisFont_);
+  Canvas.Font().Assign(Chart_.AxisFont());
   SetPen(Canvas, clBlack, 1, psSolid);
   // Every label is drawn, right-aligned 4 pixels left of the axis and centred on its tick.
-  for (const TAxisInfo& tick : YAxis_) {
+  const std::vector<TAxisInfo>& ticks = Layout_.YAxis;
+  for (const TAxisInfo& tick : ticks) {
     const i64 w = Canvas.TextWidth(tick.Caption);
     const i64 th = Canvas.TextHeight(tick.Caption);
     Canvas.TextOut(Clamp32(L - 4 - w), Clamp32(tick.Py - th / 2), tick.Caption);
     Line(Canvas, Clamp32(i64(tick.Px) - 2), tick.Py, tick.Px, tick.Py);
   }
 
-  if (ShowYGrid_) {
+  if (Chart_.ShowYGrid()) {
     // Inner ticks only; the line at the value 0 is the solid black zero line.
-    for (std::size_t i = 1; i + 1 < YAxis_.size(); ++i) {
-      const TAxisInfo& tick = YAxis_[i];
+    for (std::size_t i = 1; i + 1 < ticks.size(); ++i) {
+      const TAxisInfo& tick = ticks[i];
       if (tick.Value == 0.0) {
         Canvas.Pen().SetStyle(psSolid);
         Canvas.Pen().SetColor(clBlack);
@@ -363,105 +413,154 @@ void TPlumeChart::DrawYAxis(TCanvas& Canvas) {
   }
 }
 
-void TPlumeChart::DrawAllSeries(TCanvas& Canvas) {
+void TChartPainter::AllSeries() {
+  TCanvas& Canvas = Canvas_;
+  const TRect& plot = Layout_.PlotRect;
   Canvas.Brush().SetStyle(bsClear);
   Canvas.Pen().SetStyle(psSolid);
   Canvas.Pen().SetWidth(1);
   // The top and right edges of the frame; the left and bottom ones are the axes.
-  Canvas.MoveTo(PlotRect_.Left, PlotRect_.Top);
-  Canvas.LineTo(PlotRect_.Right, PlotRect_.Top);
-  Canvas.LineTo(PlotRect_.Right, PlotRect_.Bottom);
+  Canvas.MoveTo(plot.Left, plot.Top);
+  Canvas.LineTo(plot.Right, plot.Top);
+  Canvas.LineTo(plot.Right, plot.Bottom);
 
   // Bars first, so that lines and curves always lie on top of them.
-  const auto count = std::int32_t(SeriesList_.size());
+  const auto& seriesList = Chart_.SeriesList();
+  const auto count = std::int32_t(seriesList.size());
   for (std::int32_t i = 0; i < count; ++i) {
-    if (SeriesList_[std::size_t(i)]->Kind() == skBar) DrawSeries(Canvas, i);
+    if (seriesList[std::size_t(i)]->Kind() == skBar) Series(i);
   }
   for (std::int32_t i = 0; i < count; ++i) {
-    if (SeriesList_[std::size_t(i)]->Kind() != skBar) DrawSeries(Canvas, i);
+    if (seriesList[std::size_t(i)]->Kind() != skBar) Series(i);
   }
 }
 
-void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) {
-  TPlumeSeries& series = *GetSeries(Index);
+void TChartPainter::Series(std::int32_t Index) {
+  TCanvas& Canvas = Canvas_;
+  const TPlumeSeries& series = *Chart_.GetSeries(Index);
+  const TSeriesLayout& placed = Placed(Index);
   const TSeriesKind kind = series.Kind();
-  ApplySeriesStyle(Canvas, Index, kind == skBar);
+  const TMarkerProc marker = ApplySeriesStyleTo(Chart_, Canvas, Index, kind == skBar);
   if (kind != skBar && kind != skLine && kind != skSmooth) return;  // nothing to draw
   const TSeriesValues values = series.Values();
-  const std::size_t count = series.Count_;
+  // Only the values the layout placed are drawn; a value added after it waits for the next.
+  const std::size_t count = std::min(values.size(), placed.Pixels.size());
+  const std::int32_t markerSize = Layout_.MarkerSize;
   // Values beyond the axes are cut off at the plot's edge. Only a series that reaches beyond
   // it is clipped, so every other one is recorded exactly as before.
-  const TRect area = SeriesArea(PlotRect_, MarkerSize_);
-  TSeriesClip clip(Canvas, area, ReachesOutside(series, area, MarkerSize_));
+  const TRect area = SeriesArea(Layout_.PlotRect, markerSize);
+  TSeriesClip clip(Canvas, area, ReachesOutside(series, placed, area, markerSize));
 
   // The loops over the values draw straight on the device context, which Handle() gives with
   // the canvas's pen and brush selected: nothing changes them while a loop runs, so this is
-  // what drawing each value through the canvas would do, without its check per call. On a
-  // raster surface, where nothing blends, a line step that stays on its pixel draws nothing
-  // and a marker drawn again where the one before it was drawn changes no pixel, so dense
-  // data skips them; other device contexts (metafiles, and surfaces derived from the raster
-  // surface, which may watch the calls) get every call.
-  const TDeviceContext* handle = Canvas.Handle();
-  const bool raster = typeid(*handle) == typeid(TRasterSurface);
+  // what drawing each value through the canvas would do, without its check per call. Where the
+  // surface says that drawing the same again changes nothing, a line step that stays on its
+  // pixel and a marker drawn again where the one before it was drawn are left out, so dense
+  // data skips them.
+  TDeviceContext& dc = *Canvas.Handle();
+  const bool skipRepeats = dc.RepeatsChangeNothing();
+  const TPoint* pixels = placed.Pixels.data();
   if (kind == skBar) {
-    TDeviceContext& dc = *Canvas.Handle();
     for (std::size_t i = 0; i < count; ++i) {
-      if (TPlumeSeries::IsPlotted(series.Stored(i))) dc.Rectangle(series.BoundsOf(i));
+      const TPlumeSeries::TStoredValue& value = series.Stored(i);
+      if (TPlumeSeries::IsPlotted(value)) dc.Rectangle(ValueBounds(placed, skBar, value, i));
     }
   } else {
     if (kind == skLine) {
-      TDeviceContext& dc = *Canvas.Handle();
       // The line breaks at a value that cannot be drawn and starts again after it.
       bool joined = false;
       TPoint at{};  // the pen's position while joined
-      for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
+      std::size_t i = 0;
+      for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
         for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
+          if (i == count) break;
+          const TPoint p = pixels[i++];
           if (!TPlumeSeries::IsPlotted(value)) {
             joined = false;
           } else if (joined) {
-            if (raster && value.Px == at.X && value.Py == at.Y) continue;
-            dc.LineTo(value.Px, value.Py);
-            at = TPoint{value.Px, value.Py};
+            if (skipRepeats && p == at) continue;
+            dc.LineTo(p.X, p.Y);
+            at = p;
           } else {
-            at = TPoint{value.Px, value.Py};
-            dc.MoveTo(value.Px, value.Py);
+            at = p;
+            dc.MoveTo(p.X, p.Y);
             joined = true;
           }
         }
       }
-    } else if (series.Spline().NumberOfPoints() >= 2 && series.Spline().NumberOfLines() > 0 &&
-               HasUnplottedValues(values)) {
-      DrawSplineWithGaps(Canvas, series.Spline(), values);
     } else {
-      series.Spline().Draw(Canvas);
+      TBSpline& spline = BuiltCurve(placed);
+      if (spline.NumberOfPoints() >= 2 && spline.NumberOfLines() > 0 &&
+          HasUnplottedValues(values)) {
+        DrawSplineWithGaps(Canvas, spline, values);
+      } else {
+        spline.Draw(Canvas);
+      }
     }
     // Markers on top of the line or curve, white inside.
     if (series.ShowMarkers()) {
-      TDeviceContext& dc = *Canvas.Handle();
+      TDeviceContext& markers = *Canvas.Handle();
       bool drawn = false;  // the last value drew one of the series markers at `at`
       TPoint at{};
-      for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
+      std::size_t i = 0;
+      for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
         for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
+          if (i == count) break;
+          const TPoint p = pixels[i++];
           if (!TPlumeSeries::IsPlotted(value)) continue;
-          if (raster && drawn && value.Px == at.X && value.Py == at.Y) continue;
-          drawn = DrawSeriesMarker(dc, MarkerProc_, value.Px, value.Py, MarkerSize_);
-          at = TPoint{value.Px, value.Py};
-          if (!drawn) MarkerProc_(Canvas, value.Px, value.Py, MarkerSize_);
+          if (skipRepeats && drawn && p == at) continue;
+          drawn = DrawSeriesMarker(markers, marker, p.X, p.Y, markerSize);
+          at = p;
+          if (!drawn) marker(Canvas, p.X, p.Y, markerSize);
         }
       }
     }
   }
   clip.End();
 
-  if (!ShowLegend_) return;
-  const i64 L = LegendRect_.Left;
-  const i64 e = i64(LegendRect_.Top) + series.LegendOffset();
+  if (!Chart_.ShowLegend()) return;
+  const i64 L = Layout_.LegendRect.Left;
+  const i64 e = i64(Layout_.LegendRect.Top) + placed.LegendOffset;
   if (kind == skBar) {
     TRect box{Clamp32(L + 10), Clamp32(e), Clamp32(L + 30), Clamp32(e + 20)};
     InflateRect(box, -2, -2);
     Canvas.Rectangle(box);
   } else {
     Line(Canvas, Clamp32(L + 10), Clamp32(e + 10), Clamp32(L + 30), Clamp32(e + 10));
-    if (series.ShowMarkers()) MarkerProc_(Canvas, Clamp32(L + 20), Clamp32(e + 10), MarkerSize_);
+    if (series.ShowMarkers()) marker(Canvas, Clamp32(L + 20), Clamp32(e + 10), markerSize);
   }
+}
+
+}  // namespace
+
+void TPlumeChart::DrawChart(TCanvas& Canvas) const {
+  TChartPainter(*this, Layout_, Canvas).Chart();
+}
+
+void TPlumeChart::DrawLayout(TCanvas& Canvas, const TChartLayout& Layout) const {
+  TChartPainter(*this, Layout, Canvas).Chart();
+}
+
+void TPlumeChart::DrawLegend(TCanvas& Canvas) const {
+  TChartPainter(*this, Layout_, Canvas).Legend();
+}
+
+void TPlumeChart::DrawTitle(TCanvas& Canvas) const {
+  TChartPainter(*this, Layout_, Canvas).Title();
+}
+
+void TPlumeChart::DrawXAxis(TCanvas& Canvas) const {
+  TChartPainter(*this, Layout_, Canvas).XAxis();
+}
+
+void TPlumeChart::DrawYAxis(TCanvas& Canvas) const {
+  TChartPainter(*this, Layout_, Canvas).YAxis();
+}
+
+void TPlumeChart::DrawAllSeries(TCanvas& Canvas) const {
+  TChartPainter(*this, Layout_, Canvas).AllSeries();
+}
+
+void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) const {
+  TChartPainter(*this, Layout_, Canvas).Series(Index);
 }

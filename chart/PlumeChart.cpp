@@ -7,13 +7,13 @@
 #include <string>
 
 #include "platform/base/SysUtils.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/WindowBackend.h"
 
 TPlumeChart::TPlumeChart(TComponent* AOwner) : TCustomPanel(AOwner) {
   SetParentColor(false);
   SetParentBackground(false);
   SetParentFont(false);
-  CaptionLines_ = std::make_unique<TStringList>();
   SetWidth(300);
   SetHeight(200);
   SetColor(clWhite);
@@ -46,7 +46,25 @@ TPlumeChart::~TPlumeChart() {
   ClearSeries();
   TitleFont_.reset();
   AxisFont_.reset();
-  CaptionLines_.reset();
+  // The hidden form of an offscreen chart goes last; it lets go of the chart as it goes.
+  OffscreenHost_.reset();
+}
+
+std::unique_ptr<TPlumeChart> TPlumeChart::CreateOffscreen(std::int32_t Width, std::int32_t Height) {
+  if (Width < 1 || Height < 1 || Width > MaxSurfaceSide || Height > MaxSurfaceSide) {
+    throw EInvalidOperation(
+        Format("Cannot create an offscreen chart of %d x %d pixels: each "
+               "side must lie in 1 .. %d",
+               Width, Height, MaxSurfaceSide));
+  }
+  auto host = std::make_unique<TForm>(nullptr);
+  host->SetBounds(0, 0, Width, Height);
+  auto chart = std::make_unique<TPlumeChart>(nullptr);
+  chart->SetParent(host.get());
+  chart->SetBorderStyle(bsNone);  // no frame: the client area is the whole control
+  chart->SetBounds(0, 0, Width, Height);
+  chart->OffscreenHost_ = std::move(host);
+  return chart;
 }
 
 // --- Properties ----------------------------------------------------------------------------
@@ -172,6 +190,7 @@ void TPlumeChart::WMEraseBkgnd(TWMEraseBkgnd& Message) {
 // --- Series --------------------------------------------------------------------------------
 
 TPlumeSeries* TPlumeChart::AddSeries(TSeriesKind Kind) {
+  // The series takes the position it gets here (its Position) from SeriesCount.
   SeriesList_.push_back(std::make_unique<TPlumeSeries>(this, Kind));
   return SeriesList_.back().get();
 }
@@ -186,5 +205,6 @@ TPlumeSeries* TPlumeChart::GetSeries(std::int32_t Index) const {
 void TPlumeChart::ClearSeries() {
   for (auto& series : SeriesList_) series.reset();
   ClearAxes();
+  Layout_.Series.clear();
   SeriesList_.clear();
 }

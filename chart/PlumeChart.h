@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "chart/ChartLayout.h"
 #include "chart/SaveOptions.h"
 #include "platform/base/Classes.h"
 #include "platform/base/Types.h"
@@ -45,17 +47,6 @@ struct TXYInfo {
 /// drawn: the layout gives a value with a NaN or infinite coordinate Px = Py = 0 and an empty
 /// Bounds.
 bool IsPlottedValue(const TXYInfo& Value);
-
-/// One axis tick.
-/// Labels are the tick values divided by the axis scale (TPlumeChart::AxisXScale,
-/// TPlumeChart::AxisYScale), with at most two decimals.
-struct TAxisInfo {
-  double Value = 0.0;   ///< tick value in data units (not divided by the axis scale); in scaled X
-                        ///< mode not filled in
-  std::int32_t Px = 0;  ///< pixel column of the tick in client coordinates
-  std::int32_t Py = 0;  ///< pixel row of the tick in client coordinates
-  std::string Caption;  ///< the label drawn beside the tick
-};
 
 /// Draws one point marker centred at (X, Y) with half extent Size, outlined with the canvas pen
 /// and filled with its brush; changes no canvas setting.
@@ -101,10 +92,10 @@ class TPlumeChart;
 class TPlumeSeries;
 
 /// The values of a series as TXYInfo records, read-only, in the order they were added. The
-/// series keeps only X, Y, Px and Py of each value in its array: a record's Bounds is computed
-/// on access from Px and Py with the marker size or bar geometry of the layout that placed the
-/// value, and its Name comes from a side table that holds only names that are not empty. So a
-/// record is a value, not a reference into the series; it stays valid when the series changes.
+/// series keeps only X and Y of each value in its array and the names in a side table that
+/// holds only names that are not empty; Px, Py and Bounds come from the chart's current layout
+/// (TPlumeChart::Layout), and are 0 and empty for a value that layout did not place. So a record
+/// is a value, not a reference into the series; it stays valid when the series changes.
 class TSeriesValues {
  public:
   /// Walks the values from the first to the last; dereferencing gives a TXYInfo by value.
@@ -174,9 +165,11 @@ class TSeriesValues {
   const TPlumeSeries* Series_;
 };
 
-/// One data series of a chart: its kind, its caption in the legend, its values in the order they
-/// were added, and the spline that a smooth series draws. Created by TPlumeChart::AddSeries and
-/// owned by the chart, which frees it with itself.
+/// One data series of a chart: its kind, its caption in the legend and its values in the order
+/// they were added. Created by TPlumeChart::AddSeries and owned by the chart, which frees it
+/// with itself. What a layout computes for the series (pixel positions, the legend entry, the
+/// curve of a smooth series) belongs to the layout (TSeriesLayout); the accessors below read
+/// the chart's current one.
 class TPlumeSeries : public TObject {
  public:
   /// A series of AChart of the given kind, caption "Series", no values. Only
@@ -222,61 +215,60 @@ class TPlumeSeries : public TObject {
   ///@}
 
   /// Distance in pixels from the top of the chart's LegendRect to this series' legend entry, as
-  /// computed by the last layout.
-  std::int32_t LegendOffset() const { return LegendOffset_; }
+  /// computed by the last layout; 0 before one.
+  std::int32_t LegendOffset() const;
   /// The values in the order they were added, with the pixel positions of the last layout.
   TSeriesValues Values() const { return TSeriesValues(*this); }
   /// The chart that created the series.
   TPlumeChart* Chart() const { return Chart_; }
-  /// The series' own spline: for a smooth series, the layout fills it with the pixel positions of
-  /// the plotted values and the painting draws it; for other kinds it is empty.
+  /// The series' position in the chart's SeriesList.
+  std::size_t Position() const { return Position_; }
+  /// The curve of a smooth series in the chart's current layout: the pixel positions of the
+  /// plotted values, interpolated; empty for other kinds and before the first layout.
   ///@{
-  TBSpline& Spline() { return *Spline_; }
-  const TBSpline& Spline() const { return *Spline_; }
+  TBSpline& Spline();
+  const TBSpline& Spline() const;
   ///@}
   /// The kind given to AddSeries.
   TSeriesKind Kind() const { return Kind_; }
 
- private:
-  friend class TPlumeChart;
-  friend class TSeriesValues;
-  /// One value as the series keeps it, in chunks of kChunkSize so that a growing series never
-  /// copies what it holds and never holds much more room than it uses.
+  /// One value as the series keeps it: X and Y, nothing computed.
   struct TStoredValue {
-    double X, Y;
-    std::int32_t Px, Py;
+    double X;  ///< position on the X axis, in data units
+    double Y;  ///< position on the Y axis, in data units
   };
-  static constexpr std::size_t kChunkBits = 12;
-  static constexpr std::size_t kChunkSize = std::size_t(1) << kChunkBits;
-  TStoredValue& Stored(std::size_t Index) {
-    return Chunks_[Index >> kChunkBits][Index & (kChunkSize - 1)];
+  /// The values in chunks of ChunkSize, so that a growing series never copies what it holds
+  /// and never holds much more room than it uses. Chunk(K), 0 <= K < ChunkCount(), is a plain
+  /// array for loops over all values; Stored(Index) is the value at Index (below the count).
+  ///@{
+  static constexpr std::size_t ChunkBits = 12;
+  static constexpr std::size_t ChunkSize = std::size_t(1) << ChunkBits;
+  std::size_t ChunkCount() const { return (Count_ + ChunkSize - 1) >> ChunkBits; }
+  std::span<const TStoredValue> Chunk(std::size_t K) const {
+    return {Chunks_[K].get(), std::min(ChunkSize, Count_ - (K << ChunkBits))};
   }
   const TStoredValue& Stored(std::size_t Index) const {
-    return Chunks_[Index >> kChunkBits][Index & (kChunkSize - 1)];
+    return Chunks_[Index >> ChunkBits][Index & (ChunkSize - 1)];
   }
-  /// The values in chunk K (0 <= K < ChunkCount()): a plain array for the loops over all values.
-  std::size_t ChunkCount() const { return (Count_ + kChunkSize - 1) >> kChunkBits; }
-  std::span<TStoredValue> Chunk(std::size_t K) {
-    return {Chunks_[K].get(), std::min(kChunkSize, Count_ - (K << kChunkBits))};
-  }
-  std::span<const TStoredValue> Chunk(std::size_t K) const {
-    return {Chunks_[K].get(), std::min(kChunkSize, Count_ - (K << kChunkBits))};
-  }
+  ///@}
+  /// Whether both coordinates of the stored value are finite (IsPlottedValue).
   static bool IsPlotted(const TStoredValue& Value) {
     return std::isfinite(Value.X) && std::isfinite(Value.Y);
   }
-  TRect BoundsOf(std::size_t Index) const;
-  void Append(double X, double Y);
 
-  std::int32_t LegendOffset_ = 0;
+ private:
+  friend class TSeriesValues;  // reads the names
+  TStoredValue& Stored(std::size_t Index) {
+    return Chunks_[Index >> ChunkBits][Index & (ChunkSize - 1)];
+  }
+  void Append(double X, double Y);
+  /// The series' entry in the chart's current layout, nullptr before a layout that saw it.
+  const TSeriesLayout* CurrentLayout() const;
+
   std::vector<std::unique_ptr<TStoredValue[]>> Chunks_;
   std::size_t Count_ = 0;
   std::vector<std::pair<std::size_t, std::string>> Names_;  ///< ascending positions
-  /// What the last layout gave Bounds from: values below LaidOut_ were placed by it, with
-  /// marker half size BoundsA_ (lines and curves) or bar offset BoundsA_, width BoundsB_ and
-  /// zero line BoundsZero_ (bars).
-  std::size_t LaidOut_ = 0;
-  /// GetMinX .. GetMaxY, kept up to date as values are added (in order, as a scan would meet
+  /// GetMinX .. GetMaxX, kept up to date as values are added (in order, as a scan would meet
   /// them), so that laying out reads no value twice.
   double MinX_ = 1.7E308, MaxX_ = -1.7E308, MinY_ = 1.7E308, MaxY_ = -1.7E308;
   void Extend(double X, double Y) {
@@ -286,13 +278,12 @@ class TPlumeSeries : public TObject {
     if (Y < MinY_) MinY_ = Y;
     if (Y > MaxY_) MaxY_ = Y;
   }
-  std::int32_t BoundsA_ = 0;
-  std::int32_t BoundsB_ = 0;
-  std::int32_t BoundsZero_ = 0;
   bool ShowMarkers_ = true;
   TPlumeChart* Chart_ = nullptr;
+  std::size_t Position_ = 0;
   std::string Caption_ = "Series";
-  std::unique_ptr<TBSpline> Spline_;
+  /// What Spline gives before a layout has made the series' curve.
+  std::unique_ptr<TBSpline> NoSpline_;
   TSeriesKind Kind_ = skLine;
 };
 
@@ -300,10 +291,11 @@ inline bool TSeriesValues::IsPlotted(std::size_t Index) const {
   return TPlumeSeries::IsPlotted(Series_->Stored(Index));
 }
 
-inline TPoint TSeriesValues::Pixel(std::size_t Index) const {
-  const TPlumeSeries::TStoredValue& stored = Series_->Stored(Index);
-  return TPoint{stored.Px, stored.Py};
-}
+/// The box of the value Value at Index of a series of the given kind in its layout: the marker
+/// box of a line or curve value, the bar of a bar value, and none for a value the layout did
+/// not place or that is not plotted.
+TRect ValueBounds(const TSeriesLayout& Layout, TSeriesKind Kind,
+                  const TPlumeSeries::TStoredValue& Value, std::size_t Index);
 
 /// The chart control: a panel that lays out and draws a complete chart of its series in its
 /// client area: a word-wrapped title, a legend, an X and a Y axis with ticks, labels, titles and
@@ -316,7 +308,9 @@ inline TPoint TSeriesValues::Pixel(std::size_t Index) const {
 /// the control's window, so the chart needs its parent before the first such change; without
 /// one they raise EInvalidOperation "Control 'NAME' has no parent window".
 ///
-/// A chart and everything it owns are used from one thread at a time.
+/// A chart and everything it owns are changed from one thread at a time. While no thread
+/// changes it, any number of threads may save it at once (SaveToFile, SaveToBytes,
+/// SaveToStream): each save lays the chart out on its own and leaves the control as it was.
 class TPlumeChart : public TCustomPanel {
  public:
   /// A chart owned by AOwner (which frees it with itself; may be nullptr), 300 x 200 pixels,
@@ -326,6 +320,12 @@ class TPlumeChart : public TCustomPanel {
   explicit TPlumeChart(TComponent* AOwner);
   /// Frees the series with their values, the fonts and the loaded patterns.
   ~TPlumeChart() override;
+
+  /// A chart for programs without a screen: it owns a hidden window of its own, so that it
+  /// needs no form, and its client area, the size it draws and saves at, is exactly Width x
+  /// Height pixels (each at least 1 and at most MaxSurfaceSide). It has no border and
+  /// otherwise the defaults of the constructor; it lays out and draws like any chart.
+  static std::unique_ptr<TPlumeChart> CreateOffscreen(std::int32_t Width, std::int32_t Height);
 
   // Configuration. Setters compare first and do nothing when the value is unchanged;
   // otherwise they store it and run Changed (ShowXGrid and ShowYGrid: Redraw only).
@@ -437,13 +437,23 @@ class TPlumeChart : public TCustomPanel {
   /// it.
   void ClearSeries();
 
-  /// Layout for a drawing surface of Width x Height pixels, measured on the control's canvas.
-  /// Sizes above MaxSurfaceSide (DeviceContext.h) count as that, so an axis has at most
-  /// MaxSurfaceSide / 50 + 1 ticks.
-  /// Places title, legend and plot, makes the ticks and gives every value its pixel position and
-  /// box; draws nothing. Changed and EndUpdate run it for the client size. Raises
+  /// Layout for a drawing surface of Width x Height pixels, measured on the control's canvas,
+  /// kept as the control's current layout (Layout): ComputeLayout for the control's canvas,
+  /// counted in CalculateRuns. While no legend is shown the series keep the LegendOffset of
+  /// the layout before. Switches AxisXOnePerValue on while a bar series exists, without a
+  /// change notification. Changed and EndUpdate run it for the client size. Raises
   /// EInvalidOperation without a parent window.
   void Calculate(std::int32_t Width, std::int32_t Height);
+  /// The layout of the chart's data for a drawing surface of Width x Height pixels, its texts
+  /// measured on Measure (whose font this changes; nothing is drawn on it). Sizes above
+  /// MaxSurfaceSide (DeviceContext.h) count as that, so an axis has at most
+  /// MaxSurfaceSide / 50 + 1 ticks. Places title, legend and plot, makes the ticks and gives
+  /// every value its pixel position and box; changes nothing of the chart, so that several
+  /// threads may lay one chart out at once.
+  TChartLayout ComputeLayout(TCanvas& Measure, std::int32_t Width, std::int32_t Height) const;
+  /// The current layout: the one the last Calculate made, which the window shows and every
+  /// getter of the computed state below reads.
+  const TChartLayout& Layout() const { return Layout_; }
   /// The values at a pixel of the plot; false (nothing written) outside it, and while no layout
   /// with data has given the axes a scale.
   /// X and Y are client coordinates; the values are in data units (not divided by the scales). In
@@ -457,16 +467,17 @@ class TPlumeChart : public TCustomPanel {
   /// window (without a redraw). Raises what the layout raises.
   std::unique_ptr<TMetafile> CreateMetafile();
 
-  /// Saving the chart. It is laid out at the requested size and drawn by DrawChart, then laid
-  /// out for its window again without repainting it; no window on screen is needed. Raises
+  /// Saving the chart. It is laid out at the requested size (ComputeLayout, on a canvas of its
+  /// own) and that layout is painted on a surface of the save's own; the control's layout,
+  /// window and counters stay as they are, and no window on screen is needed. Raises
   /// EFCreateError "Cannot create file "NAME". PROBLEM" for an unknown extension, a size or
   /// scale out of range (see TSaveOptions) or a file that cannot be written; the file is
   /// written through SaveFileAtomically, so nothing is left behind on failure and an earlier
   /// file of that name stays as it was.
   ///@{
-  void SaveToFile(const std::string& FileName, const TSaveOptions& Options = TSaveOptions());
+  void SaveToFile(const std::string& FileName, const TSaveOptions& Options = TSaveOptions()) const;
   void SaveToFile(const std::string& FileName, TChartFormat Format,
-                  const TSaveOptions& Options = TSaveOptions());
+                  const TSaveOptions& Options = TSaveOptions()) const;
   ///@}
   /// The file's bytes without touching the disk. Raises EInvalidOperation "Cannot save the
   /// chart as FORMAT. PROBLEM" for a size or scale out of range, EFCreateError when the picture
@@ -474,9 +485,9 @@ class TPlumeChart : public TCustomPanel {
   /// the stream fails.
   ///@{
   std::vector<std::uint8_t> SaveToBytes(TChartFormat Format,
-                                        const TSaveOptions& Options = TSaveOptions());
+                                        const TSaveOptions& Options = TSaveOptions()) const;
   void SaveToStream(std::ostream& Stream, TChartFormat Format,
-                    const TSaveOptions& Options = TSaveOptions());
+                    const TSaveOptions& Options = TSaveOptions()) const;
   ///@}
   /// The format named by the file's extension; false for any other extension.
   static bool FormatFromFileName(const std::string& FileName, TChartFormat& Format);
@@ -507,49 +518,55 @@ class TPlumeChart : public TCustomPanel {
   // Painting.
   /// Puts the style of the series at position Index on Canvas: its colour (black when
   /// Monochrome), a white brush for lines or the colour or pattern for bars (Filled), and its
-  /// marker in MarkerProc.
+  /// marker in MarkerProc. The painting itself styles its canvas the same way without
+  /// recording the marker.
   void ApplySeriesStyle(TCanvas& Canvas, std::int32_t Index, bool Filled);
-  /// Draws the whole chart on Canvas from the last layout: background, legend, title, axes, plot
-  /// frame, bars, then lines and curves. Redraw and CreateMetafile use it.
-  void DrawChart(TCanvas& Canvas);
+  /// Draws the whole chart on Canvas from the current layout: background, legend, title, axes,
+  /// plot frame, bars, then lines and curves. Redraw and CreateMetafile use it. Painting only
+  /// reads the chart and its layout; it writes to the canvas alone.
+  void DrawChart(TCanvas& Canvas) const;
   /// The steps of DrawChart: the legend box with its captions, the title, the X axis with its
   /// labels, ticks, title and grid, the same for Y, the plot frame and every series, and one
   /// series with its legend symbol.
   ///@{
-  void DrawLegend(TCanvas& Canvas);
-  void DrawTitle(TCanvas& Canvas);
-  void DrawXAxis(TCanvas& Canvas);
-  void DrawYAxis(TCanvas& Canvas);
-  void DrawAllSeries(TCanvas& Canvas);
-  void DrawSeries(TCanvas& Canvas, std::int32_t Index);
+  void DrawLegend(TCanvas& Canvas) const;
+  void DrawTitle(TCanvas& Canvas) const;
+  void DrawXAxis(TCanvas& Canvas) const;
+  void DrawYAxis(TCanvas& Canvas) const;
+  void DrawAllSeries(TCanvas& Canvas) const;
+  void DrawSeries(TCanvas& Canvas, std::int32_t Index) const;
   ///@}
+  /// DrawChart for any layout of this chart's data (ComputeLayout): what the exports paint.
+  void DrawLayout(TCanvas& Canvas, const TChartLayout& Layout) const;
 
   // Computed state of the last layout.
   /// BrushBitmaps(Index) is the monochrome pattern Index (0 .. 15) once a drawing has loaded it,
   /// nullptr before; raises std::out_of_range outside 0 .. 15.
-  const TBitmap* BrushBitmaps(std::int32_t Index) const {
-    return BrushBitmaps_.at(std::size_t(Index)).get();
-  }
+  const TBitmap* BrushBitmaps(std::int32_t Index) const;
+  /// Pattern Index (0 .. 15), loaded on first need and kept for the chart's life; threads
+  /// that paint at once share it. Raises the loader's error and keeps the slot empty when the
+  /// pattern cannot be loaded.
+  const TBitmap& PatternBitmap(std::int32_t Index) const;
   /// Half the size of the value markers in pixels: 0.004 x the layout width, rounded, at least 1.
-  std::int32_t MarkerSize() const { return MarkerSize_; }
-  /// The marker routine of the series drawn last.
+  std::int32_t MarkerSize() const { return Layout_.MarkerSize; }
+  /// The marker routine chosen by the latest ApplySeriesStyle.
   TMarkerProc MarkerProc() const { return MarkerProc_; }
   /// The number of bar series.
-  std::int32_t BarCount() const { return BarCount_; }
+  std::int32_t BarCount() const { return Layout_.BarCount; }
   /// The width in pixels of one X slot, with bar series.
-  std::int32_t BarSlotWidth() const { return BarSlotWidth_; }
+  std::int32_t BarSlotWidth() const { return Layout_.BarSlotWidth; }
   /// The size the last layout was made for, in pixels.
   ///@{
-  std::int32_t ChartWidth() const { return ChartWidth_; }
-  std::int32_t ChartHeight() const { return ChartHeight_; }
+  std::int32_t ChartWidth() const { return Layout_.ChartWidth; }
+  std::int32_t ChartHeight() const { return Layout_.ChartHeight; }
   ///@}
   /// The pixel row of the Y value 0 (the base line of bars), or the plot's bottom edge when 0 is
   /// no tick.
-  std::int32_t ZeroPos() const { return ZeroPos_; }
+  std::int32_t ZeroPos() const { return Layout_.ZeroPos; }
   /// The X ticks, left to right, and the Y ticks, bottom to top.
   ///@{
-  const std::vector<TAxisInfo>& XAxis() const { return XAxis_; }
-  const std::vector<TAxisInfo>& YAxis() const { return YAxis_; }
+  const std::vector<TAxisInfo>& XAxis() const { return Layout_.XAxis; }
+  const std::vector<TAxisInfo>& YAxis() const { return Layout_.YAxis; }
   ///@}
   /// The font of labels, axis titles and legend captions: Arial 8 points, regular.
   const TFont& AxisFont() const { return *AxisFont_; }
@@ -558,22 +575,22 @@ class TPlumeChart : public TCustomPanel {
   /// The plot area (bounded by the axes), the legend box (empty without a legend) and the title's
   /// area (empty without a title), in client pixels.
   ///@{
-  const TRect& PlotRect() const { return PlotRect_; }
-  const TRect& LegendRect() const { return LegendRect_; }
-  const TRect& TitleRect() const { return TitleRect_; }
+  const TRect& PlotRect() const { return Layout_.PlotRect; }
+  const TRect& LegendRect() const { return Layout_.LegendRect; }
+  const TRect& TitleRect() const { return Layout_.TitleRect; }
   ///@}
   /// The scaled X mapping: column = (X - XMin) x XFactor, rounded, + XOffset. Not written in
   /// one-per-value mode.
   ///@{
-  double XMin() const { return XMin_; }
-  double XFactor() const { return XFactor_; }
-  std::int32_t XOffset() const { return XOffset_; }
+  double XMin() const { return Layout_.XMin; }
+  double XFactor() const { return Layout_.XFactor; }
+  std::int32_t XOffset() const { return Layout_.XOffset; }
   ///@}
   /// The Y mapping: row = YBase - (Y - YMin) x YFactor, rounded.
   ///@{
-  double YMin() const { return YMin_; }
-  double YFactor() const { return YFactor_; }
-  std::int32_t YBase() const { return YBase_; }
+  double YMin() const { return Layout_.YMin; }
+  double YFactor() const { return Layout_.YFactor; }
+  std::int32_t YBase() const { return Layout_.YBase; }
   ///@}
 
   /// How many times Calculate and Redraw have run: lets hosts and tests observe the update
@@ -592,37 +609,19 @@ class TPlumeChart : public TCustomPanel {
   void WMEraseBkgnd(TWMEraseBkgnd& Message) override;
 
  private:
-  /// Calculate's steps before the X axis, for a title of the given height (-1: measured).
-  void LayOutAreas(std::int32_t Width, std::int32_t Height, bool titleShown,
-                   std::int32_t titleHeight);
+  friend class TPlumeSeries;  // a series' Clear and Spline reach its part of the current layout
 
-  std::array<std::unique_ptr<TBitmap>, 16> BrushBitmaps_;
-  std::unique_ptr<TStringList> CaptionLines_;
-  std::int32_t MarkerSize_ = 0;
+  mutable std::mutex PatternLock_;  ///< guards the loading of BrushBitmaps_
+  mutable std::array<std::unique_ptr<TBitmap>, 16> BrushBitmaps_;
   TMarkerProc MarkerProc_ = nullptr;
-  std::int32_t BarCount_ = 0;
-  std::int32_t BarSlotWidth_ = 0;
-  std::int32_t ChartWidth_ = 0;
-  std::int32_t ChartHeight_ = 0;
-  std::int32_t ZeroPos_ = 0;
+  TChartLayout Layout_;
   std::vector<std::unique_ptr<TPlumeSeries>> SeriesList_;
-  std::vector<TAxisInfo> XAxis_;
-  std::vector<TAxisInfo> YAxis_;
   bool ShowLegend_ = false;
   bool ShowTitle_ = false;
   std::string Title_;
   std::unique_ptr<TFont> TitleFont_;
   std::unique_ptr<TFont> AxisFont_;
   bool UpdateLocked_ = false;
-  TRect PlotRect_;
-  TRect LegendRect_;
-  TRect TitleRect_;
-  double XMin_ = 0.0;
-  double XFactor_ = 0.0;
-  std::int32_t XOffset_ = 0;
-  double YMin_ = 0.0;
-  double YFactor_ = 0.0;
-  std::int32_t YBase_ = 0;
   bool AxisXOnePerValue_ = false;
   std::string AxisYTitle_;
   std::string AxisXTitle_;
@@ -633,4 +632,6 @@ class TPlumeChart : public TCustomPanel {
   bool Monochrome_ = false;
   std::int64_t CalculateRuns_ = 0;
   std::int64_t RedrawRuns_ = 0;
+  /// The hidden form of a chart made by CreateOffscreen, its parent; nullptr otherwise.
+  std::unique_ptr<TWinControl> OffscreenHost_;
 };

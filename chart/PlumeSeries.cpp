@@ -13,7 +13,6 @@
 #include "platform/base/SysUtils.h"
 
 using plume::engine::kRangeSentinel;
-using plume::engine::SatAdd;
 
 // The header starts the running ranges of a series from the same sentinel.
 static_assert(kRangeSentinel == 1.7E308);
@@ -33,9 +32,13 @@ TXYInfo TSeriesValues::operator[](std::size_t Index) const {
   TXYInfo value;
   value.X = stored.X;
   value.Y = stored.Y;
-  value.Px = stored.Px;
-  value.Py = stored.Py;
-  value.Bounds = Series_->BoundsOf(Index);
+  if (const TSeriesLayout* layout = Series_->CurrentLayout(); layout != nullptr) {
+    if (layout->Placed(Index)) {
+      value.Px = layout->Pixels[Index].X;
+      value.Py = layout->Pixels[Index].Y;
+    }
+    value.Bounds = ValueBounds(*layout, Series_->Kind(), stored, Index);
+  }
   const auto& names = Series_->Names_;
   const auto name = std::lower_bound(names.begin(), names.end(), Index,
                                      [](const std::pair<std::size_t, std::string>& entry,
@@ -49,32 +52,50 @@ TXYInfo TSeriesValues::at(std::size_t Index) const {
   return (*this)[Index];
 }
 
+TPoint TSeriesValues::Pixel(std::size_t Index) const {
+  const TSeriesLayout* layout = Series_->CurrentLayout();
+  return layout != nullptr && layout->Placed(Index) ? layout->Pixels[Index] : TPoint{};
+}
+
 TRect TSeriesValues::Bounds(std::size_t Index) const {
-  return Series_->BoundsOf(Index);
+  const TSeriesLayout* layout = Series_->CurrentLayout();
+  return layout != nullptr ? ValueBounds(*layout, Series_->Kind(), Series_->Stored(Index), Index)
+                           : TRect{};
 }
 
 // --- The series -------------------------------------------------------------------------
 
 TPlumeSeries::TPlumeSeries(TPlumeChart* AChart, TSeriesKind AKind)
-    : Chart_(AChart), Caption_("Series"), Spline_(std::make_unique<TBSpline>()), Kind_(AKind) {}
+    : Chart_(AChart),
+      Position_(std::size_t(AChart->SeriesCount())),
+      Caption_("Series"),
+      NoSpline_(std::make_unique<TBSpline>()),
+      Kind_(AKind) {}
 
 TPlumeSeries::~TPlumeSeries() {
-  Spline_.reset();
+  NoSpline_.reset();
   Clear();
 }
 
-// The rectangle the layout gave the value: the marker box of a line or curve value, the bar of
-// a bar value, and none for a value it did not place (added after it, or not plotted).
-TRect TPlumeSeries::BoundsOf(std::size_t Index) const {
-  const TStoredValue& v = Stored(Index);
-  if (Index >= LaidOut_ || !IsPlotted(v)) return TRect{};
-  if (Kind_ != skBar) {
-    return TRect{SatAdd(v.Px, -std::int64_t(BoundsA_)), SatAdd(v.Py, -std::int64_t(BoundsA_)),
-                 SatAdd(v.Px, BoundsA_), SatAdd(v.Py, BoundsA_)};
-  }
-  const std::int32_t left = SatAdd(v.Px, BoundsA_);
-  const std::int32_t right = SatAdd(left, BoundsB_);
-  return v.Y >= 0 ? TRect{left, v.Py, right, BoundsZero_} : TRect{left, BoundsZero_, right, v.Py};
+const TSeriesLayout* TPlumeSeries::CurrentLayout() const {
+  const std::vector<TSeriesLayout>& placed = Chart_->Layout().Series;
+  return Position_ < placed.size() ? &placed[Position_] : nullptr;
+}
+
+std::int32_t TPlumeSeries::LegendOffset() const {
+  const TSeriesLayout* layout = CurrentLayout();
+  return layout != nullptr ? layout->LegendOffset : 0;
+}
+
+// The layout's curve is reached through the chart's own copy of it, the current layout.
+TBSpline& TPlumeSeries::Spline() {
+  std::vector<TSeriesLayout>& placed = Chart_->Layout_.Series;
+  return Position_ < placed.size() ? placed[Position_].Spline : *NoSpline_;
+}
+
+const TBSpline& TPlumeSeries::Spline() const {
+  const TSeriesLayout* layout = CurrentLayout();
+  return layout != nullptr ? layout->Spline : *NoSpline_;
 }
 
 namespace {
@@ -89,14 +110,12 @@ template <class TValue>
 }  // namespace
 
 void TPlumeSeries::Append(double X, double Y) {
-  if ((Count_ >> kChunkBits) == Chunks_.size()) [[unlikely]] {
-    AddChunk(Chunks_, kChunkSize);
+  if ((Count_ >> ChunkBits) == Chunks_.size()) [[unlikely]] {
+    AddChunk(Chunks_, ChunkSize);
   }
   TStoredValue& slot = Stored(Count_);
   slot.X = X;
   slot.Y = Y;
-  slot.Px = 0;
-  slot.Py = 0;
   ++Count_;
   Extend(X, Y);
 }
@@ -120,9 +139,9 @@ std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const doub
   for (std::size_t i = 0; i < X.size();) {
     // One chunk at a time: a plain copy loop the compiler can vectorise.
     TStoredValue* chunk = &Stored(Count_);
-    const std::size_t n = std::min(X.size() - i, kChunkSize - (Count_ & (kChunkSize - 1)));
+    const std::size_t n = std::min(X.size() - i, ChunkSize - (Count_ & (ChunkSize - 1)));
     for (std::size_t k = 0; k < n; ++k) {
-      chunk[k] = TStoredValue{X[i + k], Y[i + k], 0, 0};
+      chunk[k] = TStoredValue{X[i + k], Y[i + k]};
       Extend(X[i + k], Y[i + k]);
     }
     Count_ += n;
@@ -133,16 +152,17 @@ std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const doub
 }
 
 void TPlumeSeries::Reserve(std::size_t Count) {
-  const std::size_t chunks = (Count + kChunkSize - 1) >> kChunkBits;
+  const std::size_t chunks = (Count + ChunkSize - 1) >> ChunkBits;
   Chunks_.reserve(chunks);
-  while (Chunks_.size() < chunks) AddChunk(Chunks_, kChunkSize);
+  while (Chunks_.size() < chunks) AddChunk(Chunks_, ChunkSize);
 }
 
 void TPlumeSeries::Clear() {
   Chunks_.clear();
   Count_ = 0;
   Names_.clear();
-  LaidOut_ = 0;
+  // The values the current layout placed are gone: a value added now has no pixels yet.
+  if (Position_ < Chart_->Layout_.Series.size()) Chart_->Layout_.Series[Position_].Pixels.clear();
   MinX_ = MinY_ = kRangeSentinel;
   MaxX_ = MaxY_ = -kRangeSentinel;
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "chart/PaintInternal.h"
 #include "chart/PatternsInternal.h"
@@ -81,24 +82,49 @@ void DrawDiamondMarker(TCanvas& Canvas, std::int32_t X, std::int32_t Y, std::int
   DrawSeriesMarker(*Canvas.Handle(), DrawDiamondMarker, X, Y, Size);
 }
 
-void TPlumeChart::ApplySeriesStyle(TCanvas& Canvas, std::int32_t Index, bool Filled) {
-  const TColor color = Monochrome_ ? clBlack : SeriesColors[TableSlot(Index, 14)];
-  MarkerProc_ = SeriesMarkers[TableSlot(Index, 5)];
+TMarkerProc ApplySeriesStyleTo(const TPlumeChart& Chart, TCanvas& Canvas, std::int32_t Index,
+                               bool Filled) {
+  const TColor color = Chart.Monochrome() ? clBlack : SeriesColors[TableSlot(Index, 14)];
+  const TMarkerProc marker = SeriesMarkers[TableSlot(Index, 5)];
   Canvas.Pen().SetColor(color);
   // No pattern of a series drawn before may survive into this one.
   Canvas.Brush().SetBitmap(nullptr);
   Canvas.Brush().SetStyle(bsSolid);
   Canvas.Brush().SetColor(Filled ? color : clWhite);
-  if (!Filled || !Monochrome_) return;
+  if (Filled && Chart.Monochrome()) {
+    // The brush only reads its bitmap; the chart keeps the pattern unchanged for its life.
+    Canvas.Brush().SetBitmap(
+        const_cast<TBitmap*>(&Chart.PatternBitmap(std::int32_t(TableSlot(Index, 16)))));
+  }
+  return marker;
+}
 
-  const std::size_t k = TableSlot(Index, 16);
-  if (!BrushBitmaps_[k]) {
+void TPlumeChart::ApplySeriesStyle(TCanvas& Canvas, std::int32_t Index, bool Filled) {
+  // The marker is recorded first, as the style is put on: a pattern that fails to load leaves
+  // it chosen.
+  MarkerProc_ = SeriesMarkers[TableSlot(Index, 5)];
+  ApplySeriesStyleTo(*this, Canvas, Index, Filled);
+}
+
+const TBitmap* TPlumeChart::BrushBitmaps(std::int32_t Index) const {
+  const std::lock_guard<std::mutex> lock(PatternLock_);
+  return BrushBitmaps_.at(std::size_t(Index)).get();
+}
+
+// Patterns are loaded under the chart's lock and never replaced, so threads that paint at once
+// load each one once and then share it; its brush pattern is made before it is shared, so that
+// painting only reads it.
+const TBitmap& TPlumeChart::PatternBitmap(std::int32_t Index) const {
+  const std::lock_guard<std::mutex> lock(PatternLock_);
+  std::unique_ptr<TBitmap>& slot = BrushBitmaps_.at(std::size_t(Index));
+  if (!slot) {
     // Loaded into a local first: a pattern that fails to load leaves its slot empty, so the
     // next drawing tries again.
     RegisterPatternResources();
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->LoadFromResourceName(HInstance, Format("brush%.2d", int(k) + 1));
-    BrushBitmaps_[k] = std::move(bitmap);
+    bitmap->LoadFromResourceName(HInstance, Format("brush%.2d", int(Index) + 1));
+    bitmap->Pattern();
+    slot = std::move(bitmap);
   }
-  Canvas.Brush().SetBitmap(BrushBitmaps_[k].get());
+  return *slot;
 }

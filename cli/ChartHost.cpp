@@ -1,5 +1,6 @@
 #include "cli/ChartHost.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -16,10 +17,12 @@ void ApplyFont(TFont& font, const TFontDescription& d) {
 
 }  // namespace
 
-TChartHost::TChartHost(TChartDescription& d) : Form_(std::make_unique<TForm>(nullptr)) {
-  Chart_ = TComponent::Create<TPlumeChart>(Form_.get());
+// The chart's own size is the description's, kept within what a surface may be: a size out of
+// range is reported by the save, which names it.
+TChartHost::TChartHost(TChartDescription& d)
+    : Chart_(TPlumeChart::CreateOffscreen(std::clamp(d.Width, 1, MaxSurfaceSide),
+                                          std::clamp(d.Height, 1, MaxSurfaceSide))) {
   TPlumeChart& chart = *Chart_;
-  chart.SetParent(Form_.get());
   chart.BeginUpdate();  // the settings and values below lay nothing out one by one
   if (d.Color) chart.SetColor(*d.Color);
   if (d.Title) chart.SetTitle(*d.Title);

@@ -1,12 +1,11 @@
 #pragma once
-// A chart built from a description in an offscreen window, ready to be saved in any output
-// format. The window only gives the chart a canvas to measure text on: nothing is drawn in it.
+// A chart built from a description, offscreen, ready to be saved in any output format. Its
+// hidden window is never drawn: every output is laid out and drawn at its own size.
 
 #include <memory>
 
 #include "chart/PlumeChart.h"
 #include "cli/ChartDescription.h"
-#include "platform/ui/Forms.h"
 
 class TChartHost {
  public:
@@ -20,6 +19,5 @@ class TChartHost {
   TPlumeChart& Chart() { return *Chart_; }
 
  private:
-  std::unique_ptr<TForm> Form_;
-  TPlumeChart* Chart_ = nullptr;  // owned by Form_
+  std::unique_ptr<TPlumeChart> Chart_;
 };

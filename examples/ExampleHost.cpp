@@ -3,13 +3,8 @@
 #include <cstdio>
 #include <exception>
 
-TExampleHost::TExampleHost(std::int32_t Width, std::int32_t Height) : Form_(nullptr) {
-  Form_.SetBounds(0, 0, Width + 16, Height + 38);
-  Chart_ = TComponent::Create<TPlumeChart>(&Form_);
-  Chart_->SetParent(&Form_);
-  Chart_->SetBorderStyle(bsNone);  // no frame: the client area, and so the picture, is the size
-  Chart_->SetBounds(0, 0, Width, Height);
-}
+TExampleHost::TExampleHost(std::int32_t Width, std::int32_t Height)
+    : Chart_(TPlumeChart::CreateOffscreen(Width, Height)) {}
 
 TExampleHost::~TExampleHost() = default;
 

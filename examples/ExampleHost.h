@@ -1,12 +1,12 @@
 #pragma once
-// The small host every gallery example runs on: a chart in a window of its own, drawn by the
-// headless window backend, so that the examples need no screen.
+// The small host every gallery example runs on: an offscreen chart, drawn by the headless
+// window backend, so that the examples need no screen.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "chart/PlumeChart.h"
-#include "platform/ui/Forms.h"
 
 class TExampleHost {
  public:
@@ -24,6 +24,5 @@ class TExampleHost {
   int Save(int argc, char** argv, const std::string& DefaultName);
 
  private:
-  TForm Form_;
-  TPlumeChart* Chart_ = nullptr;
+  std::unique_ptr<TPlumeChart> Chart_;
 };

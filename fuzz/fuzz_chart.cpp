@@ -10,7 +10,6 @@
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/RasterSurface.h"
-#include "platform/ui/Forms.h"
 #include "tests/support/EmfReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,11 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t width = in.Bool() ? in.Int32() : in.Range(-50, 2000);
   const std::int32_t height = in.Bool() ? in.Int32() : in.Range(-50, 2000);
 
-  auto form = std::make_unique<TForm>(nullptr);
-  form->SetBounds(0, 0, 320, 240);
-  TPlumeChart* chart = TComponent::Create<TPlumeChart>(form.get());
-  chart->SetParent(form.get());
-  chart->SetBounds(0, 0, 320, 240);
+  const std::unique_ptr<TPlumeChart> chart = TPlumeChart::CreateOffscreen(318, 238);
   chart->BeginUpdate();
   TPlumeSeries* series = nullptr;
   for (int step = 0; step < 300 && !in.Empty(); ++step) {

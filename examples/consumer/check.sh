@@ -18,8 +18,8 @@ fail() {
 [ -s sales.emf ] || fail "sales.emf was not written"
 
 read -r width height <<<"$(identify -format '%w %h' sales.png)"
-[ "$width" -ge 780 ] && [ "$width" -le 800 ] && [ "$height" -ge 580 ] && [ "$height" -le 600 ] ||
-  fail "sales.png is ${width}x$height, not the chart's client area"
+[ "$width" -eq 800 ] && [ "$height" -eq 600 ] ||
+  fail "sales.png is ${width}x$height, not the 800 x 600 the chart was made with"
 # Pixels per exact colour.
 histogram=$(convert sales.png -format %c histogram:info:-)
 count() { awk -v c="$1" '$0 ~ c { gsub(":", "", $1); n += $1 } END { print n + 0 }' <<<"$histogram"; }

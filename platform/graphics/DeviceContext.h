@@ -114,6 +114,12 @@ class TDeviceContext {
   /// Returns the height of the text.
   std::int32_t DrawText(std::string_view text, TRect& r, std::uint32_t format);
 
+  /// Whether drawing a shape again right after the same shape, or a line that stays on its
+  /// pixel, changes nothing on this surface, so that a caller may leave such calls out: true
+  /// for pixel-exact surfaces where nothing blends and no one watches the calls. False by
+  /// default: every call counts.
+  virtual bool RepeatsChangeNothing() const { return false; }
+
   /// Output until the matching EndClip is limited to r as well, within any clip already in
   /// force; the pairs nest. An EndClip without its BeginClip does nothing.
   ///@{

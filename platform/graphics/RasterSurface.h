@@ -46,6 +46,8 @@ class TRasterSurface : public TDeviceContext {
   std::vector<std::uint8_t> EncodePng() const;
   /// The Cairo surface, for window backends that show it; may be nullptr for a 0 x 0 surface.
   cairo_surface_t* CairoSurface() const;
+  /// True: no primitive blends, so the same shape again changes no pixel.
+  bool RepeatsChangeNothing() const override { return true; }
 
  protected:
   void DoLine(TPoint from, TPoint to) override;

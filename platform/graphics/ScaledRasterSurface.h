@@ -29,6 +29,8 @@ class TScaledRasterSurface : public TRasterSurface {
   /// What a window shows: the scaled image (with Cairo's device scale set, so it maps one to
   /// one onto the screen's pixels) above scale 1, the raster otherwise; may be nullptr.
   cairo_surface_t* ShownSurface();
+  /// False: the scaled image is drawn anti-aliased, where drawing again darkens the edges.
+  bool RepeatsChangeNothing() const override { return false; }
 
  protected:
   void DoLine(TPoint from, TPoint to) override;

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the chart engine's tests: a chart on a headless form, and layouts that give
+// Helpers shared by the chart engine's tests: an offscreen chart, and layouts that give
 // the plot an exact size whatever font the machine measures with.
 
 #include <cstdint>
@@ -7,24 +7,17 @@
 #include <vector>
 
 #include "chart/PlumeChart.h"
-#include "platform/ui/Forms.h"
 
 namespace engine_test {
 
-// A chart whose parent is a headless form, so that it can measure and draw.
-class ChartOnForm {
+// A chart of its own hidden window (300 x 200 pixels), so that it can measure and draw.
+class OffscreenChart {
  public:
-  ChartOnForm() : Form_(std::make_unique<TForm>(nullptr)) {
-    Form_->SetBounds(0, 0, 1200, 900);
-    Chart_ = TComponent::Create<TPlumeChart>(Form_.get());
-    Chart_->SetParent(Form_.get());
-  }
+  OffscreenChart() : Chart_(TPlumeChart::CreateOffscreen(300, 200)) {}
   TPlumeChart& Chart() { return *Chart_; }
-  TForm& Form() { return *Form_; }
 
  private:
-  std::unique_ptr<TForm> Form_;
-  TPlumeChart* Chart_ = nullptr;
+  std::unique_ptr<TPlumeChart> Chart_;
 };
 
 // The line height the layout uses: "Ag" in the axis font on the chart's canvas.

@@ -14,8 +14,8 @@
 #include "tests/chart/EngineFixture.h"
 
 using engine_test::AddValues;
-using engine_test::ChartOnForm;
 using engine_test::LayoutPlot;
+using engine_test::OffscreenChart;
 
 namespace {
 
@@ -208,7 +208,7 @@ TEST(SortValues, RejectsARangeOutsideTheArray) {
 }
 
 TEST(FormatAxisValue, ShowsAtMostTwoDecimalsAndTheSentinelAsTilde) {
-  ChartOnForm host;
+  OffscreenChart host;
   struct Row {
     const char* label;
     double value;
@@ -319,7 +319,7 @@ TEST(YAxis, TicksValuesRowsAndZeroLine) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     chart.SetAxisYScale(row.scale);
     AddValues(chart, skLine, std::vector<double>(row.y.size(), 1.0), row.y);
@@ -343,7 +343,7 @@ TEST(YAxis, TicksValuesRowsAndZeroLine) {
 }
 
 TEST(YAxis, TwoTicksSpreadOneStepSoTheMaximumLiesAboveThePlot) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   TPlumeSeries* series = AddValues(chart, skLine, {1, 2}, {0, 100});
   LayoutPlot(chart, 300, 80);
@@ -353,7 +353,7 @@ TEST(YAxis, TwoTicksSpreadOneStepSoTheMaximumLiesAboveThePlot) {
 }
 
 TEST(Axes, NoSeriesGiveNoTicksAndTheBottomEdgeAsZeroLine) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   LayoutPlot(chart, 300, 250);
   EXPECT_TRUE(chart.XAxis().empty());
@@ -403,7 +403,7 @@ TEST(XAxis, OnePerValueTicksAreEvenlySpacedDistinctValues) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     chart.SetAxisXOnePerValue(true);
     for (const auto& xs : row.seriesX) {
@@ -447,7 +447,7 @@ TEST(XAxis, OfMinusAndPlusZeroTheOneTheSortLeavesFirstNamesTheTick) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     chart.SetAxisXOnePerValue(true);
     AddValues(chart, skLine, row.x, std::vector<double>(row.x.size(), 1.0));
@@ -459,7 +459,7 @@ TEST(XAxis, OfMinusAndPlusZeroTheOneTheSortLeavesFirstNamesTheTick) {
 }
 
 TEST(XAxis, LabelsAreDividedByTheXScale) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.SetAxisXOnePerValue(true);
   chart.SetAxisXScale(4.0f);
@@ -471,7 +471,7 @@ TEST(XAxis, LabelsAreDividedByTheXScale) {
 }
 
 TEST(XAxis, ABarSeriesForcesOnePerValueWithoutNotification) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   AddValues(chart, skBar, {1, 2}, {3, 4});
   EXPECT_TRUE(chart.AxisXOnePerValue());
@@ -484,7 +484,7 @@ TEST(XAxis, ABarSeriesForcesOnePerValueWithoutNotification) {
 }
 
 TEST(XAxis, ScaledModeSpreadsTicksOverThePlot) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   TPlumeSeries* series = AddValues(chart, skLine, {2005}, {7});
   LayoutPlot(chart, 300, 300);  // seven ticks on each axis

@@ -15,7 +15,7 @@
 #include "tests/support/RecordingSurface.h"
 
 using engine_test::AddValues;
-using engine_test::ChartOnForm;
+using engine_test::OffscreenChart;
 
 namespace {
 
@@ -37,7 +37,7 @@ const TAxisCase kCases[] = {
     {"a title of two letters", {1, 2}, "Mi", 503, 302},
 };
 
-std::unique_ptr<TRecordingSurface> Draw(ChartOnForm& host, const TAxisCase& c) {
+std::unique_ptr<TRecordingSurface> Draw(OffscreenChart& host, const TAxisCase& c) {
   TPlumeChart& chart = host.Chart();
   chart.BeginUpdate();
   chart.SetShowTitle(false);
@@ -70,7 +70,7 @@ TEST(AxisDrawing, XAxisTitleIsCentredUnderThePlotOnTheRowBelowTheLabels) {
   bool oddSpare = false;  // the cases must try the div 2 of an odd number too
   for (const TAxisCase& c : kCases) {
     SCOPED_TRACE(c.Label);
-    ChartOnForm host;
+    OffscreenChart host;
     const auto s = Draw(host, c);
     TPlumeChart& chart = host.Chart();
     const TRect p = chart.PlotRect();
@@ -107,7 +107,7 @@ TEST(AxisDrawing, XAxisTitleIsCentredUnderThePlotOnTheRowBelowTheLabels) {
 TEST(AxisDrawing, YLabelsEndFourPixelsLeftOfTheAxisCentredOnTheirTicks) {
   for (const TAxisCase& c : kCases) {
     SCOPED_TRACE(c.Label);
-    ChartOnForm host;
+    OffscreenChart host;
     const auto s = Draw(host, c);
     TPlumeChart& chart = host.Chart();
     const TRect p = chart.PlotRect();
@@ -141,7 +141,7 @@ TEST(AxisDrawing, YLabelsEndFourPixelsLeftOfTheAxisCentredOnTheirTicks) {
 TEST(AxisDrawing, YTickMarksAreTwoPixelsLongLeftOfTheAxis) {
   for (const TAxisCase& c : kCases) {
     SCOPED_TRACE(c.Label);
-    ChartOnForm host;
+    OffscreenChart host;
     const auto s = Draw(host, c);
     TPlumeChart& chart = host.Chart();
     const TRect p = chart.PlotRect();

@@ -13,7 +13,7 @@
 #include "tests/chart/EngineFixture.h"
 #include "tests/support/EmfReader.h"
 
-using engine_test::ChartOnForm;
+using engine_test::OffscreenChart;
 
 namespace {
 
@@ -27,7 +27,7 @@ bool HasLine(const emf::File& f, const std::string& text) {
 }
 
 TEST(Bounds, ALayoutLargerThanASurfaceIsTheLayoutOfTheLargestSurface) {
-  ChartOnForm f;
+  OffscreenChart f;
   TPlumeChart& chart = f.Chart();
   chart.BeginUpdate();
   ApplyDemoSettings(chart);
@@ -57,7 +57,7 @@ TEST(Bounds, ALayoutLargerThanASurfaceIsTheLayoutOfTheLargestSurface) {
 }
 
 TEST(Bounds, TicksFollowThePlotUpToTheLargestSurface) {
-  ChartOnForm f;
+  OffscreenChart f;
   TPlumeChart& chart = f.Chart();
   chart.BeginUpdate();
   chart.SetShowTitle(false);
@@ -72,7 +72,7 @@ TEST(Bounds, TicksFollowThePlotUpToTheLargestSurface) {
 }
 
 TEST(Bounds, AControlIsNoLargerThanASurface) {
-  ChartOnForm f;
+  OffscreenChart f;
   TPlumeChart& chart = f.Chart();
   chart.BeginUpdate();
   struct Row {
@@ -97,7 +97,7 @@ TEST(Bounds, AControlIsNoLargerThanASurface) {
 }
 
 TEST(Bounds, TheExportOfAVeryTallLegendIsCutAtTheLargestSurface) {
-  ChartOnForm f;
+  OffscreenChart f;
   TPlumeChart& chart = f.Chart();
   chart.SetBounds(0, 0, 400, 300);
   chart.BeginUpdate();
@@ -112,7 +112,7 @@ TEST(Bounds, TheExportOfAVeryTallLegendIsCutAtTheLargestSurface) {
 }
 
 TEST(Bounds, LegendLinesBelowTheLargestSurfaceAreNeitherMeasuredNorDrawn) {
-  ChartOnForm f;
+  OffscreenChart f;
   TPlumeChart& chart = f.Chart();
   chart.SetBounds(0, 0, 400, 300);
   chart.BeginUpdate();

@@ -13,8 +13,8 @@
 #include "tests/support/EmfReader.h"
 
 using engine_test::AddValues;
-using engine_test::ChartOnForm;
 using engine_test::HeightForPlot;
+using engine_test::OffscreenChart;
 
 namespace {
 
@@ -42,7 +42,7 @@ bool Inside(const TRect& r, std::int32_t x, std::int32_t y) {
 // A chart with one series in red. A plot 80 pixels high has two Y ticks one step apart, half
 // the data's range: values above the second tick lie above the plot. One of 200 covers the
 // values 0 to 100 with its ticks 0 to 100.
-std::int32_t Prepare(ChartOnForm& host, const TRow& row) {
+std::int32_t Prepare(OffscreenChart& host, const TRow& row) {
   TPlumeChart& chart = host.Chart();
   chart.BeginUpdate();
   chart.SetShowTitle(false);
@@ -70,7 +70,7 @@ const TRow kRows[] = {
 TEST(SeriesClipping, OnScreenNothingOfTheSeriesLeavesTheWidenedPlot) {
   for (const TRow& row : kRows) {
     SCOPED_TRACE(row.Label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     const std::int32_t height = Prepare(host, row);
     ASSERT_EQ(chart.PlotRect().Bottom - chart.PlotRect().Top, row.PlotHeight);
@@ -110,7 +110,7 @@ TEST(SeriesClipping, OnScreenNothingOfTheSeriesLeavesTheWidenedPlot) {
 TEST(SeriesClipping, InTheMetafileOnlySeriesBeyondTheAxesAreClipped) {
   for (const TRow& row : kRows) {
     SCOPED_TRACE(row.Label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     const std::int32_t height = Prepare(host, row);
     TMetafile metafile;

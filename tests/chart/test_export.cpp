@@ -21,7 +21,7 @@
 
 namespace fs = std::filesystem;
 using engine_test::AxisLineHeight;
-using engine_test::ChartOnForm;
+using engine_test::OffscreenChart;
 
 namespace {
 
@@ -153,7 +153,7 @@ TEST(CreateMetafile, ExportSizeFollowsLegendAndPlot) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Label);
-    ChartOnForm on;
+    OffscreenChart on;
     TPlumeChart& chart = on.Chart();
     row.Build(chart);
     if (HasFatalFailure()) continue;
@@ -174,7 +174,7 @@ TEST(CreateMetafile, ExportSizeFollowsLegendAndPlot) {
 TEST(CreateMetafile, PlotOf500By520GivesAWidthOf820) {
   // The case as stated needs an axis line height of 13 pixels: the 800 x 600 plot is then
   // 600 - 40 - (2 * 13 + 14) = 520 high.
-  ChartOnForm on;
+  OffscreenChart on;
   TPlumeChart& chart = on.Chart();
   if (AxisLineHeight(chart) != 13) GTEST_SKIP() << "axis font is not 13 pixels high here";
   PlotTallerBy(chart, 20);
@@ -196,7 +196,7 @@ TEST(CreateMetafile, LayoutIsTheWindowsAgainAndNothingIsRepainted) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Label);
-    ChartOnForm on;
+    OffscreenChart on;
     TPlumeChart& chart = on.Chart();
     MakeDemo(chart);
     chart.SetBounds(8, 40, row.Width, row.Height);
@@ -215,7 +215,7 @@ TEST(CreateMetafile, LayoutIsTheWindowsAgainAndNothingIsRepainted) {
 }
 
 TEST(CreateMetafile, TwoCallsGiveEqualIndependentFiles) {
-  ChartOnForm on;
+  OffscreenChart on;
   TPlumeChart& chart = on.Chart();
   MakeDemo(chart);
   std::unique_ptr<TMetafile> first = chart.CreateMetafile();
@@ -231,7 +231,7 @@ TEST(CreateMetafile, TwoCallsGiveEqualIndependentFiles) {
 }
 
 TEST(CreateMetafile, DemoFileHoldsEveryTextAndBar) {
-  ChartOnForm on;
+  OffscreenChart on;
   TPlumeChart& chart = on.Chart();
   MakeDemo(chart);
   const emf::File f = Export(chart);
@@ -271,7 +271,7 @@ TEST(CreateMetafile, DemoFileHoldsEveryTextAndBar) {
 TEST(CreateMetafile, MonochromeBarsAreImagesOfTheirPatterns) {
   // Every reader shows an image; pattern brushes are lost in some. Each bar's fill is the image
   // of its series' pattern, tiled from the picture's origin, and its outline follows.
-  ChartOnForm on;
+  OffscreenChart on;
   TPlumeChart& chart = on.Chart();
   MakeDemo(chart);
   chart.SetMonochrome(true);
@@ -318,7 +318,7 @@ TEST(CreateMetafile, Emf2SvgReadsTheDemoChart) {
   if (std::system("command -v emf2svg-conv >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "emf2svg-conv is not installed";
   }
-  ChartOnForm on;
+  OffscreenChart on;
   TPlumeChart& chart = on.Chart();
   MakeDemo(chart);
   const fs::path emfPath = OutputDir() / "demo.emf";

@@ -11,13 +11,13 @@
 #include "tests/chart/EngineFixture.h"
 
 using engine_test::AddValues;
-using engine_test::ChartOnForm;
 using engine_test::LayoutPlot;
+using engine_test::OffscreenChart;
 
 namespace {
 
 TEST(Geometry, LineValuesGetAMarkerBoxAroundTheirPixel) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   TPlumeSeries* series = AddValues(chart, skLine, {0, 50, 100}, {0, 100, 40});
   struct Row {
@@ -59,7 +59,7 @@ TEST(Geometry, SmoothSeriesFeedTheirSplineWithThePixelPositions) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     std::vector<double> x;
     std::vector<double> y;
@@ -81,7 +81,7 @@ TEST(Geometry, SmoothSeriesFeedTheirSplineWithThePixelPositions) {
 }
 
 TEST(Geometry, EverySplineIsRefilledNotAppended) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   TPlumeSeries* smooth = AddValues(chart, skSmooth, {1, 2, 3}, {1, 2, 3});
   TPlumeSeries* line = AddValues(chart, skLine, {1, 2}, {1, 2});
@@ -108,7 +108,7 @@ TEST(Geometry, BarsShareTheSlotAroundTheirTick) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     chart.BeginUpdate();
     for (std::int32_t b = 0; b < row.bars; ++b) AddValues(chart, skBar, {5}, {10});
@@ -142,7 +142,7 @@ TEST(Geometry, BarsSpanFromTheZeroLineToTheirValue) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     TPlumeSeries* series = AddValues(chart, skBar, {1, 2, 3}, row.y);
     LayoutPlot(chart, 300, 250);
@@ -167,7 +167,7 @@ TEST(Geometry, BarsSpanFromTheZeroLineToTheirValue) {
 }
 
 TEST(Geometry, OnlyBarSeriesTakeShares) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.BeginUpdate();
   AddValues(chart, skBar, {1, 2}, {5, 6});
@@ -185,7 +185,7 @@ TEST(Geometry, OnlyBarSeriesTakeShares) {
 }
 
 TEST(ClientToChart, OnlyPixelsInsideThePlotAnswer) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   AddValues(chart, skLine, {0, 100}, {0, 100});
   LayoutPlot(chart, 300, 250);
@@ -218,7 +218,7 @@ TEST(ClientToChart, OnlyPixelsInsideThePlotAnswer) {
 }
 
 TEST(ClientToChart, ScaledModeInvertsTheValueMapping) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   AddValues(chart, skLine, {10, 70}, {0, 100});
   LayoutPlot(chart, 300, 250);
@@ -234,7 +234,7 @@ TEST(ClientToChart, ScaledModeInvertsTheValueMapping) {
 }
 
 TEST(ClientToChart, OnePerValueModeAnswersTheNearestTick) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.SetAxisXOnePerValue(true);
   AddValues(chart, skLine, {30, 10, 20}, {1, 2, 3});
@@ -260,7 +260,7 @@ TEST(ClientToChart, OnePerValueModeAnswersTheNearestTick) {
 }
 
 TEST(ClientToChart, TicksSharingAColumnAnswerTheFirstOfThem) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.SetAxisXOnePerValue(true);
   AddValues(chart, skLine, {0, 1, 2, 3, 4, 5, 6}, {1, 1, 1, 1, 1, 1, 1});
@@ -305,7 +305,7 @@ TEST(ClientToChart, NearestTickAgreesWithAScanAtEveryColumn) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     chart.SetAxisXOnePerValue(true);
     std::vector<double> x;
@@ -335,7 +335,7 @@ TEST(ClientToChart, WithoutAScaleAnswersFalseAndWritesNothing) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     chart.SetAxisXOnePerValue(row.onePerValue);
     if (row.addEmptySeries) chart.AddSeries(skLine);
@@ -350,7 +350,7 @@ TEST(ClientToChart, WithoutAScaleAnswersFalseAndWritesNothing) {
 }
 
 TEST(ChartToClient, OnePerValueLeavesTheColumnOfAnUnknownX) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.SetAxisXOnePerValue(true);
   AddValues(chart, skLine, {1, 2, 3}, {1, 2, 3});

@@ -14,7 +14,7 @@
 #include "chart/PlumeChart.h"
 #include "tests/chart/EngineFixture.h"
 
-using engine_test::ChartOnForm;
+using engine_test::OffscreenChart;
 
 namespace {
 
@@ -149,7 +149,7 @@ void LayOut(TPlumeChart& chart, const HostileRow& row) {
 
 // The layout of the chart's finite values is the one a chart holding only them gets.
 void ExpectSameLayoutAsFiniteValuesAlone(const HostileRow& row, TPlumeChart& chart) {
-  ChartOnForm referenceHost;
+  OffscreenChart referenceHost;
   TPlumeChart& reference = referenceHost.Chart();
   reference.BeginUpdate();
   reference.SetAxisXOnePerValue(row.onePerValue);
@@ -187,7 +187,7 @@ void ExpectSameLayoutAsFiniteValuesAlone(const HostileRow& row, TPlumeChart& cha
 TEST(Hostile, LaysOutAndDrawsEveryHostileInput) {
   for (const HostileRow& row : HostileRows()) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     chart.BeginUpdate();
     chart.SetAxisXOnePerValue(row.onePerValue);
@@ -294,7 +294,7 @@ TEST(Hostile, SortValuesKeepsNaNAwayFromTheComparison) {
 }
 
 TEST(Hostile, ValueAtTheRangeSentinelGetsItsTick) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.BeginUpdate();
   TPlumeSeries* bars = chart.AddSeries(skBar);

@@ -163,7 +163,7 @@ std::vector<TSeriesData> Mixed() {
 }
 
 std::uint64_t DrawCase(const TCase& c) {
-  engine_test::ChartOnForm fixture;
+  engine_test::OffscreenChart fixture;
   TPlumeChart& chart = fixture.Chart();
   chart.BeginUpdate();
   chart.SetMonochrome(c.Monochrome);
@@ -212,7 +212,7 @@ TEST(LargeIdentity, DenseAndAwkwardSeriesKeepTheirPixels) {
 // them, the edge of the fast path at 2^52, the saturation at the int32 limits, and values that
 // are not finite.
 TEST(LargeIdentity, ValuePixelsRoundAsTheExtendedFormula) {
-  engine_test::ChartOnForm fixture;
+  engine_test::OffscreenChart fixture;
   TPlumeChart& chart = fixture.Chart();
   engine_test::AddValues(chart, skLine, {0, 800}, {0, 800});
   engine_test::LayoutPlot(chart, 400, 400);

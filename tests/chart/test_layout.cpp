@@ -13,7 +13,7 @@
 
 using engine_test::AddValues;
 using engine_test::AxisLineHeight;
-using engine_test::ChartOnForm;
+using engine_test::OffscreenChart;
 using engine_test::TitleLineHeight;
 
 namespace {
@@ -35,7 +35,7 @@ TEST(Layout, MarkerSizeGrowsWithTheWidthRoundingTiesToEven) {
       {"1000", 1000, 4},
       {"negative width", -500, 1},
   };
-  ChartOnForm host;
+  OffscreenChart host;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     host.Chart().Calculate(row.width, 400);
@@ -46,7 +46,7 @@ TEST(Layout, MarkerSizeGrowsWithTheWidthRoundingTiesToEven) {
 }
 
 TEST(Layout, ReservesRoomForAxisLabelsAndTitles) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.SetShowTitle(false);
   AddValues(chart, skLine, {0, 10}, {-12345, 67890});
@@ -79,7 +79,7 @@ TEST(Layout, TitleMovesThePlotDownByItsLinesAndTheGap) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     chart.SetTitle(row.title);
     chart.SetShowTitle(row.showTitle);
@@ -118,7 +118,7 @@ TEST(Layout, TitleStartsAtTheTopMarginHoweverLowTheChart) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     chart.SetTitle("Sales");
     chart.SetShowLegend(false);
@@ -131,7 +131,7 @@ TEST(Layout, TitleStartsAtTheTopMarginHoweverLowTheChart) {
 }
 
 TEST(Layout, LongTitleWrapsIntoSeveralLines) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.SetShowLegend(false);
   chart.SetTitle("Revenue and cost of the company over the years with a long title");
@@ -140,7 +140,7 @@ TEST(Layout, LongTitleWrapsIntoSeveralLines) {
 }
 
 TEST(Layout, LegendEntriesAndBox) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   const std::vector<std::string> captions = {"Revenue", "Cost of goods", "Net"};
   chart.BeginUpdate();
@@ -185,7 +185,7 @@ TEST(Layout, LegendEntryHeightFollowsTheCaptionLines) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     chart.BeginUpdate();
     AddValues(chart, skLine, {1}, {1})->SetCaption(row.caption);
@@ -201,7 +201,7 @@ TEST(Layout, LegendEntryHeightFollowsTheCaptionLines) {
 }
 
 TEST(Layout, LegendWidthIsTheWidestTrimmedCaptionLine) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   AddValues(chart, skLine, {1}, {1})->SetCaption("  short\nthe longest line  \nmid");
   const std::int32_t widest = chart.Canvas().TextWidth("the longest line");
@@ -220,7 +220,7 @@ TEST(Layout, NoLegendLeavesThePlotToTheRightMargin) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     if (row.withSeries) AddValues(chart, skLine, {1, 2}, {1, 2});
     chart.SetShowLegend(row.showLegend);
@@ -232,7 +232,7 @@ TEST(Layout, NoLegendLeavesThePlotToTheRightMargin) {
 }
 
 TEST(Layout, HiddenLegendKeepsTheLastLegendOffsets) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.BeginUpdate();
   AddValues(chart, skLine, {1}, {1});
@@ -245,7 +245,7 @@ TEST(Layout, HiddenLegendKeepsTheLastLegendOffsets) {
 }
 
 TEST(Layout, LeavesTheCanvasFontInTheAxisFont) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.TitleFont().SetSize(30);
   AddValues(chart, skLine, {1, 2}, {1, 2});
@@ -256,7 +256,7 @@ TEST(Layout, LeavesTheCanvasFontInTheAxisFont) {
 }
 
 TEST(Layout, RecalculationReplacesTheWholeLayout) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   AddValues(chart, skLine, {1, 2, 3}, {1, 2, 3});
   chart.Calculate(800, 600);

@@ -17,7 +17,7 @@
 #include "tests/chart/EngineFixture.h"
 
 using engine_test::AddValues;
-using engine_test::ChartOnForm;
+using engine_test::OffscreenChart;
 
 namespace {
 
@@ -187,7 +187,7 @@ std::vector<UpdateRow> UpdateRows() {
 TEST(UpdateCycle, EachEventCostsWhatTheTableSays) {
   for (const UpdateRow& row : UpdateRows()) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeChart& chart = host.Chart();
     AddValues(chart, skLine, {1, 2, 3}, {4, 5, 6});
     if (row.suspended) chart.BeginUpdate();
@@ -201,7 +201,7 @@ TEST(UpdateCycle, EachEventCostsWhatTheTableSays) {
 }
 
 TEST(UpdateCycle, BeginUpdateTwiceThenOneEndUpdateIsLiveAgain) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.BeginUpdate();
   chart.BeginUpdate();
@@ -214,7 +214,7 @@ TEST(UpdateCycle, BeginUpdateTwiceThenOneEndUpdateIsLiveAgain) {
 }
 
 TEST(UpdateCycle, ValuesAddedWhileSuspendedAreLaidOutByEndUpdate) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.BeginUpdate();
   TPlumeSeries* series = chart.AddSeries(skLine);
@@ -228,8 +228,9 @@ TEST(UpdateCycle, ValuesAddedWhileSuspendedAreLaidOutByEndUpdate) {
 }
 
 TEST(UpdateCycle, LayoutUsesTheClientSize) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
+  chart.SetBorderStyle(bsSingle);  // the border of a chart placed on a form
   chart.SetBounds(10, 10, 500, 260);
   AddValues(chart, skLine, {1, 2}, {1, 2});
   EXPECT_EQ(chart.ChartWidth(), chart.ClientWidth());
@@ -238,7 +239,7 @@ TEST(UpdateCycle, LayoutUsesTheClientSize) {
 }
 
 TEST(UpdateCycle, EraseMessageIsAnsweredWithoutErasing) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   AddValues(chart, skLine, {1, 2}, {1, 2});
   // A mark on the window that an erase in the background colour would wipe out.
@@ -293,7 +294,7 @@ TEST(Properties, ScaleZeroIsStoredAsOne) {
   for (const auto& axis : axes) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(axis.axis) + ": " + row.label);
-      ChartOnForm host;
+      OffscreenChart host;
       TPlumeChart& chart = host.Chart();
       (chart.*axis.set)(row.initial);
       const std::int64_t calculations = chart.CalculateRuns();
@@ -305,7 +306,7 @@ TEST(Properties, ScaleZeroIsStoredAsOne) {
 }
 
 TEST(Properties, StringsCompareCaseSensitively) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   const std::int64_t calculations = chart.CalculateRuns();
   chart.SetTitle("chart title");
@@ -314,7 +315,7 @@ TEST(Properties, StringsCompareCaseSensitively) {
 }
 
 TEST(Series, GetSeriesOutsideTheListRaises) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.AddSeries(skLine);
   chart.AddSeries(skBar);
@@ -333,7 +334,7 @@ TEST(Series, GetSeriesOutsideTheListRaises) {
 }
 
 TEST(Series, NewSeriesBelongToTheChartInOrder) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   const TSeriesKind kinds[] = {skSmooth, skLine, skBar};
   for (TSeriesKind kind : kinds) {
@@ -371,7 +372,7 @@ TEST(Series, MinimumAndMaximumOverThePlottedValues) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    ChartOnForm host;
+    OffscreenChart host;
     TPlumeSeries* s = host.Chart().AddSeries(skLine);
     host.Chart().BeginUpdate();
     for (std::size_t i = 0; i < row.x.size(); ++i) s->AddXY(row.x[i], row.y[i]);
@@ -383,7 +384,7 @@ TEST(Series, MinimumAndMaximumOverThePlottedValues) {
 }
 
 TEST(Series, ValuesAreStoredUnchanged) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeSeries* s = host.Chart().AddSeries(skLine);
   host.Chart().BeginUpdate();
   const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -21,7 +21,6 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/RasterSurface.h"
 #include "platform/graphics/Resources.h"
-#include "platform/ui/Forms.h"
 #include "platform/ui/WindowBackend.h"
 #include "tests/support/RecordingSurface.h"
 
@@ -30,14 +29,12 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
-// A headless form holding a chart whose updates stay suspended, so that nothing but the test's
-// own Render lays the chart out or draws it.
+// An offscreen chart whose updates stay suspended, so that nothing but the test's own Render
+// lays the chart out or draws it.
 struct TChartFixture {
   TChartFixture() {
-    Form = std::make_unique<TForm>(nullptr);
-    Chart = TComponent::Create<TPlumeChart>(Form.get());
-    Chart->SetParent(Form.get());
-    Chart->SetBounds(0, 0, 300, 200);
+    Owned = TPlumeChart::CreateOffscreen(300, 200);
+    Chart = Owned.get();
     Chart->BeginUpdate();
     Chart->SetShowXGrid(false);
     Chart->SetShowYGrid(false);
@@ -72,7 +69,7 @@ struct TChartFixture {
     return canvas.TextWidth(text);
   }
 
-  std::unique_ptr<TForm> Form;
+  std::unique_ptr<TPlumeChart> Owned;
   TPlumeChart* Chart = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "chart/PatternsInternal.h"
 #include "chart/PlumeChart.h"
 #include "demo/DemoData.h"
 #include "platform/base/SysUtils.h"
+#include "platform/graphics/Resources.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WindowBackend.h"
 #include "tests/chart/EngineFixture.h"
@@ -27,7 +30,7 @@
 #include "tests/support/ImageCompare.h"
 
 namespace fs = std::filesystem;
-using engine_test::ChartOnForm;
+using engine_test::OffscreenChart;
 using externaltools::Installed;
 using externaltools::Output;
 using externaltools::Quoted;
@@ -50,11 +53,11 @@ std::string ReadFile(const fs::path& p) {
 class DemoChart : public ::testing::Test {
  protected:
   void SetUp() override {
-    chart_.SetBounds(8, 40, 754, 510);
+    chart_.SetBounds(8, 40, 752, 508);  // the demo's client area
     ApplyDemoSettings(chart_);
     AddDemoSeries(chart_);
   }
-  ChartOnForm on_;
+  OffscreenChart on_;
   TPlumeChart& chart_ = on_.Chart();
 };
 
@@ -522,10 +525,31 @@ TEST_F(DemoChart, AnyCaptionTextIsWrittenSafely) {
 }
 
 TEST(SaveToFile, DrawingErrorsPassToTheCallerAndWriteNothing) {
-  // Without a parent window the chart cannot measure its texts.
-  TPlumeChart chart(nullptr);
-  const fs::path target = OutputDir() / "orphan.svg";
+  // A monochrome bar whose pattern cannot be loaded fails the drawing.
+  RegisterPatternResources();
+  struct TRestore {
+    ~TRestore() { RegisterResource(TResourceType::Bitmap, "BRUSH01", PatternDib(0)); }
+  } restore;
+  static const std::array<std::byte, 3> broken = {};
+  RegisterResource(TResourceType::Bitmap, "BRUSH01", broken);
+  const auto chart = TPlumeChart::CreateOffscreen(200, 150);
+  chart->BeginUpdate();
+  chart->SetMonochrome(true);
+  chart->AddSeries(skBar)->AddXY(1, 5);
+  const fs::path target = OutputDir() / "broken.svg";
   fs::remove(target);
-  EXPECT_THROW(chart.SaveToFile(target.string(), Sized(100, 100)), Exception);
+  EXPECT_THROW(chart->SaveToFile(target.string(), Sized(100, 100)), Exception);
   EXPECT_FALSE(fs::exists(target));
+}
+
+// A save measures on a canvas of its own: a chart without a parent window saves as well.
+TEST(SaveToFile, AChartWithoutAWindowIsSavedAtTheSizeAsked) {
+  TPlumeChart chart(nullptr);
+  chart.BeginUpdate();
+  chart.AddSeries(skLine)->AddXY(1, 2);
+  const std::vector<std::uint8_t> png = chart.SaveToBytes(cfPng, Sized(120, 90));
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png[19], 120);  // the big-endian width and height of the PNG header
+  EXPECT_EQ(png[23], 90);
+  EXPECT_FALSE(chart.HandleAllocated()) << "no window was made";
 }

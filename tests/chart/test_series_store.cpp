@@ -16,7 +16,7 @@
 #include "tests/chart/EngineFixture.h"
 #include "tests/support/PixelProbe.h"
 
-using engine_test::ChartOnForm;
+using engine_test::OffscreenChart;
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(SeriesStore, BulkAddingGivesTheValuesOfAddingOneByOne) {
   const std::vector<double> y = {5, -3, 8, 1, kNaN, 0, -1};
   for (TSeriesKind kind : {skLine, skSmooth, skBar}) {
     SCOPED_TRACE(int(kind));
-    ChartOnForm one, bulk;
+    OffscreenChart one, bulk;
     one.Chart().BeginUpdate();
     TPlumeSeries* single = one.Chart().AddSeries(kind);
     for (std::size_t i = 0; i < x.size(); ++i) single->AddXY(x[i], y[i]);
@@ -65,7 +65,7 @@ TEST(SeriesStore, BulkAddingGivesTheValuesOfAddingOneByOne) {
 }
 
 TEST(SeriesStore, BulkAddingRunsChangedOnce) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   TPlumeSeries* series = chart.AddSeries(skLine);
   const std::int64_t before = chart.CalculateRuns();
@@ -76,7 +76,7 @@ TEST(SeriesStore, BulkAddingRunsChangedOnce) {
 }
 
 TEST(SeriesStore, BulkAddingRefusesSpansOfDifferentLengths) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeSeries* series = host.Chart().AddSeries(skLine);
   series->AddXY(1, 1);
   const std::vector<double> x = {1, 2, 3}, y = {1, 2};
@@ -90,7 +90,7 @@ TEST(SeriesStore, BulkAddingRefusesSpansOfDifferentLengths) {
 }
 
 TEST(SeriesStore, ValuesAcrossManyChunksKeepOrderAndNames) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   chart.BeginUpdate();
   TPlumeSeries* series = chart.AddSeries(skLine);
@@ -123,7 +123,7 @@ TEST(SeriesStore, ValuesAcrossManyChunksKeepOrderAndNames) {
 // size or the zero line does not reach values it did not place, and a value added after the
 // layout has none.
 TEST(SeriesStore, BoundsComeFromTheLayoutThatPlacedTheValue) {
-  ChartOnForm host;
+  OffscreenChart host;
   TPlumeChart& chart = host.Chart();
   engine_test::AddValues(chart, skBar, {1, 2, 3}, {10, -5, 0});
   TPlumeSeries* line = engine_test::AddValues(chart, skLine, {1, 2, 3}, {4, 6, 8});
@@ -154,8 +154,8 @@ TEST(SeriesStore, BoundsComeFromTheLayoutThatPlacedTheValue) {
 }
 
 TEST(SeriesStore, ShowMarkersOffDrawsTheBareLine) {
-  ChartOnForm withMarkers, without;
-  for (ChartOnForm* host : {&withMarkers, &without}) {
+  OffscreenChart withMarkers, without;
+  for (OffscreenChart* host : {&withMarkers, &without}) {
     engine_test::AddValues(host->Chart(), skLine, {0, 1, 2, 3}, {0, 3, 1, 2});
   }
   TPlumeSeries* series = without.Chart().GetSeries(0);
@@ -165,7 +165,7 @@ TEST(SeriesStore, ShowMarkersOffDrawsTheBareLine) {
   EXPECT_EQ(without.Chart().CalculateRuns(), before);
   series->SetShowMarkers(false);
   EXPECT_FALSE(series->ShowMarkers());
-  for (ChartOnForm* host : {&withMarkers, &without}) {
+  for (OffscreenChart* host : {&withMarkers, &without}) {
     host->Chart().SetShowXGrid(false);
     host->Chart().SetShowYGrid(false);
     host->Chart().SetShowLegend(true);

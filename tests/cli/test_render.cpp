@@ -11,7 +11,6 @@
 #include "chart/SaveOptions.h"
 #include "demo/DemoData.h"
 #include "platform/graphics/Metafile.h"
-#include "platform/ui/Forms.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/EmfReader.h"
 
@@ -54,11 +53,8 @@ std::size_t BarsOfColour(const emf::File& f, std::uint32_t colour) {
 
 // The demo chart saved by the library itself at the size in the description.
 struct TDemoChart {
-  TForm Form{nullptr};
-  TPlumeChart* Chart = nullptr;
+  std::unique_ptr<TPlumeChart> Chart = TPlumeChart::CreateOffscreen(754, 510);
   TDemoChart() {
-    Chart = TComponent::Create<TPlumeChart>(&Form);
-    Chart->SetParent(&Form);
     ApplyDemoSettings(*Chart);
     AddDemoSeries(*Chart);
   }

@@ -29,7 +29,6 @@
 #include "demo/DemoData.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/RasterSurface.h"
-#include "platform/ui/Forms.h"
 
 namespace fs = std::filesystem;
 
@@ -194,11 +193,9 @@ struct TDemo {
 TDemo MakeDemo(bool monochrome, const fs::path& dir) {
   TDemo demo;
   demo.Monochrome = monochrome;
-  auto form = std::make_unique<TForm>(nullptr);
-  form->SetBounds(0, 0, 1200, 900);
-  TPlumeChart* chart = TComponent::Create<TPlumeChart>(form.get());
-  chart->SetParent(form.get());
-  chart->SetBounds(8, 40, 754, 510);
+  // The demo's chart: 754 x 510 with its border, a client area of 752 x 508.
+  const std::unique_ptr<TPlumeChart> owned = TPlumeChart::CreateOffscreen(752, 508);
+  TPlumeChart* chart = owned.get();
   ApplyDemoSettings(*chart);
   AddDemoSeries(*chart);
   chart->SetMonochrome(monochrome);

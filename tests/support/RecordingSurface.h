@@ -25,6 +25,9 @@ class TRecordingSurface : public TRasterSurface {
   std::vector<TTextCall> Texts;
   std::vector<TLineCall> Lines;
 
+  // Every call is recorded, so none may be left out.
+  bool RepeatsChangeNothing() const override { return false; }
+
   bool DrewText(std::string_view text, std::int32_t x, std::int32_t y) const {
     for (const TTextCall& t : Texts) {
       if (t.Text == text && t.X == x && t.Y == y) return true;

@@ -1,0 +1,97 @@
+#pragma once
+/// @file
+/// What laying a chart out computes, as a value of its own: the areas, the axes with their
+/// ticks and scales, the marker size, the bar geometry and the pixel position of every value.
+/// TPlumeChart::Calculate keeps one as the control's current layout; exports compute their own
+/// (TPlumeChart::ComputeLayout) and leave the control's alone.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/Types.h"
+#include "spline/BSplines.h"
+
+/// One axis tick.
+/// Labels are the tick values divided by the axis scale (TPlumeChart::AxisXScale,
+/// TPlumeChart::AxisYScale), with at most two decimals.
+struct TAxisInfo {
+  double Value = 0.0;   ///< tick value in data units (not divided by the axis scale); in scaled X
+                        ///< mode not filled in
+  std::int32_t Px = 0;  ///< pixel column of the tick in client coordinates
+  std::int32_t Py = 0;  ///< pixel row of the tick in client coordinates
+  std::string Caption;  ///< the label drawn beside the tick
+};
+
+/// The part of a layout that belongs to one series, at the series' position in the chart.
+struct TSeriesLayout {
+  /// Distance from the top of the layout's LegendRect to the series' legend entry.
+  std::int32_t LegendOffset = 0;
+  /// {Px, Py} of the values the layout placed, in the order they were added; a value that is
+  /// not plotted has {0, 0}. Values added after the layout have no entry.
+  std::vector<TPoint> Pixels;
+  /// What a value's box follows from: the marker half size (lines and curves), or the bar's
+  /// offset from its tick, its width and the zero line (bars).
+  ///@{
+  std::int32_t BoxOffset = 0;
+  std::int32_t BoxWidth = 0;
+  std::int32_t BoxZero = 0;
+  ///@}
+  /// A smooth series' curve through the pixel positions of its plotted values, its vertices
+  /// already built; empty for other kinds.
+  TBSpline Spline;
+
+  /// Whether the layout placed the value at Index.
+  bool Placed(std::size_t Index) const { return Index < Pixels.size(); }
+};
+
+/// Everything one layout of a chart computed, in client pixels of a drawing surface of
+/// ChartWidth x ChartHeight. A layout is a plain value: copying it copies the pixel positions
+/// of every value.
+struct TChartLayout {
+  /// The size the layout was made for.
+  ///@{
+  std::int32_t ChartWidth = 0;
+  std::int32_t ChartHeight = 0;
+  ///@}
+  /// The plot area (bounded by the axes), the legend box (empty without a legend) and the
+  /// title's area (empty without a title).
+  ///@{
+  TRect PlotRect;
+  TRect LegendRect;
+  TRect TitleRect;
+  ///@}
+  /// Half the size of the value markers: 0.004 x the layout width, rounded, at least 1.
+  std::int32_t MarkerSize = 0;
+  /// The number of bar series, and the width of one X slot with bar series.
+  ///@{
+  std::int32_t BarCount = 0;
+  std::int32_t BarSlotWidth = 0;
+  ///@}
+  /// The row of the Y value 0, or the plot's bottom edge when 0 is no tick.
+  std::int32_t ZeroPos = 0;
+  /// Whether the X axis has one tick per distinct X value (the chart's AxisXOnePerValue, on
+  /// whenever a bar series exists).
+  bool OnePerValue = false;
+  /// The X ticks, left to right, and the Y ticks, bottom to top.
+  ///@{
+  std::vector<TAxisInfo> XAxis;
+  std::vector<TAxisInfo> YAxis;
+  ///@}
+  /// The scaled X mapping: column = (X - XMin) x XFactor, rounded, + XOffset. Not written in
+  /// one-per-value mode.
+  ///@{
+  double XMin = 0.0;
+  double XFactor = 0.0;
+  std::int32_t XOffset = 0;
+  ///@}
+  /// The Y mapping: row = YBase - (Y - YMin) x YFactor, rounded.
+  ///@{
+  double YMin = 0.0;
+  double YFactor = 0.0;
+  std::int32_t YBase = 0;
+  ///@}
+  /// One entry per series the layout saw, in the chart's order.
+  std::vector<TSeriesLayout> Series;
+};
