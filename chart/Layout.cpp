@@ -159,6 +159,8 @@ void plume::chart::detail::LayOut(const TPlumeChart& Chart, TCanvas& Measure, st
     titleHeight = plume::engine::Saturate(needed);
   }
   Measure.Font().Assign(Chart.AxisFont());
-  CalculateXAxis(Chart, Layout);
+  CalculateXAxis(Chart, Layout, [&Measure](const std::string& text) {
+    return std::int64_t(Measure.TextWidth(text));
+  });
   CalculateSeries(Chart, Layout);
 }

@@ -20,6 +20,8 @@ void ClearAxes(TChartLayout& Layout);
 void CalculateYAxis(const TPlumeChart& Chart, TChartLayout& Layout);
 void PlaceYAxis(TChartLayout& Layout);
 void CalculateXAxis(const TPlumeChart& Chart, TChartLayout& Layout);
+// With label widths as Width measures them (time and category axes fit their labels).
+void CalculateXAxis(const TPlumeChart& Chart, TChartLayout& Layout, const plume::TTextWidth& Width);
 void CalculateSeries(const TPlumeChart& Chart, TChartLayout& Layout);
 void ChartToClient(const TChartLayout& Layout, double X, double Y, std::int32_t& Column,
                    std::int32_t& Row);

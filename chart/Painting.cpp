@@ -62,7 +62,8 @@ TBSpline& BuiltCurve(const TSeriesLayout& layout) {
 // between point K and point K + 1. K may only grow from call to call.
 class TGapCursor {
  public:
-  explicit TGapCursor(const TSeriesValues& values) : Values_(values) {}
+  TGapCursor(const TSeriesValues& values, const TSeriesLayout& placed)
+      : Values_(values), Placed_(placed) {}
 
   bool GapAfter(std::int32_t K) {
     while (Point_ < K) Advance();
@@ -71,16 +72,20 @@ class TGapCursor {
 
  private:
   void Advance() {
-    while (Next_ < Values_.size() && !Values_.IsPlotted(Next_)) ++Next_;
+    while (Next_ < Values_.size() && !OnCurve(Next_)) ++Next_;
     if (Next_ < Values_.size()) ++Next_;  // past the value of the next point
     ++Point_;
     std::size_t ahead = Next_;
-    while (ahead < Values_.size() && !Values_.IsPlotted(ahead)) ++ahead;
+    while (ahead < Values_.size() && !OnCurve(ahead)) ++ahead;
     // A gap only between two points: values after the last point break nothing.
     GapAfter_ = ahead > Next_ && ahead < Values_.size();
   }
 
+  // The curve holds a point for each value that is plotted and placed.
+  bool OnCurve(std::size_t i) const { return Values_.IsPlotted(i) && Placed_.Placed(i); }
+
   const TSeriesValues& Values_;
+  const TSeriesLayout& Placed_;
   std::size_t Next_ = 0;
   std::int32_t Point_ = -1;
   bool GapAfter_ = false;
@@ -94,11 +99,12 @@ TPoint SplinePointPixel(const TBSpline& spline, std::int32_t K) {
 // Draws a smooth series' curve sampled as TBSpline::Draw samples it, but broken where the
 // series holds values that are not plotted: the curve runs up to the point before such values
 // and starts again at the point after them.
-void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const TSeriesValues& values) {
+void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const TSeriesValues& values,
+                        const TSeriesLayout& placed) {
   const std::int32_t n = spline.NumberOfPoints();
   const std::int32_t lines = spline.NumberOfLines();
   const std::int32_t lastSegment = n - 2;
-  TGapCursor gaps(values);
+  TGapCursor gaps(values, placed);
   // The segment of the curve between point k and point k + 1 that holds parameter T.
   const auto segmentOf = [&](float T) {
     const long double s = (long double)T * (n - 1);
@@ -163,7 +169,7 @@ bool ReachesOutside(const TPlumeSeries& series, const TSeriesLayout& placed, con
   const std::size_t count = std::min(series.Values().size(), placed.Pixels.size());
   for (std::size_t i = 0; i < count; ++i) {
     const TPlumeSeries::TStoredValue& value = series.Stored(i);
-    if (!TPlumeSeries::IsPlotted(value)) continue;
+    if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i)) continue;
     if (bars) {
       const TRect box = NormalizedRect(ValueBounds(placed, skBar, value, i));
       if (box.Left < l || box.Top < t || box.Right > r + 1 || box.Bottom > b + 1) return true;
@@ -213,7 +219,8 @@ class TSeriesClip {
   HDC Dc_;
 };
 
-bool HasUnplottedValues(const TSeriesValues& values) {
+bool HasUnplottedValues(const TSeriesValues& values, const TSeriesLayout& placed) {
+  if (!placed.LeftOut.empty()) return true;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (!values.IsPlotted(i)) return true;
   }
@@ -463,7 +470,9 @@ void TChartPainter::Series(std::int32_t Index) {
   if (kind == skBar) {
     for (std::size_t i = 0; i < count; ++i) {
       const TPlumeSeries::TStoredValue& value = series.Stored(i);
-      if (TPlumeSeries::IsPlotted(value)) dc.Rectangle(ValueBounds(placed, skBar, value, i));
+      if (TPlumeSeries::IsPlotted(value) && placed.Placed(i)) {
+        dc.Rectangle(ValueBounds(placed, skBar, value, i));
+      }
     }
   } else {
     if (kind == skLine) {
@@ -475,7 +484,7 @@ void TChartPainter::Series(std::int32_t Index) {
         for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
           if (i == count) break;
           const TPoint p = pixels[i++];
-          if (!TPlumeSeries::IsPlotted(value)) {
+          if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i - 1)) {
             joined = false;
           } else if (joined) {
             if (skipRepeats && p == at) continue;
@@ -491,8 +500,8 @@ void TChartPainter::Series(std::int32_t Index) {
     } else {
       TBSpline& spline = BuiltCurve(placed);
       if (spline.NumberOfPoints() >= 2 && spline.NumberOfLines() > 0 &&
-          HasUnplottedValues(values)) {
-        DrawSplineWithGaps(Canvas, spline, values);
+          HasUnplottedValues(values, placed)) {
+        DrawSplineWithGaps(Canvas, spline, values, placed);
       } else {
         spline.Draw(Canvas);
       }
@@ -507,7 +516,7 @@ void TChartPainter::Series(std::int32_t Index) {
         for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
           if (i == count) break;
           const TPoint p = pixels[i++];
-          if (!TPlumeSeries::IsPlotted(value)) continue;
+          if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i - 1)) continue;
           if (skipRepeats && drawn && p == at) continue;
           drawn = DrawSeriesMarker(markers, marker, p.X, p.Y, markerSize);
           at = p;

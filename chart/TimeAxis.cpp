@@ -289,6 +289,15 @@ std::string FormatTime(double seconds, TTimeUnit unit, const TTimeZone& zone) {
   return Label(ToLocal(ToMs(seconds), zone), unit);
 }
 
+std::string FormatDateTime(double seconds, const TTimeZone& zone) {
+  if (!std::isfinite(seconds) || std::fabs(seconds) > kLimitSeconds) return {};
+  const TLocal t = ToLocal(ToMs(seconds), zone);
+  std::string text =
+      Format("%04d-%02u-%02u %02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
+  if (t.Millisecond != 0) text += Format(".%03d", t.Millisecond);
+  return text;
+}
+
 TTimeTicks TimeTicks(double minimum, double maximum, std::int64_t pixels, const TTimeZone& zone,
                      const TTextWidth& width, std::int32_t gap) {
   TTimeTicks result;

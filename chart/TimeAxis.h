@@ -66,6 +66,10 @@ struct TTimeTicks {
 /// "14:30:05", milliseconds "14:30:05.250". English month names, whatever the locale.
 [[nodiscard]] std::string FormatTime(double seconds, TTimeUnit unit, const TTimeZone& zone = {});
 
+/// An instant as "2026-12-26 14:30:05" in local time of `zone` (".250" added when it has
+/// milliseconds); "" for instants beyond some 30000 years from 1970 or not finite.
+[[nodiscard]] std::string FormatDateTime(double seconds, const TTimeZone& zone = {});
+
 /// Ticks for the instants from `minimum` to `maximum` on an axis of `pixels` pixels. The step
 /// is the shortest of 1, 2, 5, 10, 20, 50, 100, 200 and 500 milliseconds; 1, 2, 5, 10, 15 and 30
 /// seconds and minutes; 1, 2, 3, 6 and 12 hours; 1 and 2 days; 1 and 2 weeks; 1 and 2 months;
