@@ -93,6 +93,14 @@ std::string Label(const TLocal& t, TTimeUnit unit) {
   return {};
 }
 
+// Hours and minutes label the ticks at local midnight with the day, so that the axis tells
+// which day its times belong to.
+std::string TickLabel(const TLocal& t, TTimeUnit unit) {
+  const bool midnight = t.Hour == 0 && t.Minute == 0 && t.Second == 0 && t.Millisecond == 0;
+  if ((unit == tuHour || unit == tuMinute) && midnight) return Label(t, tuDay);
+  return Label(t, unit);
+}
+
 std::int64_t ToMs(double seconds) {
   return static_cast<std::int64_t>(std::floor(static_cast<long double>(seconds) * 1000.0L));
 }
@@ -316,11 +324,18 @@ TTimeTicks TimeTicks(double minimum, double maximum, std::int64_t pixels, const 
   }
   const long double span = static_cast<long double>(highMs - lowMs);
   static const std::vector<TStepChoice> ladder = StepLadder();
+  // Whether a local midnight, labelled with its day, may fall within the range.
+  const bool spansMidnight =
+      Label(ToLocal(lowMs, zone), tuDay) != Label(ToLocal(highMs, zone), tuDay) ||
+      highMs - lowMs >= kMsPerDay;
   const TStepChoice* chosen = &ladder.back();
   for (const TStepChoice& choice : ladder) {
-    const std::int64_t labelWidth =
+    std::int64_t labelWidth =
         std::max(TextWidth(Label(ToLocal(lowMs, zone), choice.Step.Unit), width),
                  TextWidth(Label(ToLocal(highMs, zone), choice.Step.Unit), width));
+    if ((choice.Step.Unit == tuHour || choice.Step.Unit == tuMinute) && spansMidnight) {
+      labelWidth = std::max(labelWidth, TextWidth(Label(ToLocal(lowMs, zone), tuDay), width));
+    }
     const long double spacing = static_cast<long double>(pixels) * choice.LeastMs / span;
     if (spacing >= static_cast<long double>(labelWidth + gap)) {
       chosen = &choice;
@@ -364,7 +379,7 @@ TTimeTicks TimeTicks(double minimum, double maximum, std::int64_t pixels, const 
     if (utc < lowMs || utc > highMs) continue;
     if (std::int64_t(result.Ticks.size()) >= maxTicks) break;
     result.Ticks.push_back(
-        {static_cast<double>(utc) / 1000.0, Label(ToLocal(utc, zone), chosen->Step.Unit)});
+        {static_cast<double>(utc) / 1000.0, TickLabel(ToLocal(utc, zone), chosen->Step.Unit)});
   }
   return result;
 }

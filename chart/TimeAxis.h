@@ -77,7 +77,8 @@ struct TTimeTicks {
 /// other with `gap` pixels between them (label widths from `width`, or 7 pixels a character
 /// without it). Ticks fall on whole units of local time: midnight for days, Mondays for weeks,
 /// the first of the month, January 1 for years, and on multiples of the count within the next
-/// larger unit (days and weeks counted from 1970, years from year 0). A constant range is the local
+/// larger unit (days and weeks counted from 1970, years from year 0). Hour and minute ticks at
+/// local midnight are labelled with the day ("27 Dec"). A constant range is the local
 /// day around it. Ends beyond some 30000 years from 1970 or not finite give no ticks.
 [[nodiscard]] TTimeTicks TimeTicks(double minimum, double maximum, std::int64_t pixels,
                                    const TTimeZone& zone = {}, const TTextWidth& width = {},

@@ -186,15 +186,14 @@ TEST(TimeTicks, FallOnCalendarUnitsChosenForTheSpan) {
        5,
        {"14:05", "14:10", "14:15", "14:20", "14:25", "14:30", "14:35", "14:40", "14:45", "14:50",
         "14:55", "15:00", "15:05"}},
-      {"a day",
+      {"a day, its midnights labelled with their days",
        "2026-12-26T00:00Z",
        "2026-12-27T00:00Z",
        600,
        "UTC",
        tuHour,
-       2,
-       {"00:00", "02:00", "04:00", "06:00", "08:00", "10:00", "12:00", "14:00", "16:00", "18:00",
-        "20:00", "22:00", "00:00"}},
+       3,
+       {"26 Dec", "03:00", "06:00", "09:00", "12:00", "15:00", "18:00", "21:00", "27 Dec"}},
       {"a fortnight across the year's end",
        "2026-12-20Z",
        "2027-01-03Z",
@@ -259,7 +258,7 @@ TEST(TimeTicks, FallOnCalendarUnitsChosenForTheSpan) {
        "UTC",
        tuHour,
        6,
-       {"00:00", "06:00", "12:00", "18:00", "00:00", "06:00", "12:00", "18:00", "00:00"}},
+       {"1 Mar", "06:00", "12:00", "18:00", "2 Mar", "06:00", "12:00", "18:00", "3 Mar"}},
       {"local days",
        "2026-12-25T23:00Z",
        "2026-12-28T23:00Z",
@@ -306,7 +305,9 @@ TEST(TimeTicks, FallOnCalendarUnitsChosenForTheSpan) {
     Captions captions;
     for (std::size_t i = 0; i < t.Ticks.size(); ++i) {
       captions.push_back(t.Ticks[i].Caption);
-      EXPECT_EQ(t.Ticks[i].Caption, FormatTime(t.Ticks[i].Value, t.Step.Unit, zone));
+      const std::string day = FormatTime(t.Ticks[i].Value, tuDay, zone);
+      const std::string unit = FormatTime(t.Ticks[i].Value, t.Step.Unit, zone);
+      EXPECT_TRUE(t.Ticks[i].Caption == unit || t.Ticks[i].Caption == day) << t.Ticks[i].Caption;
       if (i > 0) {
         EXPECT_LT(t.Ticks[i - 1].Value, t.Ticks[i].Value);
       }
