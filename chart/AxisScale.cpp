@@ -147,11 +147,11 @@ void Logarithmic(TAxisScale& axis, const TEnds& ends, std::int64_t pixels, const
   if (t.DecadeStep == 0) return;
   axis.Minimum = t.Minimum;
   axis.Maximum = t.Maximum;
-  const bool plain = UsesDefaultPattern(o.Format);
-  for (const double v : t.Major) {
-    axis.Ticks.push_back(
-        {v, 0.0, FormatWith(v, o, plain && DecadeNeedsExponent(v / o.Scale)), true});
-  }
+  // One form for all decades: the exponent form as soon as one of them needs it.
+  const bool exponent = UsesDefaultPattern(o.Format) &&
+                        std::any_of(t.Major.begin(), t.Major.end(),
+                                    [&](double v) { return DecadeNeedsExponent(v / o.Scale); });
+  for (const double v : t.Major) axis.Ticks.push_back({v, 0.0, FormatWith(v, o, exponent), true});
   for (const double v : t.Minor) axis.Ticks.push_back({v, 0.0, std::string(), false});
   std::sort(axis.Ticks.begin(), axis.Ticks.end(),
             [](const TScaleTick& a, const TScaleTick& b) { return a.Value < b.Value; });

@@ -103,7 +103,8 @@ class TCategoryIndex {
 /// ticks are RoundStepTicks. Logarithmic axes take LogTicks over the data's positive values,
 /// time axes TimeTicks. Labels of numbers are written by the format from value / Scale; where
 /// the default pattern "0.##" would write two ticks alike (steps below 0.01 or values from
-/// 1E15 on), labels use the exponent form "0.##E+0" with the format's separators.
+/// 1E15 on; on logarithmic axes: decades below 0.01 or above 100000), labels use the exponent
+/// form "0.##E+0" with the format's separators.
 [[nodiscard]] TAxisScale BuildAxis(double dataMinimum, double dataMaximum, std::int64_t pixels,
                                    const TAxisOptions& options);
 

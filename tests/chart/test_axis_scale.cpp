@@ -192,7 +192,7 @@ TEST(BuildAxis, LabelsUseTheFormatAndStayDistinct) {
   TAxisOptions log;
   log.Logarithmic = true;
   EXPECT_EQ(CaptionsOf(BuildAxis(0.001, 1e16, 400, log)),
-            (std::vector<std::string>{"1E-5", "1", "100000", "1E+10", "1E+15", "1E+20"}));
+            (std::vector<std::string>{"1E-5", "1E+0", "1E+5", "1E+10", "1E+15", "1E+20"}));
   EXPECT_EQ(plume::FormatAxisNumber(0.25, {}), "0.25");
   EXPECT_EQ(plume::FormatAxisNumber(0.0001, {}), "1E-4");
   EXPECT_EQ(plume::FormatAxisNumber(0, {}), "0");
