@@ -181,6 +181,8 @@ void plume::chart::detail::ClearAxes(TChartLayout& Layout) {
   Layout.YScale = {};
   Layout.Categories.clear();
   Layout.CategoryNames.clear();
+  Layout.Y2Axis.clear();
+  Layout.Y2Scale = {};
 }
 
 void TPlumeChart::ClearAxes() {
@@ -235,6 +237,17 @@ TRange RangeOf(const std::vector<std::unique_ptr<TPlumeSeries>>& series, MinOf m
   return r;
 }
 
+// The Y range of the series drawn against one Y axis.
+TRange YRangeOf(const std::vector<std::unique_ptr<TPlumeSeries>>& series, plume::TSeriesAxis axis) {
+  TRange r;
+  for (const auto& s : series) {
+    if (s->Axis() != axis) continue;
+    r.Minimum = std::min(r.Minimum, s->GetMinY());
+    r.Maximum = std::max(r.Maximum, s->GetMaxY());
+  }
+  return r;
+}
+
 // The step, start and pixels per unit of a linear axis of n ticks over a plot of the given
 // size; false when the range has no finite ticks or its scale exceeds a double (a range of
 // denormal width).
@@ -264,6 +277,7 @@ bool ExtendedY(const TPlumeChart& chart) {
 TRange PositiveYRange(const std::vector<std::unique_ptr<TPlumeSeries>>& series) {
   TRange r;
   for (const auto& s : series) {
+    if (s->Axis() != plume::saLeft) continue;
     for (std::size_t k = 0; k < s->ChunkCount(); ++k) {
       for (const TPlumeSeries::TStoredValue& v : s->Chunk(k)) {
         if (!TPlumeSeries::IsPlotted(v) || !(v.Y > 0)) continue;
@@ -277,11 +291,8 @@ TRange PositiveYRange(const std::vector<std::unique_ptr<TPlumeSeries>>& series) 
 
 void ExtendedYAxis(const TPlumeChart& chart, TChartLayout& layout, std::int64_t h) {
   const auto& seriesList = chart.SeriesList();
-  const TRange range = chart.AxisYLog()
-                           ? PositiveYRange(seriesList)
-                           : RangeOf(
-                                 seriesList, [](const TPlumeSeries& s) { return s.GetMinY(); },
-                                 [](const TPlumeSeries& s) { return s.GetMaxY(); });
+  const TRange range =
+      chart.AxisYLog() ? PositiveYRange(seriesList) : YRangeOf(seriesList, plume::saLeft);
   plume::TAxisOptions options;
   options.Minimum = chart.AxisYMin();
   options.Maximum = chart.AxisYMax();
@@ -321,9 +332,7 @@ void plume::chart::detail::CalculateYAxis(const TPlumeChart& Chart, TChartLayout
   }
   const std::int64_t h = std::int64_t(Layout.PlotRect.Bottom) - Layout.PlotRect.Top;
   const std::int32_t n = TickCountFor(h);
-  const TRange range = RangeOf(
-      seriesList, [](const TPlumeSeries& s) { return s.GetMinY(); },
-      [](const TPlumeSeries& s) { return s.GetMaxY(); });
+  const TRange range = YRangeOf(seriesList, plume::saLeft);
   double step = 0.0;
   double start = 0.0;
   double factor = 0.0;
@@ -345,6 +354,42 @@ void plume::chart::detail::CalculateYAxis(const TPlumeChart& Chart, TChartLayout
     Layout.YAxis.push_back(std::move(tick));
   }
   Layout.YMin = start;
+}
+
+void plume::chart::detail::CalculateY2Axis(const TPlumeChart& Chart, TChartLayout& Layout) {
+  Layout.Y2Axis.clear();
+  Layout.Y2Scale = {};
+  const auto& seriesList = Chart.SeriesList();
+  if (std::none_of(seriesList.begin(), seriesList.end(),
+                   [](const auto& s) { return s->Axis() == plume::saRight; })) {
+    return;
+  }
+  const TRange range = YRangeOf(seriesList, plume::saRight);
+  plume::TAxisOptions options;
+  options.Minimum = Chart.AxisY2Min();
+  options.Maximum = Chart.AxisY2Max();
+  options.IncludesZero = Chart.AxisYIncludesZero();
+  options.RoundSteps = Chart.AxisY2RoundSteps();
+  options.Scale = Chart.AxisYScale();
+  options.Format = Chart.NumberFormat();
+  Layout.Y2Scale =
+      plume::BuildAxis(range.Minimum, range.Maximum,
+                       std::int64_t(Layout.PlotRect.Bottom) - Layout.PlotRect.Top, options);
+  for (const plume::TScaleTick& t : Layout.Y2Scale.Ticks) {
+    TAxisInfo tick;
+    tick.Value = t.Value;
+    tick.Py = RoundToInt(static_cast<long double>(t.Offset));  // a height until placed
+    tick.Caption = t.Caption;
+    Layout.Y2Axis.push_back(std::move(tick));
+  }
+}
+
+void plume::chart::detail::PlaceY2Axis(TChartLayout& Layout) {
+  const TRect& plot = Layout.PlotRect;
+  for (TAxisInfo& tick : Layout.Y2Axis) {
+    tick.Px = plot.Right;
+    tick.Py = SatAdd(plot.Bottom, -std::int64_t(tick.Py));
+  }
 }
 
 void plume::chart::detail::PlaceYAxis(TChartLayout& Layout) {

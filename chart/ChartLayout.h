@@ -106,6 +106,12 @@ struct TChartLayout {
   plume::TAxisScale XScale;
   plume::TAxisScale YScale;
   ///@}
+  /// The second Y axis's ticks (bottom to top, Px on the plot's right edge) and scale; empty
+  /// and not Valid while no series is drawn against it.
+  ///@{
+  std::vector<TAxisInfo> Y2Axis;
+  plume::TAxisScale Y2Scale;
+  ///@}
   /// The category slot of every value of every series on a category X axis (-1 for values not
   /// plotted), series by series; empty otherwise.
   std::vector<std::vector<std::int32_t>> Categories;

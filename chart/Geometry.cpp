@@ -135,9 +135,18 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
   const TScaledAxes scaled(Layout);
   // The pixel of a plotted value, from its category slot on a category axis; false when the
   // value has no place (Y <= 0 on a logarithmic axis).
+  // A series on the second Y axis takes its rows from that axis (linear, every Y has a row).
+  const auto onRight = [&](std::size_t s) {
+    return Layout.Y2Scale.Valid && seriesList[s]->Axis() == plume::saRight;
+  };
+  const auto row = [&](std::size_t s, double y) {
+    if (!onRight(s)) return scaled.Row(y);
+    const long double offset = Layout.Y2Scale.OffsetOf(y);
+    return SatAdd(Layout.YBase, -std::int64_t(RoundToPixel(offset)));
+  };
   const auto place = [&](std::size_t s, std::size_t i, const TPlumeSeries::TStoredValue& v,
                          TPoint& p) {
-    if (!scaled.HasRow(v.Y)) {
+    if (!onRight(s) && !scaled.HasRow(v.Y)) {
       p = TPoint{0, 0};
       auto& leftOut = Layout.Series[s].LeftOut;
       if (leftOut.empty()) leftOut.resize(seriesList[s]->Values().size(), false);
@@ -148,17 +157,17 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     if (categories) {
       const auto& slots = Layout.Categories[s];
       p.X = CategoryColumn(Layout, i < slots.size() ? slots[i] : -1);
-      p.Y = scaled.Row(v.Y);
     } else if (Layout.OnePerValue) {
       p = TPoint{0, 0};
       ChartToClient(Layout, v.X, v.Y, p.X, p.Y);
     } else {
       p.X = scaled.Column(v.X);
-      p.Y = scaled.Row(v.Y);
     }
+    p.Y = row(s, v.Y);
     return true;
   };
-  const bool extended = categories || Layout.XScale.Valid || Layout.YScale.Valid;
+  const bool extended =
+      categories || Layout.XScale.Valid || Layout.YScale.Valid || Layout.Y2Scale.Valid;
   std::int64_t barIndex = 0;
   for (std::size_t s = 0; s < seriesList.size(); ++s) {
     const TPlumeSeries& series = *seriesList[s];
@@ -214,7 +223,9 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
             RoundToInt(share / 2.0L - Layout.BarSlotWidth / 2.0L +
                        static_cast<long double>(barIndex * share) + share * kBarInset);
         placed.BoxWidth = RoundToInt(share * kBarWidth);
-        placed.BoxZero = Layout.ZeroPos;
+        placed.BoxZero = onRight(s)
+                             ? SatAdd(Layout.YBase, -std::int64_t(Layout.Y2Scale.BaseOffset()))
+                             : Layout.ZeroPos;
         for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
           for (const TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
             TPoint& p = *pixel++;
@@ -286,4 +297,11 @@ bool plume::chart::detail::ClientToChart(const TChartLayout& Layout, std::int32_
 bool TPlumeChart::ClientToChart(std::int32_t X, std::int32_t Y, double& XValue,
                                 double& YValue) const {
   return plume::chart::detail::ClientToChart(Layout_, X, Y, XValue, YValue);
+}
+
+bool TPlumeChart::ClientToChart(std::int32_t X, std::int32_t Y, double& XValue, double& YValue,
+                                double& Y2Value) const {
+  if (!plume::chart::detail::ClientToChart(Layout_, X, Y, XValue, YValue)) return false;
+  if (Layout_.Y2Scale.Valid) Y2Value = Layout_.Y2Scale.ValueAt(double(Layout_.YBase) - Y);
+  return true;
 }

@@ -259,6 +259,7 @@ class TChartPainter {
   void Title();
   void XAxis();
   void YAxis();
+  void Y2Axis();
   void AllSeries();
   void Series(std::int32_t Index);
 
@@ -289,6 +290,7 @@ void TChartPainter::Chart() {
   if (Chart_.ShowTitle() && !Chart_.Title().empty()) Title();
   XAxis();
   YAxis();
+  if (Layout_.Y2Scale.Valid) Y2Axis();
   AllSeries();
 }
 
@@ -417,6 +419,43 @@ void TChartPainter::YAxis() {
       Line(Canvas, tick.Px, tick.Py, Clamp32(R), tick.Py);
     }
     Canvas.Pen().SetColor(clBlack);
+  }
+}
+
+// The second Y axis on the plot's right edge: labels left-aligned 4 pixels right of it, its
+// title turned like the Y axis's beyond them, grid lines when asked.
+void TChartPainter::Y2Axis() {
+  TCanvas& Canvas = Canvas_;
+  const TRect& plot = Layout_.PlotRect;
+  const i64 L = plot.Left, T = plot.Top, R = plot.Right, B = plot.Bottom;
+  SetPen(Canvas, clBlack, 3, psSolid);
+  Line(Canvas, plot.Right, plot.Top, plot.Right, plot.Bottom);
+
+  Canvas.Font().Assign(Chart_.AxisFont());
+  SetPen(Canvas, clBlack, 1, psSolid);
+  const std::vector<TAxisInfo>& ticks = Layout_.Y2Axis;
+  i64 widest = 0;
+  for (const TAxisInfo& tick : ticks) {
+    const i64 w = Canvas.TextWidth(tick.Caption);
+    const i64 th = Canvas.TextHeight(tick.Caption);
+    widest = std::max(widest, w);
+    Canvas.TextOut(Clamp32(R + 4), Clamp32(tick.Py - th / 2), tick.Caption);
+    Line(Canvas, tick.Px, tick.Py, Clamp32(i64(tick.Px) + 2), tick.Py);
+  }
+
+  const std::string& title = Chart_.AxisY2Title();
+  SelectBoldFont(Canvas, Chart_.AxisFont());
+  const i64 tw = Canvas.TextWidth(title);
+  DrawRotatedText(Canvas, Clamp32(R + 4 + widest + 10), Clamp32(B - (B - T - tw) / 2), title, 90);
+
+  if (Chart_.ShowY2Grid()) {
+    Canvas.Pen().SetStyle(psDot);
+    Canvas.Pen().SetColor(clGray);
+    for (std::size_t i = 1; i + 1 < ticks.size(); ++i) {
+      Line(Canvas, Clamp32(L), ticks[i].Py, ticks[i].Px, ticks[i].Py);
+    }
+    Canvas.Pen().SetColor(clBlack);
+    Canvas.Pen().SetStyle(psSolid);
   }
 }
 

@@ -183,6 +183,26 @@ void TPlumeChart::SetAxisYLog(bool value) {
   if (Store(AxisYLog_, value)) Changed();
 }
 
+void TPlumeChart::SetAxisY2Min(std::optional<double> value) {
+  if (Store(AxisY2Min_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisY2Max(std::optional<double> value) {
+  if (Store(AxisY2Max_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisY2RoundSteps(bool value) {
+  if (Store(AxisY2RoundSteps_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisY2Title(const std::string& value) {
+  if (Store(AxisY2Title_, value)) Changed();
+}
+
+void TPlumeChart::SetShowY2Grid(bool value) {
+  if (Store(ShowY2Grid_, value)) Redraw();
+}
+
 void TPlumeChart::SetNumberFormat(const plume::TNumberFormat& value) {
   NumberFormat_ = value;
   Changed();

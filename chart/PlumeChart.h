@@ -201,6 +201,12 @@ class TPlumeSeries : public TObject {
   bool ShowMarkers() const { return ShowMarkers_; }
   void SetShowMarkers(bool value);
   ///@}
+  /// The Y axis the series is drawn against: plume::saLeft (the default) or plume::saRight,
+  /// the chart's second Y axis, which has a range of its own.
+  ///@{
+  plume::TSeriesAxis Axis() const { return Axis_; }
+  void SetAxis(plume::TSeriesAxis value);
+  ///@}
   /// The legend text; "Series" for a new series. It may hold several lines, separated by CR, LF
   /// or CR LF; leading and trailing blanks are not drawn. Writing a different text runs the
   /// chart's Changed.
@@ -283,6 +289,7 @@ class TPlumeSeries : public TObject {
     if (Y > MaxY_) MaxY_ = Y;
   }
   bool ShowMarkers_ = true;
+  plume::TSeriesAxis Axis_ = plume::saLeft;
   TPlumeChart* Chart_ = nullptr;
   std::size_t Position_ = 0;
   std::string Caption_ = "Series";
@@ -472,6 +479,28 @@ class TPlumeChart : public TCustomPanel {
   /// Y values (XAxis false) divided by AxisYScale in the number format, X values by their axis's
   /// kind (time: the date and time to the second, category: the slot's name).
   std::string FormatValue(double Value, bool XAxis = false) const;
+  /// The second Y axis, on the right of the plot, which the series with Axis saRight are drawn
+  /// against; the legend moves right of it. It is laid out only while such a series exists,
+  /// from their values alone, linear, and as the Y axis from zero in range (AxisYIncludesZero)
+  /// and the display scale (AxisYScale). Its own fixed ends (unset by default), step rule
+  /// (round steps, default false), title (default "Y2 Axis") and grid (default false: the left
+  /// axis's grid is the plot's).
+  ///@{
+  std::optional<double> AxisY2Min() const { return AxisY2Min_; }
+  void SetAxisY2Min(std::optional<double> value);
+  std::optional<double> AxisY2Max() const { return AxisY2Max_; }
+  void SetAxisY2Max(std::optional<double> value);
+  bool AxisY2RoundSteps() const { return AxisY2RoundSteps_; }
+  void SetAxisY2RoundSteps(bool value);
+  const std::string& AxisY2Title() const { return AxisY2Title_; }
+  void SetAxisY2Title(const std::string& value);
+  bool ShowY2Grid() const { return ShowY2Grid_; }
+  void SetShowY2Grid(bool value);
+  ///@}
+  /// ClientToChart with the value of the second Y axis at the row as well (Y2Value is written
+  /// only when that axis is laid out).
+  bool ClientToChart(std::int32_t X, std::int32_t Y, double& XValue, double& YValue,
+                     double& Y2Value) const;
   /// How many values the last layout left out because the logarithmic Y axis has no place for
   /// them (Y <= 0).
   std::int32_t LogOmittedCount() const { return Layout_.LogOmitted; }
@@ -710,6 +739,11 @@ class TPlumeChart : public TCustomPanel {
   plume::TTimeZone AxisXTimeZone_;
   bool AxisYLog_ = false;
   plume::TNumberFormat NumberFormat_;
+  std::optional<double> AxisY2Min_;
+  std::optional<double> AxisY2Max_;
+  bool AxisY2RoundSteps_ = false;
+  std::string AxisY2Title_ = "Y2 Axis";
+  bool ShowY2Grid_ = false;
   std::int64_t CalculateRuns_ = 0;
   std::int64_t RedrawRuns_ = 0;
   /// The hidden form of a chart made by CreateOffscreen, its parent; nullptr otherwise.

@@ -26,6 +26,7 @@ void ApplyAxes(TPlumeChart& chart, const TChartDescription& d) {
   if (d.AxisXKind) chart.SetAxisXKind(*d.AxisXKind);
   if (d.AxisXTimeZone) chart.SetAxisXTimeZone(plume::TTimeZone::Locate(*d.AxisXTimeZone));
   if (d.AxisYLog) chart.SetAxisYLog(*d.AxisYLog);
+  if (d.AxisY2Title) chart.SetAxisY2Title(*d.AxisY2Title);
   if (d.DecimalSeparator || d.ThousandSeparator) {
     plume::TNumberFormat format;
     format.DecimalSeparator = d.DecimalSeparator;
@@ -61,6 +62,7 @@ TChartHost::TChartHost(TChartDescription& d)
   for (TSeriesDescription& s : d.Series) {
     TPlumeSeries* series = chart.AddSeries(s.Kind);
     if (s.Caption) series->SetCaption(*s.Caption);
+    if (s.Axis) series->SetAxis(*s.Axis);
     for (std::size_t i = 0; i < s.Points.size(); ++i)
       series->AddXY(s.Points[i].first, s.Points[i].second, s.Names.empty() ? NoName : s.Names[i]);
     std::vector<std::pair<double, double>>().swap(s.Points);

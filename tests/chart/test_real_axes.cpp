@@ -193,6 +193,43 @@ TEST(RealAxes, LogarithmicAxisLeavesOutWhatItCannotShow) {
   EXPECT_NE(line->Values()[1].Bounds, TRect{});
 }
 
+TEST(RealAxes, ASecondYAxisHasItsOwnRangeOnTheRight) {
+  OffscreenChart host;
+  TPlumeChart& chart = host.Chart();
+  chart.BeginUpdate();
+  chart.SetShowTitle(false);
+  chart.SetAxisRoundSteps(true);
+  chart.SetAxisY2RoundSteps(true);
+  const auto* left = AddValues(chart, skLine, {0, 10}, {0, 1000});
+  auto* right = AddValues(chart, skBar, {0, 10}, {0.5, 2});
+  right->SetAxis(plume::saRight);
+  chart.Calculate(600, 400);
+  const TChartLayout& layout = chart.Layout();
+  const TRect plot = layout.PlotRect;
+  EXPECT_EQ(Values(layout.YAxis).back(), 1000);
+  ASSERT_FALSE(layout.Y2Axis.empty());
+  EXPECT_EQ(Values(layout.Y2Axis).front(), 0.5);
+  EXPECT_EQ(Values(layout.Y2Axis).back(), 2);
+  for (const TAxisInfo& tick : layout.Y2Axis) EXPECT_EQ(tick.Px, plot.Right);
+  // The largest value of each series reaches the top of the plot on its own axis.
+  EXPECT_EQ(left->Values()[1].Py, plot.Top);
+  EXPECT_EQ(right->Values()[1].Py, plot.Top);
+  EXPECT_EQ(right->Values()[0].Bounds.Bottom, plot.Bottom);
+  // The legend moved right of the second axis's labels and title.
+  chart.Canvas().Font().Assign(chart.AxisFont());
+  EXPECT_GE(layout.LegendRect.Left - 20 - plot.Right,
+            chart.Canvas().TextWidth("2") + chart.Canvas().TextHeight("Ag"));
+  double x = 0, y = 0, y2 = 0;
+  ASSERT_TRUE(chart.ClientToChart(plot.Left, plot.Top, x, y, y2));
+  EXPECT_DOUBLE_EQ(y, 1000);
+  EXPECT_DOUBLE_EQ(y2, 2);
+  // Back on the left, the second axis is gone and the plot is wider again.
+  right->SetAxis(plume::saLeft);
+  chart.Calculate(600, 400);
+  EXPECT_TRUE(chart.Layout().Y2Axis.empty());
+  EXPECT_GT(chart.PlotRect().Right, plot.Right);
+}
+
 TEST(RealAxes, EveryExportDrawsEveryAxisKind) {
   for (const plume::TAxisKind kind : {plume::akNumber, plume::akTime, plume::akCategory}) {
     SCOPED_TRACE(int(kind));
