@@ -451,7 +451,7 @@ void CategoryXAxis(const TPlumeChart& chart, TChartLayout& layout, std::int64_t 
 }
 
 // A number or time axis from the options; bars get slots as wide as the closest two X values
-// leave them, at most the plot's width over the number of distinct values.
+// leave them, at most the plot's width over one more than the number of distinct values.
 void ScaledXAxis(const TPlumeChart& chart, TChartLayout& layout, std::int64_t w,
                  const plume::TTextWidth& width) {
   const auto& seriesList = chart.SeriesList();
@@ -479,8 +479,8 @@ void ScaledXAxis(const TPlumeChart& chart, TChartLayout& layout, std::int64_t w,
     }
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    long double slot =
-        static_cast<long double>(w) / static_cast<long double>(std::max<std::size_t>(1, xs.size()));
+    // Room for the values and half a slot beyond each end, where the first and last stand.
+    long double slot = static_cast<long double>(w) / static_cast<long double>(xs.size() + 1);
     for (std::size_t i = 1; i < xs.size(); ++i) {
       slot = std::min(slot, (static_cast<long double>(xs[i]) - xs[i - 1]) * layout.XScale.Factor);
     }
