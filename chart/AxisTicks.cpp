@@ -19,7 +19,7 @@ namespace {
 
 // The double nearest digits x 10^exponent (0 or infinity beyond the range of a double).
 double DecimalValue(std::int64_t digits, int exponent) {
-  char text[48];
+  char text[48] = {};
   const auto mantissa = std::to_chars(text, text + 24, digits);  // at most 20 characters
   char* end = mantissa.ptr;
   *end++ = 'e';

@@ -367,6 +367,17 @@ std::optional<std::int32_t> ParseFixedOffset(std::string_view text) {
   return sign * (hours * 3600 + minutes * 60);
 }
 
+// The name in single quotes, for messages. Built by appending: GCC 12 at -O3 takes the
+// operator+ chain for an overlapping copy (-Wrestrict).
+std::string Quoted(std::string_view name) {
+  std::string text;
+  text.reserve(name.size() + 2);
+  text.push_back('\'');
+  text.append(name);
+  text.push_back('\'');
+  return text;
+}
+
 std::string OffsetName(std::int32_t seconds) {
   const std::int32_t magnitude = seconds < 0 ? -seconds : seconds;
   std::string name =
@@ -405,7 +416,7 @@ TTimeZone TTimeZone::Locate(std::string_view name) {
   if (const auto offset = ParseFixedOffset(name)) {
     return FixedOffset(*offset, std::string(name));
   }
-  const std::string quoted = "'" + std::string(name) + "'";
+  const std::string quoted = Quoted(name);
   if (!IsDatabaseName(name)) throw EConvertError("Unknown time zone " + quoted);
   std::ifstream file("/usr/share/zoneinfo/" + std::string(name), std::ios::binary);
   if (!file) throw EConvertError("Unknown time zone " + quoted);
@@ -426,7 +437,7 @@ TTimeZone TTimeZone::FromTzif(std::string_view name, const std::string& bytes) {
   auto data = std::make_shared<TData>();
   data->Name = std::string(name);
   if (!ParseTzif(bytes, *data)) {
-    throw EConvertError("Time zone file '" + std::string(name) + "' is not valid");
+    throw EConvertError("Time zone file " + Quoted(name) + " is not valid");
   }
   return TTimeZone(std::move(data));
 }

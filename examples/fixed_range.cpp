@@ -15,10 +15,7 @@ int main(int argc, char** argv) {
   chart.SetAxisXMin(0);
   chart.SetAxisXMax(2500);
   chart.SetAxisRoundSteps(true);
-  plume::TNumberFormat format;
-  format.DecimalSeparator = ",";
-  format.ThousandSeparator = ".";
-  chart.SetNumberFormat(format);
+  chart.SetNumberFormat({.DecimalSeparator = ",", .ThousandSeparator = ".", .Callback = {}});
   chart.SetAxisXTitle("Seconds");
   chart.SetAxisYTitle("CPU (%)");
   TPlumeSeries* load = chart.AddSeries(skLine);
