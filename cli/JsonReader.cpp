@@ -340,6 +340,7 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
              "width",
              "height",
              "scale",
+             "simplify",
              "output",
              "series",
              "axisYIncludesZero",
@@ -379,6 +380,7 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
     if (chart.Scale < MinOutputScale || chart.Scale > MaxOutputScale)
       Fail("scale", "out of range: " + v["scale"].dump() + " (expected 0.25 to 8)");
   }
+  if (has("simplify")) chart.Simplify = ReadBool(v["simplify"], "simplify");
   if (has("output")) {
     chart.Output = ReadString(v["output"], "output");
     if (chart.Output.empty()) Fail("output", "an output path cannot be empty");
