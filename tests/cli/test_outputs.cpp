@@ -10,6 +10,15 @@
 
 using namespace cli_test;
 
+// The program is built as the tests are: with a sanitizer, it cannot run under a memory limit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PLUME_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PLUME_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 const std::string Job =
@@ -107,7 +116,7 @@ TEST_F(LockedFolder, OutputIsRefusedUnlessWritingInPlaceIsAllowed) {
 // leaves room for the fonts (fontconfig does not survive running out while it loads them) but
 // not for the largest picture.
 TEST(Outputs, OutOfMemoryIsAnErrorAndWritesNothing) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef PLUME_SANITIZED
   GTEST_SKIP() << "sanitizers reserve address space that a limit cannot leave room for";
 #endif
   const fs::path dir = TestFolder();

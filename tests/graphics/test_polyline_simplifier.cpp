@@ -24,7 +24,14 @@ std::vector<TPoint> Simplified(const std::vector<TPoint>& in) {
 
 std::string ToString(const std::vector<TPoint>& points) {
   std::string s;
-  for (const TPoint p : points) s += "(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")";
+  // Appended piece by piece: GCC 12 at -O3 misreads `"(" + std::string` (-Wrestrict).
+  for (const TPoint p : points) {
+    s += '(';
+    s += std::to_string(p.X);
+    s += ',';
+    s += std::to_string(p.Y);
+    s += ')';
+  }
   return s;
 }
 
