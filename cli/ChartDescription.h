@@ -10,6 +10,7 @@
 
 #include "chart/Annotations.h"
 #include "chart/LabelPlacement.h"
+#include "chart/AxisScale.h"
 #include "chart/PlumeChart.h"
 #include "chart/SeriesLook.h"
 #include "chart/Stacking.h"
@@ -41,6 +42,8 @@ struct TSeriesDescription {
   TSeriesStyle Style;
   std::optional<TValueLabelPosition> ValueLabels;
   std::optional<double> DonutHole;
+  // The Y axis the series is drawn against.
+  std::optional<plume::TSeriesAxis> Axis;
 };
 
 struct TChartDescription {
@@ -62,6 +65,19 @@ struct TChartDescription {
   std::optional<bool> Monochrome;
   std::optional<TColor> Color;  // background
   TFontDescription TitleFont;
+  // Axes for real data: ranges, steps, kinds, the second Y axis and the number format.
+  std::optional<bool> AxisYIncludesZero;
+  std::optional<double> AxisXMin;
+  std::optional<double> AxisXMax;
+  std::optional<double> AxisYMin;
+  std::optional<double> AxisYMax;
+  std::optional<bool> AxisRoundSteps;
+  std::optional<plume::TAxisKind> AxisXKind;
+  std::optional<std::string> AxisXTimeZone;
+  std::optional<bool> AxisYLog;
+  std::optional<std::string> AxisY2Title;
+  std::optional<std::string> DecimalSeparator;
+  std::optional<std::string> ThousandSeparator;
   std::vector<TSeriesDescription> Series;
   // Business-chart settings.
   std::optional<TStacking> Stacking;
