@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "chart/Annotations.h"
-#include "chart/LabelPlacement.h"
 #include "chart/AxisScale.h"
+#include "chart/LabelPlacement.h"
 #include "chart/PlumeChart.h"
 #include "chart/SeriesLook.h"
 #include "chart/Stacking.h"

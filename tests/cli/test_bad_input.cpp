@@ -175,6 +175,7 @@ std::vector<TBadCase> Cases() {
        "bad.json",
        {},
        "bad.json: series: empty data set",
+       1},
       // The axes for real data.
       {"unknown axis kind",
        "{\"axisXKind\": \"date\", " + Series + "}",
