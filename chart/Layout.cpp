@@ -126,6 +126,19 @@ void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, 
     layout.LegendRect = TRect{};
   }
 
+  // The second Y axis between the plot and the legend: its labels, then its title.
+  detail::CalculateY2Axis(chart, layout);
+  if (layout.Y2Scale.Valid) {
+    canvas.Font().Assign(chart.AxisFont());
+    std::int32_t widest = 0;
+    for (const TAxisInfo& tick : layout.Y2Axis) {
+      widest = std::max(widest, canvas.TextWidth(tick.Caption));
+    }
+    plot.Right = SatAdd(
+        plot.Right, -(std::int64_t(lineHeight) + kYTitleGap + std::int64_t(widest) + kYLabelGap));
+    detail::PlaceY2Axis(layout);
+  }
+
   if (titleShown) layout.TitleRect.Right = plot.Right;
 }
 
@@ -160,6 +173,8 @@ void plume::chart::detail::LayOut(const TPlumeChart& Chart, TCanvas& Measure, st
     titleHeight = plume::engine::Saturate(needed);
   }
   Measure.Font().Assign(Chart.AxisFont());
-  CalculateXAxis(Chart, Layout);
+  CalculateXAxis(Chart, Layout, [&Measure](const std::string& text) {
+    return std::int64_t(Measure.TextWidth(text));
+  });
   CalculateSeries(Chart, Layout);
 }

@@ -64,7 +64,8 @@ TBSpline& BuiltCurve(const TSeriesLayout& layout) {
 // between point K and point K + 1. K may only grow from call to call.
 class TGapCursor {
  public:
-  explicit TGapCursor(const TSeriesValues& values) : Values_(values) {}
+  TGapCursor(const TSeriesValues& values, const TSeriesLayout& placed)
+      : Values_(values), Placed_(placed) {}
 
   bool GapAfter(std::int32_t K) {
     while (Point_ < K) Advance();
@@ -73,16 +74,20 @@ class TGapCursor {
 
  private:
   void Advance() {
-    while (Next_ < Values_.size() && !Values_.IsPlotted(Next_)) ++Next_;
+    while (Next_ < Values_.size() && !OnCurve(Next_)) ++Next_;
     if (Next_ < Values_.size()) ++Next_;  // past the value of the next point
     ++Point_;
     std::size_t ahead = Next_;
-    while (ahead < Values_.size() && !Values_.IsPlotted(ahead)) ++ahead;
+    while (ahead < Values_.size() && !OnCurve(ahead)) ++ahead;
     // A gap only between two points: values after the last point break nothing.
     GapAfter_ = ahead > Next_ && ahead < Values_.size();
   }
 
+  // The curve holds a point for each value that is plotted and placed.
+  bool OnCurve(std::size_t i) const { return Values_.IsPlotted(i) && Placed_.Placed(i); }
+
   const TSeriesValues& Values_;
+  const TSeriesLayout& Placed_;
   std::size_t Next_ = 0;
   std::int32_t Point_ = -1;
   bool GapAfter_ = false;
@@ -132,11 +137,12 @@ class TCurvePieces {
 // Draws a smooth series' curve sampled as TBSpline::Draw samples it, but broken where the
 // series holds values that are not plotted: the curve runs up to the point before such values
 // and starts again at the point after them.
-void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const TSeriesValues& values) {
+void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const TSeriesValues& values,
+                        const TSeriesLayout& placed) {
   const std::int32_t n = spline.NumberOfPoints();
   const std::int32_t lines = spline.NumberOfLines();
   const std::int32_t lastSegment = n - 2;
-  TGapCursor gaps(values);
+  TGapCursor gaps(values, placed);
   TCurvePieces pieces(Canvas);
   // The segment of the curve between point k and point k + 1 that holds parameter T.
   const auto segmentOf = [&](float T) {
@@ -213,7 +219,7 @@ bool ReachesOutside(const TPlumeSeries& series, const TSeriesLayout& placed, con
   const std::size_t count = std::min(series.Values().size(), placed.Pixels.size());
   for (std::size_t i = 0; i < count; ++i) {
     const TPlumeSeries::TStoredValue& value = series.Stored(i);
-    if (!TPlumeSeries::IsPlotted(value)) continue;
+    if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i)) continue;
     if (bars) {
       const TRect box = NormalizedRect(ValueBounds(placed, skBar, value, i));
       if (box.Left < l || box.Top < t || box.Right > r + 1 || box.Bottom > b + 1) return true;
@@ -309,8 +315,9 @@ class TReducedLine {
 // the surface the series may reach when it is clipped; markers elsewhere are all drawn. False
 // (nothing drawn) when the bitmap would be too large.
 bool DrawLastMarkers(TDeviceContext& dc, TMarkerProc marker, const TPlumeSeries& series,
-                     const TPoint* pixels, std::size_t count, const TRect& area,
+                     const TSeriesLayout& placed, std::size_t count, const TRect& area,
                      std::int32_t markerSize) {
+  const TPoint* pixels = placed.Pixels.data();
   const i64 left = area.Left, top = area.Top;
   const i64 width = i64(area.Right) - left, height = i64(area.Bottom) - top;
   constexpr i64 kMaxPositions = i64(1) << 26;
@@ -318,7 +325,7 @@ bool DrawLastMarkers(TDeviceContext& dc, TMarkerProc marker, const TPlumeSeries&
   std::vector<std::uint64_t> taken(std::size_t((width * height + 63) / 64));
   std::vector<std::uint64_t> drawn((count + 63) / 64);
   for (std::size_t i = count; i-- > 0;) {
-    if (!TPlumeSeries::IsPlotted(series.Stored(i))) continue;
+    if (!TPlumeSeries::IsPlotted(series.Stored(i)) || !placed.Placed(i)) continue;
     const TPoint p = pixels[i];
     const i64 x = i64(p.X) - left, y = i64(p.Y) - top;
     if (x >= 0 && x < width && y >= 0 && y < height) {
@@ -338,7 +345,8 @@ bool DrawLastMarkers(TDeviceContext& dc, TMarkerProc marker, const TPlumeSeries&
   return true;
 }
 
-bool HasUnplottedValues(const TSeriesValues& values) {
+bool HasUnplottedValues(const TSeriesValues& values, const TSeriesLayout& placed) {
+  if (!placed.LeftOut.empty()) return true;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (!values.IsPlotted(i)) return true;
   }
@@ -377,6 +385,7 @@ class TChartPainter {
   void Title();
   void XAxis();
   void YAxis();
+  void Y2Axis();
   void AllSeries();
   void Series(std::int32_t Index);
 
@@ -407,6 +416,7 @@ void TChartPainter::Chart() {
   if (Chart_.ShowTitle() && !Chart_.Title().empty()) Title();
   XAxis();
   YAxis();
+  if (Layout_.Y2Scale.Valid) Y2Axis();
   AllSeries();
 }
 
@@ -538,6 +548,43 @@ void TChartPainter::YAxis() {
   }
 }
 
+// The second Y axis on the plot's right edge: labels left-aligned 4 pixels right of it, its
+// title turned like the Y axis's beyond them, grid lines when asked.
+void TChartPainter::Y2Axis() {
+  TCanvas& Canvas = Canvas_;
+  const TRect& plot = Layout_.PlotRect;
+  const i64 L = plot.Left, T = plot.Top, R = plot.Right, B = plot.Bottom;
+  SetPen(Canvas, clBlack, 3, psSolid);
+  Line(Canvas, plot.Right, plot.Top, plot.Right, plot.Bottom);
+
+  Canvas.Font().Assign(Chart_.AxisFont());
+  SetPen(Canvas, clBlack, 1, psSolid);
+  const std::vector<TAxisInfo>& ticks = Layout_.Y2Axis;
+  i64 widest = 0;
+  for (const TAxisInfo& tick : ticks) {
+    const i64 w = Canvas.TextWidth(tick.Caption);
+    const i64 th = Canvas.TextHeight(tick.Caption);
+    widest = std::max(widest, w);
+    Canvas.TextOut(Clamp32(R + 4), Clamp32(tick.Py - th / 2), tick.Caption);
+    Line(Canvas, tick.Px, tick.Py, Clamp32(i64(tick.Px) + 2), tick.Py);
+  }
+
+  const std::string& title = Chart_.AxisY2Title();
+  SelectBoldFont(Canvas, Chart_.AxisFont());
+  const i64 tw = Canvas.TextWidth(title);
+  DrawRotatedText(Canvas, Clamp32(R + 4 + widest + 10), Clamp32(B - (B - T - tw) / 2), title, 90);
+
+  if (Chart_.ShowY2Grid()) {
+    Canvas.Pen().SetStyle(psDot);
+    Canvas.Pen().SetColor(clGray);
+    for (std::size_t i = 1; i + 1 < ticks.size(); ++i) {
+      Line(Canvas, Clamp32(L), ticks[i].Py, ticks[i].Px, ticks[i].Py);
+    }
+    Canvas.Pen().SetColor(clBlack);
+    Canvas.Pen().SetStyle(psSolid);
+  }
+}
+
 void TChartPainter::AllSeries() {
   TCanvas& Canvas = Canvas_;
   const TRect& plot = Layout_.PlotRect;
@@ -591,7 +638,9 @@ void TChartPainter::Series(std::int32_t Index) {
   if (kind == skBar) {
     for (std::size_t i = 0; i < count; ++i) {
       const TPlumeSeries::TStoredValue& value = series.Stored(i);
-      if (TPlumeSeries::IsPlotted(value)) dc.Rectangle(ValueBounds(placed, skBar, value, i));
+      if (TPlumeSeries::IsPlotted(value) && placed.Placed(i)) {
+        dc.Rectangle(ValueBounds(placed, skBar, value, i));
+      }
     }
   } else {
     if (kind == skLine && skipRepeats && Canvas.Pen().Style() == psSolid) {
@@ -601,7 +650,7 @@ void TChartPainter::Series(std::int32_t Index) {
         for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
           if (i == count) break;
           const TPoint p = pixels[i++];
-          if (TPlumeSeries::IsPlotted(value)) {
+          if (TPlumeSeries::IsPlotted(value) && placed.Placed(i - 1)) {
             line.Add(p);
           } else {
             line.Break();
@@ -618,7 +667,7 @@ void TChartPainter::Series(std::int32_t Index) {
         for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
           if (i == count) break;
           const TPoint p = pixels[i++];
-          if (!TPlumeSeries::IsPlotted(value)) {
+          if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i - 1)) {
             joined = false;
           } else if (joined) {
             if (skipRepeats && p == at) continue;
@@ -634,8 +683,8 @@ void TChartPainter::Series(std::int32_t Index) {
     } else {
       TBSpline& spline = BuiltCurve(placed);
       if (spline.NumberOfPoints() >= 2 && spline.NumberOfLines() > 0 &&
-          HasUnplottedValues(values)) {
-        DrawSplineWithGaps(Canvas, spline, values);
+          HasUnplottedValues(values, placed)) {
+        DrawSplineWithGaps(Canvas, spline, values, placed);
       } else {
         spline.Draw(Canvas);
       }
@@ -645,7 +694,7 @@ void TChartPainter::Series(std::int32_t Index) {
         std::find(SeriesMarkers.begin(), SeriesMarkers.end(), marker) != SeriesMarkers.end();
     if (series.ShowMarkers() &&
         !(skipRepeats && builtIn &&
-          DrawLastMarkers(*Canvas.Handle(), marker, series, pixels, count, area, markerSize))) {
+          DrawLastMarkers(*Canvas.Handle(), marker, series, placed, count, area, markerSize))) {
       TDeviceContext& markers = *Canvas.Handle();
       bool drawn = false;  // the last value drew one of the series markers at `at`
       TPoint at{};
@@ -654,7 +703,7 @@ void TChartPainter::Series(std::int32_t Index) {
         for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
           if (i == count) break;
           const TPoint p = pixels[i++];
-          if (!TPlumeSeries::IsPlotted(value)) continue;
+          if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i - 1)) continue;
           if (skipRepeats && drawn && p == at) continue;
           drawn = DrawSeriesMarker(markers, marker, p.X, p.Y, markerSize);
           at = p;

@@ -11,13 +11,17 @@
 #include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "chart/AxisScale.h"
 #include "chart/ChartLayout.h"
+#include "chart/NumberFormat.h"
 #include "chart/SaveOptions.h"
+#include "chart/TimeZone.h"
 #include "platform/base/Classes.h"
 #include "platform/base/Types.h"
 #include "platform/graphics/Bitmap.h"
@@ -200,6 +204,12 @@ class TPlumeSeries : public TObject {
   bool ShowMarkers() const { return ShowMarkers_; }
   void SetShowMarkers(bool value);
   ///@}
+  /// The Y axis the series is drawn against: plume::saLeft (the default) or plume::saRight,
+  /// the chart's second Y axis, which has a range of its own.
+  ///@{
+  plume::TSeriesAxis Axis() const { return Axis_; }
+  void SetAxis(plume::TSeriesAxis value);
+  ///@}
   /// The legend text; "Series" for a new series. It may hold several lines, separated by CR, LF
   /// or CR LF; leading and trailing blanks are not drawn. Writing a different text runs the
   /// chart's Changed.
@@ -282,6 +292,7 @@ class TPlumeSeries : public TObject {
     if (Y > MaxY_) MaxY_ = Y;
   }
   bool ShowMarkers_ = true;
+  plume::TSeriesAxis Axis_ = plume::saLeft;
   TPlumeChart* Chart_ = nullptr;
   std::size_t Position_ = 0;
   std::string Caption_ = "Series";
@@ -409,6 +420,93 @@ class TPlumeChart : public TCustomPanel {
   bool Monochrome() const { return Monochrome_; }
   void SetMonochrome(bool value);
   ///@}
+
+  // Axes for real data: fixed ranges, zero in range, round steps, the kind of the X axis, a
+  // logarithmic Y axis and the number format of the labels. The defaults lay the chart out as
+  // the scaled and one-per-value axes above do.
+  /// Fixed ends of the X axis of numbers or time; unset (the default): from the data. Values
+  /// beyond a fixed end are clipped at the plot's edge. Not used in one-per-value mode.
+  ///@{
+  std::optional<double> AxisXMin() const { return AxisXMin_; }
+  void SetAxisXMin(std::optional<double> value);
+  std::optional<double> AxisXMax() const { return AxisXMax_; }
+  void SetAxisXMax(std::optional<double> value);
+  ///@}
+  /// Fixed ends of the Y axis; unset (the default): from the data. Values beyond a fixed end
+  /// are clipped at the plot's edge.
+  ///@{
+  std::optional<double> AxisYMin() const { return AxisYMin_; }
+  void SetAxisYMin(std::optional<double> value);
+  std::optional<double> AxisYMax() const { return AxisYMax_; }
+  void SetAxisYMax(std::optional<double> value);
+  ///@}
+  /// Whether the automatic Y range is widened to include 0, so that bars grow from the zero
+  /// line; default false.
+  ///@{
+  bool AxisYIncludesZero() const { return AxisYIncludesZero_; }
+  void SetAxisYIncludesZero(bool value);
+  ///@}
+  /// Whether the numeric axes step by 1, 2, 2.5 or 5 x 10^n, ticks on multiples of the step
+  /// (plume::RoundStepTicks); default false: the step search of CalculateAxisStep.
+  ///@{
+  bool AxisRoundSteps() const { return AxisRoundSteps_; }
+  void SetAxisRoundSteps(bool value);
+  ///@}
+  /// What the X values are: plume::akNumber (the default), plume::akTime (seconds since
+  /// 1970-01-01 UTC, ticks on calendar units, see plume::TimeTicks) or plume::akCategory (one
+  /// slot per distinct value Name, in first-seen order, labelled with it). Time and category
+  /// axes take the place of the one-per-value mode.
+  ///@{
+  plume::TAxisKind AxisXKind() const { return AxisXKind_; }
+  void SetAxisXKind(plume::TAxisKind value);
+  ///@}
+  /// The time zone of the labels of a time axis; default UTC. Compared by name.
+  ///@{
+  const plume::TTimeZone& AxisXTimeZone() const { return AxisXTimeZone_; }
+  void SetAxisXTimeZone(const plume::TTimeZone& value);
+  ///@}
+  /// Whether the Y axis is logarithmic (decades, minor ticks 2 .. 9 where there is room);
+  /// default false. Values <= 0 have no place on it and are not drawn (LogOmittedCount).
+  ///@{
+  bool AxisYLog() const { return AxisYLog_; }
+  void SetAxisYLog(bool value);
+  ///@}
+  /// The number format of the tick labels; the default writes them as "0.##" with the locale's
+  /// decimal separator. Setting it always lays the chart out again (a callback cannot be
+  /// compared).
+  ///@{
+  const plume::TNumberFormat& NumberFormat() const { return NumberFormat_; }
+  void SetNumberFormat(const plume::TNumberFormat& value);
+  ///@}
+  /// A value as the chart's labels write it, for value labels and the value under the mouse:
+  /// Y values (XAxis false) divided by AxisYScale in the number format, X values by their axis's
+  /// kind (time: the date and time to the second, category: the slot's name).
+  std::string FormatValue(double Value, bool XAxis = false) const;
+  /// The second Y axis, on the right of the plot, which the series with Axis saRight are drawn
+  /// against; the legend moves right of it. It is laid out only while such a series exists,
+  /// from their values alone, linear, and as the Y axis from zero in range (AxisYIncludesZero)
+  /// and the display scale (AxisYScale). Its own fixed ends (unset by default), step rule
+  /// (round steps, default false), title (default "Y2 Axis") and grid (default false: the left
+  /// axis's grid is the plot's).
+  ///@{
+  std::optional<double> AxisY2Min() const { return AxisY2Min_; }
+  void SetAxisY2Min(std::optional<double> value);
+  std::optional<double> AxisY2Max() const { return AxisY2Max_; }
+  void SetAxisY2Max(std::optional<double> value);
+  bool AxisY2RoundSteps() const { return AxisY2RoundSteps_; }
+  void SetAxisY2RoundSteps(bool value);
+  const std::string& AxisY2Title() const { return AxisY2Title_; }
+  void SetAxisY2Title(const std::string& value);
+  bool ShowY2Grid() const { return ShowY2Grid_; }
+  void SetShowY2Grid(bool value);
+  ///@}
+  /// ClientToChart with the value of the second Y axis at the row as well (Y2Value is written
+  /// only when that axis is laid out).
+  bool ClientToChart(std::int32_t X, std::int32_t Y, double& XValue, double& YValue,
+                     double& Y2Value) const;
+  /// How many values the last layout left out because the logarithmic Y axis has no place for
+  /// them (Y <= 0).
+  std::int32_t LogOmittedCount() const { return Layout_.LogOmitted; }
 
   // Update cycle.
   /// Suspends the layout and drawing of Changed until EndUpdate (no nesting count: one EndUpdate
@@ -696,6 +794,22 @@ class TPlumeChart : public TCustomPanel {
   float AxisYScale_ = 0.0f;
   float AxisXScale_ = 0.0f;
   bool Monochrome_ = false;
+  // Axes for real data.
+  std::optional<double> AxisXMin_;
+  std::optional<double> AxisXMax_;
+  std::optional<double> AxisYMin_;
+  std::optional<double> AxisYMax_;
+  bool AxisYIncludesZero_ = false;
+  bool AxisRoundSteps_ = false;
+  plume::TAxisKind AxisXKind_ = plume::akNumber;
+  plume::TTimeZone AxisXTimeZone_;
+  bool AxisYLog_ = false;
+  plume::TNumberFormat NumberFormat_;
+  std::optional<double> AxisY2Min_;
+  std::optional<double> AxisY2Max_;
+  bool AxisY2RoundSteps_ = false;
+  std::string AxisY2Title_ = "Y2 Axis";
+  bool ShowY2Grid_ = false;
   std::int64_t CalculateRuns_ = 0;
   std::int64_t RedrawRuns_ = 0;
   /// The hidden form of a chart made by CreateOffscreen, its parent; nullptr otherwise.
