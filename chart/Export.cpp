@@ -124,6 +124,12 @@ const char* KindName(TSeriesKind kind) {
       return "smooth curve";
     case skBar:
       return "bars";
+    case skArea:
+      return "area";
+    case skScatter:
+      return "scatter";
+    case skPie:
+      return "pie";
   }
   return "series";
 }

@@ -45,26 +45,44 @@ bool Shown(double minimum, double factor, std::int64_t pixels, double& low, doub
 
 }  // namespace
 
+// A view is the fixed ends of the axes (AxisXMin ... AxisYMax), set without a layout each; the
+// ends the program had set are kept for ResetView.
 void TPlumeChart::SetViewX(double Minimum, double Maximum) {
   CheckRange("X", Minimum, Maximum);
-  if (HasViewX_ && ViewXMin_ == Minimum && ViewXMax_ == Maximum) return;
-  HasViewX_ = true;
-  ViewXMin_ = Minimum;
-  ViewXMax_ = Maximum;
+  if (!HasViewX_) {
+    ProgramXMin_ = AxisXMin_;
+    ProgramXMax_ = AxisXMax_;
+    HasViewX_ = true;
+  }
+  if (AxisXMin_ == Minimum && AxisXMax_ == Maximum) return;
+  AxisXMin_ = Minimum;
+  AxisXMax_ = Maximum;
   Changed();
 }
 
 void TPlumeChart::SetViewY(double Minimum, double Maximum) {
   CheckRange("Y", Minimum, Maximum);
-  if (HasViewY_ && ViewYMin_ == Minimum && ViewYMax_ == Maximum) return;
-  HasViewY_ = true;
-  ViewYMin_ = Minimum;
-  ViewYMax_ = Maximum;
+  if (!HasViewY_) {
+    ProgramYMin_ = AxisYMin_;
+    ProgramYMax_ = AxisYMax_;
+    HasViewY_ = true;
+  }
+  if (AxisYMin_ == Minimum && AxisYMax_ == Maximum) return;
+  AxisYMin_ = Minimum;
+  AxisYMax_ = Maximum;
   Changed();
 }
 
 void TPlumeChart::ResetView() {
   if (!HasViewX_ && !HasViewY_) return;
+  if (HasViewX_) {
+    AxisXMin_ = ProgramXMin_;
+    AxisXMax_ = ProgramXMax_;
+  }
+  if (HasViewY_) {
+    AxisYMin_ = ProgramYMin_;
+    AxisYMax_ = ProgramYMax_;
+  }
   HasViewX_ = HasViewY_ = false;
   Changed();
 }
@@ -84,7 +102,8 @@ void TPlumeChart::ZoomView(double Factor, std::int32_t X, std::int32_t Y, bool Z
       ZoomX && !Layout_.OnePerValue &&
       Shown(Layout_.XMin, Layout_.XFactor, std::int64_t(plot.Right) - plot.Left, x0, x1);
   const bool canY =
-      ZoomY && Shown(Layout_.YMin, Layout_.YFactor, std::int64_t(plot.Bottom) - plot.Top, y0, y1);
+      ZoomY && !AxisYLog() &&
+      Shown(Layout_.YMin, Layout_.YFactor, std::int64_t(plot.Bottom) - plot.Top, y0, y1);
   // The values under the pointer stay where they are.
   auto zoom = [Factor](double& low, double& high, double at) {
     const long double l = at - (static_cast<long double>(at) - low) * Factor;
@@ -117,7 +136,8 @@ void TPlumeChart::PanView(std::int32_t Dx, std::int32_t Dy) {
       Dx != 0 && !Layout_.OnePerValue &&
       Shown(Layout_.XMin, Layout_.XFactor, std::int64_t(plot.Right) - plot.Left, x0, x1);
   const bool doY =
-      Dy != 0 && Shown(Layout_.YMin, Layout_.YFactor, std::int64_t(plot.Bottom) - plot.Top, y0, y1);
+      Dy != 0 && !AxisYLog() &&
+      Shown(Layout_.YMin, Layout_.YFactor, std::int64_t(plot.Bottom) - plot.Top, y0, y1);
   if (!doX && !doY) return;
   BeginUpdate();
   // Dragging the data right shows what lies to its left; dragging it down shows what is above.
@@ -139,7 +159,7 @@ void TPlumeChart::ZoomViewTo(const TRect& Area) {
                      bottom = std::max(Area.Top, Area.Bottom);
   if (right - left < 1 || bottom - top < 1) return;
   const bool doX = !Layout_.OnePerValue && Layout_.XFactor > 0;
-  const bool doY = Layout_.YFactor > 0;
+  const bool doY = Layout_.YFactor > 0 && !AxisYLog();
   if (!doX && !doY) return;
   auto xAt = [&](std::int32_t column) {
     return static_cast<double>(Layout_.XMin + (static_cast<long double>(column) - Layout_.XOffset) /

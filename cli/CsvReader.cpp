@@ -1,7 +1,9 @@
 #include "cli/CsvReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "cli/CliError.h"
@@ -178,8 +180,9 @@ TChartDescription TCsvReader::Read() {
   bool anyRow = false;
   while (NextRow()) {
     anyRow = true;
-    if (Cells_.size() != header.size()) {
-      const TCell& at = Cells_.size() > header.size() ? Cells_[header.size()] : Cells_.back();
+    // A row may stop early: the cells it leaves out are missing values, as empty ones are.
+    if (Cells_.size() > header.size()) {
+      const TCell& at = Cells_[header.size()];
       Fail(at.Line, at.Column,
            "row has " + std::to_string(Cells_.size()) + " cells, expected " +
                std::to_string(header.size()) + " as in the header");
@@ -188,22 +191,29 @@ TChartDescription TCsvReader::Read() {
     TNumberStatus status = ParseNumber(Cells_[0].Text, x);
     if (status != TNumberStatus::Ok)
       Fail(Cells_[0].Line, Cells_[0].Column, NumberProblem(status, Cells_[0].Text) + " for X");
-    for (std::size_t i = 1; i < Cells_.size(); ++i) {
-      const TCell& cell = Cells_[i];
-      if (cell.Text.empty()) continue;
-      double y = 0.0;
-      status = ParseNumber(cell.Text, y);
-      if (status != TNumberStatus::Ok) {
-        if (cell.Text.find_first_not_of(" \t") == std::string_view::npos) continue;
-        Fail(cell.Line, cell.Column,
-             NumberProblem(status, cell.Text) + " in series " + Quoted(captions[i]));
+    for (std::size_t i = 1; i < header.size(); ++i) {
+      // A missing value (an empty or blank cell, or none) is a gap: it breaks a line, curve or
+      // area there and leaves out the bar.
+      double y = std::numeric_limits<double>::quiet_NaN();
+      if (i < Cells_.size()) {
+        const TCell& cell = Cells_[i];
+        status = cell.Text.empty() ? TNumberStatus::Ok : ParseNumber(cell.Text, y);
+        if (status != TNumberStatus::Ok &&
+            cell.Text.find_first_not_of(" \t") != std::string_view::npos) {
+          Fail(cell.Line, cell.Column,
+               NumberProblem(status, cell.Text) + " in series " + Quoted(captions[i]));
+        }
+        if (status != TNumberStatus::Ok) y = std::numeric_limits<double>::quiet_NaN();
       }
       chart.Series[i - 1].Points.emplace_back(x, y);
     }
   }
   if (!anyRow) throw DataError(Name_ + ": empty data set: no rows after the header");
-  if (std::all_of(chart.Series.begin(), chart.Series.end(),
-                  [](const TSeriesDescription& s) { return s.Points.empty(); }))
+  const auto noValue = [](const TSeriesDescription& s) {
+    return std::none_of(s.Points.begin(), s.Points.end(),
+                        [](const auto& p) { return std::isfinite(p.second); });
+  };
+  if (std::all_of(chart.Series.begin(), chart.Series.end(), noValue))
     throw DataError(Name_ + ": empty data set: no series has a value");
   return chart;
 }

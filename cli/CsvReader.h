@@ -1,7 +1,8 @@
 #pragma once
 // Reads a chart from comma- or tab-separated text in one streaming pass: a header row, then one
-// row per X value. The first column is X; every other column is a series named by its header,
-// and an empty cell leaves that series without a point at that X. Quoted cells follow RFC 4180
+// row per X value. The first column is X; every other column is a series named by its header.
+// An empty or blank cell, or one a short row leaves out, is a missing value (Y NaN): a gap in
+// that series at that X. Quoted cells follow RFC 4180
 // ("" is a quote inside a quoted cell, which may also hold separators and line breaks); lines
 // end in LF or CR LF; blank lines are skipped; a UTF-8 byte order mark is ignored.
 

@@ -64,7 +64,11 @@ TSeriesKind ParseKind(const std::string& name) {
   if (name == "line") return skLine;
   if (name == "smooth") return skSmooth;
   if (name == "bar") return skBar;
-  throw UsageError("--kind: unknown series kind \"" + name + "\" (expected line, smooth or bar)");
+  if (name == "area") return skArea;
+  if (name == "scatter") return skScatter;
+  if (name == "pie") return skPie;
+  throw UsageError("--kind: unknown series kind \"" + name +
+                   "\" (expected line, smooth, bar, area, scatter or pie)");
 }
 
 }  // namespace
@@ -130,14 +134,23 @@ static void AddChartOptions(CLI::App* render, TRenderOptions& O) {
   render->add_option("--title", O.Title, "Chart title");
   render->add_option("--size", O.Size, "Picture size WIDTHxHEIGHT in pixels (default 800x600)");
   render
-      ->add_option("--kind", O.Kinds,
-                   "Series kinds line, smooth or bar: one for every series, or one per series")
+      ->add_option(
+          "--kind", O.Kinds,
+          "Series kinds line, smooth, bar, area, scatter or pie: one for every series, or one "
+          "per series")
       ->delimiter(',');
   render->add_flag("--monochrome", O.Monochrome, "Black lines and hatch patterns");
   render->add_flag("--no-legend", O.NoLegend, "No legend box");
   render->add_option("--x-title", O.XTitle, "Title of the X axis");
   render->add_option("--y-title", O.YTitle, "Title of the Y axis");
   render->add_option("--scale", O.Scale, "Pixel scale of PNG output (0.25 to 8, default 1)");
+  render
+      ->add_option("--stacking", O.Stacking,
+                   "Bars and areas side by side (none), on one another (stacked) or as shares "
+                   "of 100 (percent)")
+      ->check(CLI::IsMember({"none", "stacked", "percent"}));
+  render->add_flag("--value-labels", O.ValueLabels,
+                   "Write every value at its bar or point (percentages on a pie)");
   render->add_flag("--no-simplify", O.NoSimplify,
                    "SVG and PDF: keep every point of dense lines (by default points that move a "
                    "line by at most a tenth of a pixel are left out)");
@@ -187,5 +200,12 @@ void ApplyChartOptions(const TRenderOptions& O, TChartDescription& Chart) {
   if (O.XTitle) Chart.AxisXTitle = *O.XTitle;
   if (O.YTitle) Chart.AxisYTitle = *O.YTitle;
   if (O.Scale) Chart.Scale = *O.Scale;
+  if (O.Stacking)
+    Chart.Stacking = *O.Stacking == "stacked"   ? stStacked
+                     : *O.Stacking == "percent" ? stPercent
+                                                : stNone;
+  if (O.ValueLabels) {
+    for (TSeriesDescription& s : Chart.Series) s.ValueLabels = vlAbove;
+  }
   if (O.NoSimplify) Chart.Simplify = false;
 }

@@ -35,6 +35,8 @@ struct TRenderOptions {
   std::optional<std::string> XTitle;
   std::optional<std::string> YTitle;
   std::optional<double> Scale;
+  std::optional<std::string> Stacking;  // none, stacked or percent
+  bool ValueLabels = false;
   bool NoSimplify = false;
 };
 

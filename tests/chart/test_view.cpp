@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "chart/PlumeChart.h"
@@ -79,9 +80,24 @@ TEST_F(ViewTest, AFixedRangeFillsThePlotExactlyWithRoundTicksInside) {
   EXPECT_EQ(exported.XFactor, chart.XFactor());
   EXPECT_EQ(exported.YMin, chart.YMin());
 
+  // The view is the axes' fixed ends.
+  EXPECT_EQ(chart.AxisXMin(), 12.5);
+  EXPECT_EQ(chart.AxisXMax(), 37.5);
+  EXPECT_EQ(chart.AxisYMin(), -5);
+  EXPECT_EQ(chart.AxisYMax(), 5);
+
   chart.ResetView();
   EXPECT_FALSE(chart.HasViewX() || chart.HasViewY());
   EXPECT_EQ(Shown(chart).X0, 0);
+  EXPECT_FALSE(chart.AxisXMin() || chart.AxisXMax() || chart.AxisYMin() || chart.AxisYMax());
+
+  // Ends the program set come back with ResetView.
+  chart.SetAxisYMin(-200.0);
+  chart.SetViewY(1, 2);
+  chart.ResetView();
+  EXPECT_EQ(chart.AxisYMin(), -200.0);
+  EXPECT_FALSE(chart.AxisYMax());
+  chart.SetAxisYMin(std::nullopt);
 
   for (auto [lo, hi] :
        std::vector<std::pair<double, double>>{{1, 1}, {2, 1}, {0, NAN}, {-INFINITY, 0}}) {

@@ -2,7 +2,10 @@
 // error in a file read in many chunks, and the progress line of a batch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,6 +21,16 @@
 namespace {
 
 using TPoints = std::vector<std::pair<double, double>>;
+
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+
+// Equal points, a missing value (NaN) matching a missing one.
+bool SamePoints(const TPoints& a, const TPoints& b) {
+  const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](auto& p, auto& q) {
+           return same(p.first, q.first) && same(p.second, q.second);
+         });
+}
 
 TChartDescription ReadCsv(const std::string& text, char separator = ',') {
   std::istringstream in(text);
@@ -57,11 +70,11 @@ TEST(CsvReader, ReadsTheCommonDialects) {
        ',',
        {"a"},
        {{{1, -2500}, {0.01, 0.5}}}},
-      {"empty cells leave gaps",
-       "x,a,b\n1,,2\n2,3,\n3, ,4\n",
+      {"empty, blank and left-out cells are gaps",
+       "x,a,b\n1,,2\n2,3,\n3, ,4\n4,5\n",
        ',',
        {"a", "b"},
-       {{{2, 3}}, {{1, 2}, {3, 4}}}},
+       {{{1, kGap}, {2, 3}, {3, kGap}, {4, 5}}, {{1, 2}, {2, kGap}, {3, 4}, {4, kGap}}}},
       {"tabs", "x\ta b\tc\n1\t2\t3\n", '\t', {"a b", "c"}, {{{1, 2}}, {{1, 3}}}},
       {"empty caption", "x,\n1,2\n", ',', {""}, {{{1, 2}}}},
   };
@@ -73,7 +86,7 @@ TEST(CsvReader, ReadsTheCommonDialects) {
     for (std::size_t i = 0; i < chart.Series.size(); ++i) {
       EXPECT_EQ(chart.Series[i].Caption, c.Captions[i]);
       EXPECT_EQ(chart.Series[i].Kind, skLine);
-      EXPECT_EQ(chart.Series[i].Points, c.Points[i]);
+      EXPECT_TRUE(SamePoints(chart.Series[i].Points, c.Points[i])) << "series " << i;
     }
   }
 }
@@ -111,7 +124,10 @@ TEST(CsvReader, ManyRowsAreReadInOnePass) {
     text += std::to_string(i) + "," + std::to_string(i % 97) + ".5," + (i % 2 ? "" : "1") + "\n";
   const TChartDescription chart = ReadCsv(text);
   ASSERT_EQ(chart.Series[0].Points.size(), 200000u);
-  EXPECT_EQ(chart.Series[1].Points.size(), 100000u);
+  const auto& b = chart.Series[1].Points;
+  ASSERT_EQ(b.size(), 200000u);
+  EXPECT_EQ(std::count_if(b.begin(), b.end(), [](const auto& p) { return std::isnan(p.second); }),
+            100000);
   EXPECT_EQ(chart.Series[0].Points.back(), std::make_pair(199999.0, 199999 % 97 + 0.5));
 }
 
@@ -137,6 +153,41 @@ TEST(JsonReader, ReadsSeriesAndPointNames) {
   EXPECT_FALSE(chart.Title);
   EXPECT_EQ(chart.Width, 800);
   EXPECT_EQ(chart.Height, 600);
+}
+
+TEST(JsonReader, ReadsSeriesLooksStackingReferenceLinesAndNotes) {
+  const TChartDescription chart = ChartFromJson(nlohmann::json::parse(R"({
+      "stacking": "percent",
+      "series": [{"points": [[1, null], [2, 4]], "color": "#102030", "lineWidth": 3,
+                  "lineStyle": "dash-dot", "marker": "cross", "markerSize": 5,
+                  "valueLabels": "inside", "donutHole": 0.5},
+                 {"points": [[1, 1]], "valueLabels": true}],
+      "referenceLines": [{"y": 100, "caption": "Target", "color": "#FF0000"},
+                         {"x": [2, 3]}],
+      "notes": [{"x": 2, "y": 4, "text": "peak", "arrow": true}]})"),
+                                                false);
+  EXPECT_EQ(chart.Stacking, stPercent);
+  const TSeriesDescription& first = chart.Series[0];
+  EXPECT_TRUE(std::isnan(first.Points[0].second)) << "null is a missing Y";
+  EXPECT_EQ(first.Style.Color, RGB(0x10, 0x20, 0x30));
+  EXPECT_EQ(first.Style.LineWidth, 3);
+  EXPECT_EQ(first.Style.LineStyle, psDashDot);
+  EXPECT_EQ(first.Style.Marker, msCross);
+  EXPECT_EQ(first.Style.MarkerSize, 5);
+  EXPECT_EQ(first.ValueLabels, vlInside);
+  EXPECT_EQ(first.DonutHole, 0.5);
+  EXPECT_EQ(chart.Series[1].ValueLabels, vlAbove);
+  EXPECT_EQ(chart.Series[1].Style, TSeriesStyle{});
+  ASSERT_EQ(chart.ReferenceLines.size(), 2u);
+  EXPECT_EQ(chart.ReferenceLines[0].Orientation, roHorizontal);
+  EXPECT_EQ(chart.ReferenceLines[0].Value, 100);
+  EXPECT_TRUE(std::isnan(chart.ReferenceLines[0].Until));
+  EXPECT_EQ(chart.ReferenceLines[0].Caption, "Target");
+  EXPECT_EQ(chart.ReferenceLines[0].Color, clRed);
+  EXPECT_EQ(chart.ReferenceLines[1].Orientation, roVertical);
+  EXPECT_EQ(chart.ReferenceLines[1].Until, 3);
+  ASSERT_EQ(chart.Notes.size(), 1u);
+  EXPECT_EQ(chart.Notes[0], (TChartNote{2, 4, "peak", true}));
 }
 
 TEST(JsonReader, LinesOfABatchNameTheirLine) {

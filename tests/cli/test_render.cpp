@@ -260,6 +260,51 @@ TEST_F(Render, EmptyCellsLeaveTheSeriesWithoutAPoint) {
   EXPECT_EQ(BarsOfColour(f, clBlue), 2u + 1u);
 }
 
+TEST_F(Render, BarsTooManyForThePictureAreDrawnAndWarnedAbout) {
+  // 524 months of 10 bar series in 800 pixels.
+  std::string csv = "month,a,b,c,d,e,f,g,h,i,j\n";
+  for (int m = 0; m < 524; ++m) {
+    csv += std::to_string(m);
+    // Appended piece by piece: GCC 12 at -O3 misreads `"," + std::string` (-Wrestrict).
+    for (int s = 0; s < 10; ++s) {
+      csv += ',';
+      csv += std::to_string(10 + (m + s) % 7);
+    }
+    csv += "\n";
+  }
+  WriteText(dir / "months.csv", csv);
+  const TRun run = RunPlumechart(dir, {"render", "months.csv", "--kind", "bar", "-o", "m.png"});
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  EXPECT_NE(run.Err.find("warning: the bars are narrower than a pixel at 800x600"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_GT(ReadImage(dir / "m.png").Count(SeriesColors[9]), 1000) << "the bars are drawn";
+  Ok({"render", "demo.csv", "--kind", "bar", "-o", "few.png"});  // no warning for few bars
+}
+
+TEST_F(Render, StackingValueLabelsAndTheNewKinds) {
+  Ok({"render", "demo.csv", "--kind", "bar", "--stacking", "stacked", "--value-labels", "-o",
+      "stacked.emf"});
+  const emf::File stacked = ReadEmf(dir / "stacked.emf");
+  // The value labels are numbers written inside the plot besides the axis labels.
+  std::size_t numbers = 0;
+  for (const std::string& t : TextsOf(stacked))
+    numbers += !t.empty() && t.find_first_not_of("-0123456789.") == std::string::npos ? 1 : 0;
+  const emf::File grouped = [&] {
+    Ok({"render", "demo.csv", "--kind", "bar", "-o", "grouped.emf"});
+    return ReadEmf(dir / "grouped.emf");
+  }();
+  std::size_t axisNumbers = 0;
+  for (const std::string& t : TextsOf(grouped))
+    axisNumbers += !t.empty() && t.find_first_not_of("-0123456789.") == std::string::npos ? 1 : 0;
+  EXPECT_GT(numbers, axisNumbers);
+  for (const char* kind : {"area", "scatter", "pie"}) {
+    SCOPED_TRACE(kind);
+    Ok({"render", "demo.csv", "--kind", kind, "-o", std::string(kind) + ".png"});
+    EXPECT_GT(ReadImage(dir / (std::string(kind) + ".png")).Count(clRed), 20);
+  }
+}
+
 TEST_F(Render, SvgAndPdfAreReadBackByIndependentReaders) {
   for (const char* input : {"demo.csv", "demo.json"}) {
     SCOPED_TRACE(input);
