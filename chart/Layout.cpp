@@ -13,6 +13,11 @@
 #include "platform/graphics/Gdi.h"
 
 using plume::engine::SatAdd;
+using plume::gdi::DrawText;
+using plume::gdi::DT_CALCRECT;
+using plume::gdi::DT_CENTER;
+using plume::gdi::DT_VCENTER;
+using plume::gdi::DT_WORDBREAK;
 namespace detail = plume::chart::detail;
 
 namespace {

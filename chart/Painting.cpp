@@ -10,6 +10,25 @@
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
 
+using plume::gdi::ANTIALIASED_QUALITY;
+using plume::gdi::CLIP_LH_ANGLES;
+using plume::gdi::CreateFont;
+using plume::gdi::DEFAULT_CHARSET;
+using plume::gdi::DeleteObject;
+using plume::gdi::DrawText;
+using plume::gdi::DT_CENTER;
+using plume::gdi::DT_VCENTER;
+using plume::gdi::DT_WORDBREAK;
+using plume::gdi::FW_BOLD;
+using plume::gdi::FW_NORMAL;
+using plume::gdi::HDC;
+using plume::gdi::HFONT;
+using plume::gdi::HGDIOBJ;
+using plume::gdi::OUT_TT_PRECIS;
+using plume::gdi::SelectObject;
+using plume::gdi::SetBkMode;
+using plume::gdi::TextOut;
+using plume::gdi::TRANSPARENT;
 using plume_paint::Clamp32;
 
 namespace {

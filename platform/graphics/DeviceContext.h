@@ -26,6 +26,8 @@
 /// makes work or memory grow past what one surface can show.
 constexpr std::int32_t MaxSurfaceSide = 32767;
 
+namespace plume::gdi {
+
 /// Background modes: text without, or on, the background colour.
 ///@{
 constexpr int TRANSPARENT = 1;
@@ -46,6 +48,8 @@ constexpr std::uint32_t DT_NOCLIP = 0x100;
 constexpr std::uint32_t DT_CALCRECT = 0x400;
 ///@}
 
+}  // namespace plume::gdi
+
 /// A surface's drawing interface: see the file's description. Every surface derives from it.
 class TDeviceContext {
  public:
@@ -60,9 +64,9 @@ class TDeviceContext {
   ///@}
 
   /// Selects an object of its kind and returns the one it replaces (nullptr for a null object).
-  HGDIOBJ SelectObject(HGDIOBJ object);
+  plume::gdi::HGDIOBJ SelectObject(plume::gdi::HGDIOBJ object);
   /// The object of that kind selected now.
-  HGDIOBJ SelectedObject(TGdiObjectKind kind) const;
+  plume::gdi::HGDIOBJ SelectedObject(TGdiObjectKind kind) const;
   /// The selected pen, brush and font.
   ///@{
   const TLogPen& Pen() const;
@@ -171,8 +175,8 @@ class TDeviceContext {
   virtual void PopClip() = 0;
 
  private:
-  HGDIOBJ Selected_[3] = {};
-  int BkMode_ = OPAQUE;
+  plume::gdi::HGDIOBJ Selected_[3] = {};
+  int BkMode_ = plume::gdi::OPAQUE;
   TColor BkColor_ = clWhite;
   TColor TextColor_ = clBlack;
   TPoint Position_;
@@ -180,5 +184,9 @@ class TDeviceContext {
   std::shared_ptr<TObjectUserLink> Link_;
 };
 
+namespace plume::gdi {
+
 /// A device context handle, as the Windows-style calls of Gdi.h take it.
 using HDC = TDeviceContext*;
+
+}  // namespace plume::gdi

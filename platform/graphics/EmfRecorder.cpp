@@ -12,6 +12,8 @@
 #include "platform/graphics/ObjectTable.h"
 #include "platform/graphics/TextLayout.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace {
 
 // Record types.

@@ -24,6 +24,8 @@
 #include "platform/ui/WindowBackend.h"
 #include "tests/support/RecordingSurface.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
