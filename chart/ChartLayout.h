@@ -38,9 +38,11 @@ struct TSeriesLayout {
   std::int32_t BoxWidth = 0;
   std::int32_t BoxZero = 0;
   ///@}
-  /// A smooth series' curve through the pixel positions of its plotted values, its vertices
-  /// already built; empty for other kinds.
-  TBSpline Spline;
+  /// A smooth series' curve through the pixel positions of its plotted values; empty for other
+  /// kinds. The curve builds its vertices on its first evaluation, also while the layout is
+  /// painted: a layout is painted by one thread at a time (the control's by the thread that
+  /// uses the chart, a save's by the save).
+  mutable TBSpline Spline;
 
   /// Whether the layout placed the value at Index.
   bool Placed(std::size_t Index) const { return Index < Pixels.size(); }

@@ -145,8 +145,6 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
           spline.SetInterpolated(true);
           spline.SetNumberOfLines(
               Saturate(std::int64_t(spline.NumberOfPoints()) * kSplineLinesPerPoint));
-          // Built now, so that painting the layout only reads the curve.
-          spline.NumberOfVertices();
         }
         break;
       }

@@ -70,10 +70,9 @@ void SelectBoldFont(TCanvas& Canvas, const TFont& font) {
   Canvas.Font().SetStyle(TFontStyles{fsBold});
 }
 
-// The curve of a smooth series in a layout. The layout built it (its vertices exist), so
-// evaluating and drawing it only read it.
-TBSpline& BuiltCurve(const TSeriesLayout& layout) {
-  return const_cast<TBSpline&>(layout.Spline);
+// The curve of a smooth series in a layout; it builds its vertices on first use.
+TBSpline& Curve(const TSeriesLayout& layout) {
+  return layout.Spline;
 }
 
 // Walks the plotted values of a series in step with the points of its spline (the spline holds
@@ -193,7 +192,7 @@ bool ReachesOutside(const TPlumeSeries& series, const TSeriesLayout& placed, con
     }
   }
   if (series.Kind() != skSmooth || placed.Spline.NumberOfLines() <= 0) return false;
-  TBSpline& spline = BuiltCurve(placed);
+  TBSpline& spline = Curve(placed);
   // The curve stays within the hull of its vertices: when they all lie inside, so does it.
   bool hullInside = true;
   const std::int32_t last = spline.NumberOfVertices() + 1;
@@ -508,7 +507,7 @@ void TChartPainter::Series(std::int32_t Index) {
         }
       }
     } else {
-      TBSpline& spline = BuiltCurve(placed);
+      TBSpline& spline = Curve(placed);
       if (spline.NumberOfPoints() >= 2 && spline.NumberOfLines() > 0 &&
           HasUnplottedValues(values)) {
         DrawSplineWithGaps(Canvas, spline, values);
