@@ -1,11 +1,23 @@
 # Build helpers shared by every folder of the tree. Compile options are set per target, so a
 # program that adds PlumeChart with add_subdirectory or FetchContent keeps its own flags.
 
-# plume_target_warnings(<target>): our warning set; errors only with PLUME_WERROR.
+# plume_target_hardening(<target>): in Release builds the hardening a distribution builds with:
+# checked string and memory functions, stack protectors, and a read-only relocation table
+# resolved at start-up. (Debian's own package build gets the same from dpkg-buildflags.)
+function(plume_target_hardening target)
+  set(release $<CONFIG:Release>)
+  target_compile_definitions(${target} PRIVATE $<${release}:_FORTIFY_SOURCE=2>)
+  target_compile_options(${target} PRIVATE $<${release}:-fstack-protector-strong>)
+  target_link_options(${target} PRIVATE $<${release}:LINKER:-z,relro,-z,now>)
+endfunction()
+
+# plume_target_warnings(<target>): our warning set (and plume_target_hardening); errors only
+# with PLUME_WERROR.
 # GCC 12 at -O3 (Release) reports -Wrestrict inside libstdc++ for `"text" + std::string(...)`,
 # a known false positive: build such strings by appending (s += ...) or with Format instead.
 function(plume_target_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  plume_target_hardening(${target})
   if(PLUME_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

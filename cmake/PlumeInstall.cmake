@@ -56,13 +56,22 @@ function(plume_install_library target)
   install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/plumechart/${folder})
 endfunction()
 
-# plume_install_program(<target>): installs a program of ours into bin/.
+# plume_install_program(<target> [MANUAL <page.1.in>]): installs a program of ours into bin/,
+# with its manual page: the page's source with @PROJECT_VERSION@ and @PLUME_MAN_DATE@ filled in
+# (the date follows SOURCE_DATE_EPOCH where it is set, so that package builds are reproducible).
 function(plume_install_program target)
   if(NOT PLUME_INSTALL)
     return()
   endif()
+  cmake_parse_arguments(ARG "" "MANUAL" "" ${ARGN})
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "${PLUME_PROGRAM_RPATH}")
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(ARG_MANUAL)
+    string(TIMESTAMP PLUME_MAN_DATE "%Y-%m-%d" UTC)
+    get_filename_component(page ${ARG_MANUAL} NAME_WLE)
+    configure_file(${ARG_MANUAL} ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
 endfunction()
 
 # Writes one pkg-config file at install time, with the prefix the files are installed to
@@ -120,8 +129,8 @@ function(_plume_install_package)
   if(BUILD_SHARED_LIBS)
     set(PLUME_PC_REQUIRES "cairo")
     set(PLUME_PC_REQUIRES_PRIVATE "pangocairo zlib")
-    set(PLUME_PC_GTK_REQUIRES "plumechart = ${PROJECT_VERSION}")
-    set(PLUME_PC_GTK_REQUIRES_PRIVATE "gtk+-3.0")
+    set(PLUME_PC_GTK_REQUIRES "plumechart = ${PROJECT_VERSION}, gtk+-3.0")
+    set(PLUME_PC_GTK_REQUIRES_PRIVATE "")
   else()
     set(PLUME_PC_REQUIRES "cairo pangocairo zlib")
     set(PLUME_PC_REQUIRES_PRIVATE "")

@@ -19,7 +19,7 @@ packages=(
 mode_packages=(
   "thread: clang libclang-rt-14-dev"
   "fuzz: clang libclang-rt-14-dev"
-  "package: dpkg-dev file"
+  "package: dpkg-dev debhelper file lintian man-db"
   "fresh: debootstrap"
   "readers: libreoffice-draw libreoffice-core inkscape"
   "docs: doxygen"

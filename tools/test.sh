@@ -5,7 +5,8 @@
 #   tools/test.sh thread     ThreadSanitizer (Clang): the tests labelled "threads"
 #   tools/test.sh fuzz       every libFuzzer program for 60 s (PLUME_FUZZ_SECONDS), see tools/fuzz.sh
 #   tools/test.sh package    the shared Release build, installed and used as a program would,
-#                            and as a Debian package (installed and purged again: needs root)
+#                            and as Debian packages checked by lintian (installed and purged
+#                            again: needs root)
 #   tools/test.sh readers    the demo chart's metafile in LibreOffice, Inkscape and emf2svg,
 #                            compared with the screen (installs the readers)
 #   tools/test.sh docs       the gallery pictures, the guide's snippets and the API reference
