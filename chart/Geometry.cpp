@@ -14,6 +14,7 @@
 
 using plume::engine::SatAdd;
 using plume::engine::Saturate;
+using plume::gdi::PtInRect;
 
 namespace {
 

@@ -24,6 +24,7 @@ using plume::gdi::FW_NORMAL;
 using plume::gdi::HDC;
 using plume::gdi::HFONT;
 using plume::gdi::HGDIOBJ;
+using plume::gdi::InflateRect;
 using plume::gdi::OUT_TT_PRECIS;
 using plume::gdi::SelectObject;
 using plume::gdi::SetBkMode;
