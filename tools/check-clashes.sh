@@ -39,7 +39,7 @@ g++ -std=c++20 -Wall -Wextra -Werror -o "$work/clashes" "$source" \
 "$work/clashes"
 echo "a program with X11 and GTK included first compiles, links and runs"
 
-names='LineTo|MoveTo|DrawText|TextOut|SelectObject|DeleteObject|CreatePen|CreateFont|CreateFontIndirect|CreateBrushIndirect|SetBkMode|SetTextColor|GetStockObject'
+names='LineTo|MoveTo|DrawText|TextOut|SelectObject|DeleteObject|CreatePen|CreateFont|CreateFontIndirect|CreateBrushIndirect|SetBkMode|SetTextColor|GetStockObject|PtInRect|InflateRect|IntersectRect|SetRectEmpty'
 found=0
 libraries=$(find "$prefix" -name 'libplume*.so*' -type f)
 [ -n "$libraries" ] || { echo "no shared PlumeChart library under $prefix" >&2; exit 1; }
