@@ -1,6 +1,7 @@
 // Painting of the whole chart from the layout of the last Calculate.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,20 @@ class TSeriesClip {
  private:
   HDC Dc_;
 };
+
+// Calls visit(value, pixel) for the first `count` values of the series with their pixels, a
+// chunk of values at a time: the loops over millions of values stay plain array walks.
+template <class Visit>
+void ForEachPlaced(const TPlumeSeries& series, const TPoint* pixels, std::size_t count,
+                   Visit&& visit) {
+  for (std::size_t k = 0, first = 0; first < count; ++k) {
+    const std::span<const TPlumeSeries::TStoredValue> chunk = series.Chunk(k);
+    const std::size_t n = std::min(chunk.size(), count - first);
+    const TPoint* at = pixels + first;
+    for (std::size_t j = 0; j < n; ++j) visit(chunk[j], at[j]);
+    first += n;
+  }
+}
 
 bool HasUnplottedValues(const TSeriesValues& values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -480,33 +495,30 @@ void TChartPainter::Series(std::int32_t Index) {
   const bool skipRepeats = dc.RepeatsChangeNothing();
   const TPoint* pixels = placed.Pixels.data();
   if (kind == skBar) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const TPlumeSeries::TStoredValue& value = series.Stored(i);
+    std::size_t i = 0;
+    ForEachPlaced(series, pixels, count, [&](const TPlumeSeries::TStoredValue& value, TPoint) {
       if (TPlumeSeries::IsPlotted(value)) dc.Rectangle(ValueBounds(placed, skBar, value, i));
-    }
+      ++i;
+    });
   } else {
     if (kind == skLine) {
       // The line breaks at a value that cannot be drawn and starts again after it.
       bool joined = false;
       TPoint at{};  // the pen's position while joined
-      std::size_t i = 0;
-      for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
-        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
-          if (i == count) break;
-          const TPoint p = pixels[i++];
-          if (!TPlumeSeries::IsPlotted(value)) {
-            joined = false;
-          } else if (joined) {
-            if (skipRepeats && p == at) continue;
-            dc.LineTo(p.X, p.Y);
-            at = p;
-          } else {
-            at = p;
-            dc.MoveTo(p.X, p.Y);
-            joined = true;
-          }
-        }
-      }
+      ForEachPlaced(series, pixels, count,
+                    [&](const TPlumeSeries::TStoredValue& value, const TPoint p) {
+                      if (!TPlumeSeries::IsPlotted(value)) {
+                        joined = false;
+                      } else if (joined) {
+                        if (skipRepeats && p == at) return;
+                        dc.LineTo(p.X, p.Y);
+                        at = p;
+                      } else {
+                        at = p;
+                        dc.MoveTo(p.X, p.Y);
+                        joined = true;
+                      }
+                    });
     } else {
       TBSpline& spline = Curve(placed);
       if (spline.NumberOfPoints() >= 2 && spline.NumberOfLines() > 0 &&
@@ -521,18 +533,14 @@ void TChartPainter::Series(std::int32_t Index) {
       TDeviceContext& markers = *Canvas.Handle();
       bool drawn = false;  // the last value drew one of the series markers at `at`
       TPoint at{};
-      std::size_t i = 0;
-      for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
-        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
-          if (i == count) break;
-          const TPoint p = pixels[i++];
-          if (!TPlumeSeries::IsPlotted(value)) continue;
-          if (skipRepeats && drawn && p == at) continue;
-          drawn = DrawSeriesMarker(markers, marker, p.X, p.Y, markerSize);
-          at = p;
-          if (!drawn) marker(Canvas, p.X, p.Y, markerSize);
-        }
-      }
+      ForEachPlaced(series, pixels, count,
+                    [&](const TPlumeSeries::TStoredValue& value, const TPoint p) {
+                      if (!TPlumeSeries::IsPlotted(value)) return;
+                      if (skipRepeats && drawn && p == at) return;
+                      drawn = DrawSeriesMarker(markers, marker, p.X, p.Y, markerSize);
+                      at = p;
+                      if (!drawn) marker(Canvas, p.X, p.Y, markerSize);
+                    });
     }
   }
   clip.End();
