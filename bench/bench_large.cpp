@@ -10,6 +10,8 @@
 //   bench_large --values N      one run of N values per series, as a user's program does it
 //                               (for whole-process timing); with --save PATH the PNG is kept
 //   bench_large --demo          the demo chart's SavePng time and file size
+//   bench_large --demo-png PATH the demo chart laid out, drawn and saved once (whole-process
+//                               timing against the start-up floor)
 //   --no-markers                the series draw no markers (TPlumeSeries::SetShowMarkers)
 //   --bulk                      each series' values added from arrays in one call
 #include <sys/resource.h>
@@ -186,11 +188,34 @@ int RunDecades(bool full, const TOptions& options) {
   return 0;
 }
 
-// One pass as a program would make it: add, lay out, draw, save.
+// One pass as a program would make it: add, lay out, draw, save. With --bulk the host's arrays
+// are made first and not timed, so that the figures are the chart's alone; the total per value
+// is printed with its ratio to the goal (15 ns a value without markers, 40 ns with them).
 int RunOnce(std::int64_t n, const TOptions& options, const std::string& savePath) {
+  std::vector<double> xs;
+  std::vector<std::vector<double>> ys;
+  double made = 0;
+  if (options.Bulk) {
+    const auto making = TClock::now();
+    xs.resize(std::size_t(n));
+    ys.assign(3, std::vector<double>(std::size_t(n)));
+    for (std::int64_t i = 0; i < n; ++i) {
+      xs[std::size_t(i)] = double(i);
+      for (int k = 0; k < 3; ++k) ys[std::size_t(k)][std::size_t(i)] = TLargeChart::Wave(i, k);
+    }
+    made = SecondsSince(making);
+  }
   const auto start = TClock::now();
   TLargeChart chart;
-  chart.AddSeries(n, options);
+  if (options.Bulk) {
+    for (int k = 0; k < 3; ++k) {
+      TPlumeSeries* series = chart.Chart().AddSeries(skLine);
+      series->SetShowMarkers(options.Markers);
+      series->AddXY(xs, ys[std::size_t(k)]);
+    }
+  } else {
+    chart.AddSeries(n, options);
+  }
   const double added = SecondsSince(start);
   chart.Chart().Calculate(kWidth, kHeight);
   const double calculated = SecondsSince(start);
@@ -205,23 +230,44 @@ int RunOnce(std::int64_t n, const TOptions& options, const std::string& savePath
   surface.SavePng(path);
   const double saved = SecondsSince(start);
   if (savePath.empty()) std::filesystem::remove(path);
+  const double perValue = 1e9 / (3.0 * double(n));
+  const double goal = options.Markers ? 40.0 : 15.0;
   std::printf(
       "values %lld: add %.3f s, calculate %.3f s, draw %.3f s, save %.3f s; "
       "peak %.1f MiB; pixel hash %016llx\n",
       (long long)n, added, calculated - added, drawn - calculated, saved - drawn, PeakMiB(),
       (unsigned long long)PixelHash(surface));
+  std::printf(
+      "ns a value: add %.2f, calculate %.2f, draw %.2f, save %.2f, total %.2f = %.2f x the "
+      "goal of %.0f ns%s\n",
+      added * perValue, (calculated - added) * perValue, (drawn - calculated) * perValue,
+      (saved - drawn) * perValue, saved * perValue, saved * perValue / goal, goal,
+      options.Bulk ? "" : " (adding includes making the values)");
+  if (options.Bulk) std::printf("making the host's arrays (not counted): %.3f s\n", made);
   return 0;
 }
 
-int RunDemo() {
+// The demo chart, off screen, laid out and drawn on `surface`.
+void DrawDemo(TRasterSurface& surface) {
   const std::unique_ptr<TPlumeChart> chart = TPlumeChart::CreateOffscreen(kWidth, kHeight);
   chart->BeginUpdate();
   ApplyDemoSettings(*chart);
   AddDemoSeries(*chart);
-  TRasterSurface surface(kWidth, kHeight);
   TCanvas canvas(&surface);
   chart->Calculate(kWidth, kHeight);
   chart->DrawChart(canvas);
+}
+
+int RunDemoOnce(const std::string& path) {
+  TRasterSurface surface(kWidth, kHeight);
+  DrawDemo(surface);
+  surface.SavePng(path);
+  return 0;
+}
+
+int RunDemo() {
+  TRasterSurface surface(kWidth, kHeight);
+  DrawDemo(surface);
   const std::string path =
       (std::filesystem::temp_directory_path() / "plume_bench_demo.png").string();
   std::vector<double> runs;
@@ -253,13 +299,15 @@ int main(int argc, char** argv) {
   TOptions options;
   bool full = false, demo = false;
   std::int64_t once = 0;
-  std::string savePath;
+  std::string savePath, demoPath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--full") {
       full = true;
     } else if (arg == "--demo") {
       demo = true;
+    } else if (arg == "--demo-png" && i + 1 < argc) {
+      demoPath = argv[++i];
     } else if (arg == "--no-markers") {
       options.Markers = false;
     } else if (arg == "--bulk") {
@@ -269,13 +317,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--save" && i + 1 < argc) {
       savePath = argv[++i];
     } else {
-      std::fprintf(
-          stderr,
-          "usage: %s [--full] [--demo] [--no-markers] [--bulk] [--values N [--save PATH]]\n",
-          argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--full] [--demo] [--demo-png PATH] [--no-markers] [--bulk] "
+                   "[--values N [--save PATH]]\n",
+                   argv[0]);
       return 2;
     }
   }
+  if (!demoPath.empty()) return RunDemoOnce(demoPath);
   if (demo) return RunDemo();
   if (once > 0) return RunOnce(once, options, savePath);
   return RunDecades(full, options);

@@ -3,9 +3,10 @@
 
   bench/cli_process_timing.py [BUILD_DIR] [--runs N] [--batch N] [--work DIR]
 
-1. The demo's data from CSV to PNG, `plumechart render demo.csv --kind bar,bar,smooth -o x.png`,
-   against the start-up floor (startup_floor: Pango initialised, one string drawn): medians of
-   N runs taken in turn, and their ratio.
+1. The demo chart to PNG as a program of the library draws it (`bench_large --demo-png`), and
+   the demo's data from CSV to PNG, `plumechart render demo.csv --kind bar,bar,smooth -o x.png`,
+   each against the start-up floor (startup_floor: Pango initialised, one string drawn): medians
+   of N runs taken in turn, and the median of their ratios.
 2. A batch of demo-sized charts at 1, 2, 4, 8 and all threads: charts per second, the
    speed-up over one thread, and the processor seconds per chart (user + system), which stay
    flat when the threads do not wait for each other. Every file is flushed to disk on saving,
@@ -56,14 +57,18 @@ def main():
         csv = os.path.join(work, "demo.csv")
         png = os.path.join(work, "demo.png")
         render = [exe, "render", csv, "--kind", "bar,bar,smooth", "-o", png]
-        for _ in range(3):
-            wall(render), wall([floor])
-        pairs = [(wall(render), wall([floor])) for _ in range(args.runs)]
-        r = statistics.median(p[0] for p in pairs)
-        f = statistics.median(p[1] for p in pairs)
-        ratio = statistics.median(p[0] / p[1] for p in pairs)
-        print(f"start-up: render {r * 1000:.1f} ms, floor {f * 1000:.1f} ms, "
-              f"ratio {ratio:.2f} (median of {args.runs} pairs)")
+        demo = [os.path.join(args.build, "bench", "bench_large"), "--demo-png", png]
+        for label, command in (("demo chart", demo), ("plumechart render", render)):
+            for _ in range(3):
+                wall(command), wall([floor])
+            pairs = [(wall(command), wall([floor])) for _ in range(args.runs)]
+            r = statistics.median(p[0] for p in pairs)
+            f = statistics.median(p[1] for p in pairs)
+            ratio = statistics.median(p[0] / p[1] for p in pairs)
+            print(f"start-up, {label}: {r * 1000:.1f} ms, floor {f * 1000:.1f} ms, "
+                  f"ratio {ratio:.2f} (median of {args.runs} pairs)")
+        if args.batch <= 0:
+            return 0
 
         jobs = os.path.join(work, "jobs.jsonl")
         cores = os.cpu_count() or 1

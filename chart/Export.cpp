@@ -180,7 +180,7 @@ void TPlumeChart::SaveToFile(const std::string& FileName, TChartFormat Format,
     // A picture that could not be made (out of memory): told about the file too.
     throw EFCreateError(::Format("Cannot create file \"%s\". %s", FileName.c_str(), e.what()));
   }
-  SaveFileAtomically(FileName, bytes);
+  SaveFileAtomically(FileName, bytes, TFileSaveOptions{.AllowInPlace = Options.AllowInPlace});
 }
 
 void TPlumeChart::SaveToStream(std::ostream& Stream, TChartFormat Format,

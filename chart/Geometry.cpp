@@ -2,6 +2,7 @@
 // smooth series, and pixels back to values (hit testing).
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -41,6 +42,22 @@ std::int32_t RoundToPixel(long double v) {
   return Saturate(std::int64_t(double(whole)));
 }
 
+// RoundToPixel((V - Min) * Factor) with the difference and the product carried at extended
+// precision, mostly computed in double. The double product is within 2^-52 |p| of the exact
+// one and the extended product within 2^-62 |p|, so wherever the double product lies farther
+// than 2^-50 |p| from a tie (a whole number and a half) both round to the same whole number;
+// only near ties, and beyond 2^50, is the extended formula evaluated.
+std::int32_t ScaledPixel(double V, double Min, double Factor) {
+  const double p = (V - Min) * Factor;
+  if (p > -0x1p50 && p < 0x1p50) {
+    constexpr double kRound = 0x1.8p52;  // (p + kRound) - kRound rounds p to even, as rint
+    const double whole = (p + kRound) - kRound;
+    const double off = std::abs(p - whole);  // exact, at most 0.5
+    if (0.5 - off > std::abs(p) * 0x1p-50 + 0x1p-60) return Saturate(std::int64_t(whole));
+  }
+  return RoundToPixel((static_cast<long double>(V) - Min) * Factor);
+}
+
 // The scaled axes of a layout: the column of an X (on a scaled X axis) and the row of a Y.
 struct TScaledAxes {
   double XMin, XFactor;
@@ -55,12 +72,9 @@ struct TScaledAxes {
         YMin(layout.YMin),
         YFactor(layout.YFactor),
         YBase(layout.YBase) {}
-  std::int32_t Column(double X) const {
-    return SatAdd(RoundToPixel((static_cast<long double>(X) - XMin) * XFactor), XOffset);
-  }
+  std::int32_t Column(double X) const { return SatAdd(ScaledPixel(X, XMin, XFactor), XOffset); }
   std::int32_t Row(double Y) const {
-    return SatAdd(YBase,
-                  -std::int64_t(RoundToPixel((static_cast<long double>(Y) - YMin) * YFactor)));
+    return SatAdd(YBase, -std::int64_t(ScaledPixel(Y, YMin, YFactor)));
   }
 };
 

@@ -1,10 +1,12 @@
 // Painting of the whole chart from the layout of the last Calculate.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "chart/ColumnReduction.h"
 #include "chart/PaintInternal.h"
 #include "chart/PlumeChart.h"
 #include "platform/base/PixelMath.h"
@@ -245,6 +247,81 @@ void ForEachPlaced(const TPlumeSeries& series, const TPoint* pixels, std::size_t
     for (std::size_t j = 0; j < n; ++j) visit(chunk[j], at[j]);
     first += n;
   }
+}
+
+// A line drawn where repeats change nothing, with a solid pen: each pixel column's run of
+// values is reduced to the four that draw its pixels (chart/ColumnReduction.h), so that dense
+// data costs a comparison a value and a few line steps a column.
+class TReducedLine {
+ public:
+  explicit TReducedLine(TDeviceContext& dc) : Dc_(dc), Reducer_(Points_) {
+    Points_.reserve(kBatch + 4);
+  }
+  void Add(TPoint p) {
+    Reducer_.Add(p);
+    if (Points_.size() >= kBatch) Draw();
+  }
+  // The line breaks here and starts again at the next point.
+  void Break() {
+    Reducer_.Finish();
+    Draw();
+    LineStarts_ = true;
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 4096;
+  void Draw() {
+    for (const TPoint& p : Points_) {
+      if (LineStarts_) {
+        Dc_.MoveTo(p.X, p.Y);
+        LineStarts_ = false;
+      } else {
+        Dc_.LineTo(p.X, p.Y);
+      }
+    }
+    Points_.clear();
+  }
+
+  TDeviceContext& Dc_;
+  std::vector<TPoint> Points_;
+  plume::engine::TColumnReducer Reducer_;
+  bool LineStarts_ = true;
+};
+
+// The markers of a series where drawing the same again changes nothing: a built-in marker
+// covers exactly the pixels of every marker drawn before it at the same position (same shape,
+// size, pen and brush), so of the markers at one position only the last is drawn, and the
+// markers drawn keep their order. Positions are told apart on a bitmap of `area`, the part of
+// the surface the series may reach when it is clipped; markers elsewhere are all drawn. False
+// (nothing drawn) when the bitmap would be too large.
+bool DrawLastMarkers(TDeviceContext& dc, TMarkerProc marker, const TPlumeSeries& series,
+                     const TPoint* pixels, std::size_t count, const TRect& area,
+                     std::int32_t markerSize) {
+  const i64 left = area.Left, top = area.Top;
+  const i64 width = i64(area.Right) - left, height = i64(area.Bottom) - top;
+  constexpr i64 kMaxPositions = i64(1) << 26;
+  if (width <= 0 || height <= 0 || width > kMaxPositions / height) return false;
+  std::vector<std::uint64_t> taken(std::size_t((width * height + 63) / 64));
+  std::vector<std::uint64_t> drawn((count + 63) / 64);
+  for (std::size_t i = count; i-- > 0;) {
+    if (!TPlumeSeries::IsPlotted(series.Stored(i))) continue;
+    const TPoint p = pixels[i];
+    const i64 x = i64(p.X) - left, y = i64(p.Y) - top;
+    if (x >= 0 && x < width && y >= 0 && y < height) {
+      const std::size_t at = std::size_t(y * width + x);
+      const std::uint64_t bit = std::uint64_t(1) << (at & 63);
+      if (taken[at >> 6] & bit) continue;  // a later marker covers this one
+      taken[at >> 6] |= bit;
+    }
+    drawn[i >> 6] |= std::uint64_t(1) << (i & 63);
+  }
+  for (std::size_t word = 0; word < drawn.size(); ++word) {
+    for (std::uint64_t bits = drawn[word]; bits != 0; bits &= bits - 1) {
+      const TPoint p = pixels[word * 64 + std::size_t(std::countr_zero(bits))];
+      DrawSeriesMarker(dc, marker, p.X, p.Y, markerSize);
+    }
+  }
+  return true;
 }
 
 bool HasUnplottedValues(const TSeriesValues& values) {
@@ -488,9 +565,11 @@ void TChartPainter::Series(std::int32_t Index) {
   // The loops over the values draw straight on the device context, which Handle() gives with
   // the canvas's pen and brush selected: nothing changes them while a loop runs, so this is
   // what drawing each value through the canvas would do, without its check per call. Where the
-  // surface says that drawing the same again changes nothing, a line step that stays on its
-  // pixel and a marker drawn again where the one before it was drawn are left out, so dense
-  // data skips them.
+  // surface says that drawing the same again changes nothing, dense data draws less for the
+  // same pixels: a solid line only the four values of each pixel column that draw it
+  // (TReducedLine), built-in markers only the last one at each position (DrawLastMarkers), and
+  // otherwise no line step that stays on its pixel and no marker drawn again where the one
+  // before it was drawn.
   TDeviceContext& dc = *Canvas.Handle();
   const bool skipRepeats = dc.RepeatsChangeNothing();
   const TPoint* pixels = placed.Pixels.data();
@@ -501,7 +580,18 @@ void TChartPainter::Series(std::int32_t Index) {
       ++i;
     });
   } else {
-    if (kind == skLine) {
+    if (kind == skLine && skipRepeats && Canvas.Pen().Style() == psSolid) {
+      TReducedLine line(dc);
+      ForEachPlaced(series, pixels, count,
+                    [&](const TPlumeSeries::TStoredValue& value, const TPoint p) {
+                      if (TPlumeSeries::IsPlotted(value)) {
+                        line.Add(p);
+                      } else {
+                        line.Break();
+                      }
+                    });
+      line.Break();
+    } else if (kind == skLine) {
       // The line breaks at a value that cannot be drawn and starts again after it.
       bool joined = false;
       TPoint at{};  // the pen's position while joined
@@ -529,7 +619,11 @@ void TChartPainter::Series(std::int32_t Index) {
       }
     }
     // Markers on top of the line or curve, white inside.
-    if (series.ShowMarkers()) {
+    const bool builtIn =
+        std::find(SeriesMarkers.begin(), SeriesMarkers.end(), marker) != SeriesMarkers.end();
+    if (series.ShowMarkers() &&
+        !(skipRepeats && builtIn &&
+          DrawLastMarkers(*Canvas.Handle(), marker, series, pixels, count, area, markerSize))) {
       TDeviceContext& markers = *Canvas.Handle();
       bool drawn = false;  // the last value drew one of the series markers at `at`
       TPoint at{};

@@ -29,4 +29,8 @@ struct TSaveOptions {
   /// PNG at scale 1: anti-aliased drawing, as at other scales, instead of the pixel-exact
   /// picture the window shows.
   bool Smooth = false;
+  /// SaveToFile only: a writable file in a folder that takes no new files cannot be replaced
+  /// whole, and such a save is refused; when set, the file is rewritten in place instead, and
+  /// a crash while it is written can leave it torn (TFileSaveOptions::AllowInPlace).
+  bool AllowInPlace = false;
 };

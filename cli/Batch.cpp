@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,9 +24,14 @@
 #include "cli/JsonReader.h"
 #include "cli/Progress.h"
 #include "cli/Render.h"
+#include "platform/base/FileSaveGroup.h"
 #include "platform/base/SysUtils.h"
 
 namespace {
+
+// Outputs written before the disk is synced once for all of them: enough to make the sync's
+// cost small, few enough to keep the open files (two groups) well below the limit.
+constexpr std::size_t BatchSaveGroup = 64;
 
 struct TJob {
   std::int64_t Line = 0;
@@ -68,6 +74,8 @@ std::string Describe(const std::exception_ptr& error) {
     return e.what();
   } catch (const Exception& e) {
     return e.Message();
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
   } catch (const std::exception& e) {
     return e.what();
   } catch (...) {
@@ -152,13 +160,15 @@ int RunBatch(const TRenderOptions& O) {
   for (const TJob& job : jobs)
     if (!job.Error.empty()) ++done, ++failed;
   TProgressBar bar(jobs.size(), !O.NoProgress && isatty(STDERR_FILENO));
+  // The outputs are saved in groups that wait for the disk once, in the background.
+  TFileSaveGroup outputs(TFileSaveOptions{.AllowInPlace = O.InPlace}, BatchSaveGroup);
   ParallelFor(
       jobs.size(), threads,
       [&](std::size_t i) {
         TJob& job = jobs[i];
         if (!job.Chart) return;
         try {
-          RenderChart(*job.Chart, job.Chart->Output, job.Format);
+          outputs.Add(job.Chart->Output, RenderChartBytes(*job.Chart, job.Format), i);
         } catch (...) {
           job.Error = Where(O, job) + Describe(std::current_exception());
           ++failed;
@@ -167,6 +177,10 @@ int RunBatch(const TRenderOptions& O) {
         ++done;
       },
       [&] { bar.Show(done, failed); });
+  for (const TFileSaveGroup::TFailure& f : outputs.Commit()) {
+    jobs[f.Tag].Error = Where(O, jobs[f.Tag]) + f.Message;
+    ++failed;
+  }
   bar.Finish();
 
   for (const TJob& job : jobs)

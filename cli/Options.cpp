@@ -85,6 +85,9 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
   render->add_option("-j,--jobs", O.Jobs, "Threads of a batch (default: one per core)")
       ->check(CLI::Range(1, 1024));
   render->add_flag("--no-progress", O.NoProgress, "No progress bar during a batch");
+  render->add_flag("--in-place", O.InPlace,
+                   "Rewrite an output in place when its folder takes no new files (a crash "
+                   "while writing can then leave it torn)");
   render->add_option("--title", O.Title, "Chart title");
   render->add_option("--size", O.Size, "Picture size WIDTHxHEIGHT in pixels (default 800x600)");
   render

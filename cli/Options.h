@@ -21,6 +21,7 @@ struct TRenderOptions {
   std::string Batch;      // the jobs file of a batch
   std::int32_t Jobs = 0;  // threads of a batch; 0: one per core
   bool NoProgress = false;
+  bool InPlace = false;  // rewrite an output in place when it cannot be replaced whole
   // Chart settings that override the input's.
   std::optional<std::string> Title;
   std::optional<std::string> Size;  // WIDTHxHEIGHT

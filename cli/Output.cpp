@@ -31,7 +31,8 @@ std::vector<std::uint8_t> EncodeChart(TChartHost& Host, const TChartDescription&
   }
 }
 
-void WriteOutput(const std::string& Path, std::span<const std::uint8_t> Bytes) {
+void WriteOutput(const std::string& Path, std::span<const std::uint8_t> Bytes,
+                 const TFileSaveOptions& Options) {
   if (Path == "-") {
     if (std::fwrite(Bytes.data(), 1, Bytes.size(), stdout) != Bytes.size() ||
         std::fflush(stdout) != 0)
@@ -39,7 +40,7 @@ void WriteOutput(const std::string& Path, std::span<const std::uint8_t> Bytes) {
     return;
   }
   try {
-    SaveFileAtomically(Path, Bytes);
+    SaveFileAtomically(Path, Bytes, Options);
   } catch (const Exception& e) {
     throw DataError(e.Message());
   }

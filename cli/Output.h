@@ -12,6 +12,7 @@
 
 #include "chart/SaveOptions.h"
 #include "cli/ChartHost.h"
+#include "platform/base/FileSave.h"
 
 // "png", "svg", "pdf" or "emf" (any case); nothing for other names.
 std::optional<TChartFormat> OutputFormatNamed(std::string_view Name);
@@ -25,4 +26,5 @@ std::vector<std::uint8_t> EncodeChart(TChartHost& Host, const TChartDescription&
 
 // Writes Bytes to Path ("-": standard output). Raises a data error naming the file and the
 // reason when it cannot be written.
-void WriteOutput(const std::string& Path, std::span<const std::uint8_t> Bytes);
+void WriteOutput(const std::string& Path, std::span<const std::uint8_t> Bytes,
+                 const TFileSaveOptions& Options = {});

@@ -63,10 +63,14 @@ std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const st
   return format;
 }
 
-void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format) {
+std::vector<std::uint8_t> RenderChartBytes(TChartDescription& Chart, TChartFormat Format) {
   TChartHost host(Chart);
-  const std::vector<std::uint8_t> bytes = EncodeChart(host, Chart, Format);
-  WriteOutput(Path, bytes);
+  return EncodeChart(host, Chart, Format);
+}
+
+void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format,
+                 const TFileSaveOptions& Save) {
+  WriteOutput(Path, RenderChartBytes(Chart, Format), Save);
 }
 
 int RunRender(const TRenderOptions& O) {
@@ -78,6 +82,6 @@ int RunRender(const TRenderOptions& O) {
   if (!format) throw UsageError(problem);
   TChartDescription chart = ReadChartFile(O.Input, O.Format);
   ApplyChartOptions(O, chart);
-  RenderChart(chart, O.Output, *format);
+  RenderChart(chart, O.Output, *format, TFileSaveOptions{.AllowInPlace = O.InPlace});
   return ecSuccess;
 }

@@ -11,9 +11,13 @@
 // extension (a usage error when that does not tell). Path "-" reads standard input.
 TChartDescription ReadChartFile(const std::string& Path, const std::string& Format);
 
+// The chart drawn as a file of Format. Raises a data error on failure.
+std::vector<std::uint8_t> RenderChartBytes(TChartDescription& Chart, TChartFormat Format);
+
 // Draws the chart and writes it to Path in Format. Raises a data error on failure, in which
 // case nothing has been written.
-void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format);
+void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format,
+                 const TFileSaveOptions& Save = {});
 
 // The output format of Path: To when given, else by extension; a problem is returned in
 // Problem and the result is then empty.

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string_view>
 
 #include <CLI/CLI.hpp>
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     std::cerr << "plumechart: " << e.what() << "\n";
     if (e.Code() == ecUsageError) std::cerr << "Run \"plumechart render --help\" for usage.\n";
     return e.Code();
+  } catch (const std::bad_alloc&) {
+    std::cerr << "plumechart: out of memory\n";
+    return ecDataError;
   } catch (const std::exception& e) {
     std::cerr << "plumechart: " << e.what() << "\n";
     return ecDataError;

@@ -1,6 +1,8 @@
 // A chart built from fuzzed properties and values, laid out at a fuzzed size (read first, so
 // that it varies with every input) and drawn on a raster and into a metafile, which the
-// structural reader walks.
+// structural reader walks. Sizes, values and texts are kept small (a few hundred pixels, a few
+// hundred values, short texts), with a rare extreme size: an input then takes milliseconds,
+// so that a run explores many of them; the large cases have tests and benchmarks of their own.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,41 +15,47 @@
 #include "tests/support/EmfReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t MaxSeries = 8;
+  constexpr std::size_t MaxValues = 256;  // in all series together
   TFuzzInput in(data, size);
-  const std::int32_t width = in.Bool() ? in.Int32() : in.Range(-50, 2000);
-  const std::int32_t height = in.Bool() ? in.Int32() : in.Range(-50, 2000);
+  // One size in 32 is any 32-bit value; the others are small.
+  const auto side = [&in] { return in.Byte() < 8 ? in.Int32() : in.Range(-8, 400); };
+  const std::int32_t width = side();
+  const std::int32_t height = side();
 
-  const std::unique_ptr<TPlumeChart> chart = TPlumeChart::CreateOffscreen(318, 238);
+  const std::unique_ptr<TPlumeChart> chart = TPlumeChart::CreateOffscreen(160, 120);
   chart->BeginUpdate();
   TPlumeSeries* series = nullptr;
-  for (int step = 0; step < 300 && !in.Empty(); ++step) {
+  std::size_t values = 0;
+  for (int step = 0; step < 96 && !in.Empty(); ++step) {
     {
       switch (in.Byte() % 12) {
         case 0:
-          if (chart->SeriesList().size() < 40) {
+          if (chart->SeriesList().size() < MaxSeries) {
             series = chart->AddSeries(TSeriesKind(in.Range(0, 2)));
           }
           break;
         case 1:
         case 2:
         case 3:
-          if (series != nullptr) {
+          if (series != nullptr && values < MaxValues) {
+            ++values;
             // One read per statement: the order of a call's arguments is the compiler's choice,
             // and an input must mean the same to every build that replays it.
             const double x = in.Double();
             const double y = in.Double();
-            series->AddXY(x, y, in.String(16));
+            series->AddXY(x, y, in.String(12));
           }
           break;
         case 4:
-          if (series != nullptr) series->SetCaption(in.String(80));
+          if (series != nullptr) series->SetCaption(in.String(24));
           break;
         case 5:
-          chart->SetTitle(in.String(200));
+          chart->SetTitle(in.String(48));
           break;
         case 6:
-          chart->SetAxisXTitle(in.String(60));
-          chart->SetAxisYTitle(in.String(60));
+          chart->SetAxisXTitle(in.String(24));
+          chart->SetAxisYTitle(in.String(24));
           break;
         case 7:
           chart->SetAxisXScale(in.Float());
@@ -71,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           series = nullptr;
           break;
         case 11:
-          if (series != nullptr) {
+          if (series != nullptr && values + 8 <= MaxValues) {
+            values += 8;
             const double x = in.Double();
             for (int i = 0; i < 8; ++i) series->AddXY(x + i, in.Float());
           }
@@ -81,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   {
     chart->Calculate(width, height);
-    TRasterSurface surface(256, 192);
+    TRasterSurface surface(128, 96);
     {
       TCanvas canvas(&surface);
       chart->DrawChart(canvas);

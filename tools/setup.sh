@@ -7,7 +7,7 @@ mode=${1:-default}
 
 packages=(
   g++ cmake ninja-build pkg-config clang-format
-  libcairo2-dev libpango1.0-dev libgtk-3-dev zlib1g-dev
+  libcairo2-dev libpango1.0-dev libgtk-3-dev zlib1g-dev libdeflate-dev
   # Charts ask for Arial-metric fonts (Liberation); DejaVu has the glyphs Liberation lacks
   # (U+FFFD for text that cannot be shown, among others) and makes "Sans" a sans-serif font.
   fonts-liberation2 fonts-dejavu-core

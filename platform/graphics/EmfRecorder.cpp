@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <string>
 
+#include "platform/base/OutOfMemory.h"
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/ObjectTable.h"
@@ -15,6 +18,20 @@
 using namespace plume::gdi;  // the Windows-style calls and constants
 
 namespace {
+
+// Makes room for `extra` more bytes of records, growing the buffer geometrically; memory that
+// cannot be had is an error naming the buffer's size.
+void Reserve(std::vector<std::uint8_t>& buffer, std::size_t extra) {
+  if (buffer.capacity() - buffer.size() >= extra) return;
+  const std::size_t wanted = std::max(buffer.size() + extra, buffer.capacity() * 2);
+  try {
+    buffer.reserve(wanted);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("a metafile buffer", wanted);
+  } catch (const std::length_error&) {
+    throw EOutOfMemory("a metafile buffer", wanted);
+  }
+}
 
 // Record types.
 constexpr std::uint32_t EMR_HEADER = 1;
@@ -219,7 +236,7 @@ TPoint Offset(std::int32_t x, std::int32_t y, TDirection d, long double along, l
 
 TEmfRecorder::TEmfRecorder(std::int32_t width, std::int32_t height)
     : Width_(std::max(width, 1)), Height_(std::max(height, 1)), Slots_(1, true) {
-  Buffer_.reserve(64 * 1024);
+  Reserve(Buffer_, 64 * 1024);
   WriteHeader();
   WriteSimple(EMR_SETMAPMODE, 1);  // MM_TEXT: logical units are reference pixels
   WriteSimple(EMR_SETBKMODE, TRANSPARENT);
@@ -266,6 +283,7 @@ void TEmfRecorder::Patch32(std::size_t offset, std::uint32_t v) {
 }
 
 std::size_t TEmfRecorder::BeginRecord(std::uint32_t type) {
+  Reserve(Buffer_, 4096);  // most records fit; larger ones reserve their own size
   const std::size_t start = Buffer_.size();
   Put32(type);
   Put32(0);  // size, patched by EndRecord
@@ -487,7 +505,7 @@ void TEmfRecorder::PutDib(const TBrushPattern& p, const TDibLayout& dib, const T
   };
   const std::int32_t x0 = wrap(area.Left, p.Width);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(dib.RowBytes));
-  Buffer_.reserve(Buffer_.size() + static_cast<std::size_t>(dib.BitsBytes));
+  Reserve(Buffer_, static_cast<std::size_t>(dib.BitsBytes));
   for (std::int64_t y = std::int64_t(area.Bottom) - 1; y >= area.Top; --y) {
     std::fill(row.begin(), row.end(), std::uint8_t(0));
     const TColor* src = p.Pixels.data() + std::size_t(wrap(y, p.Height)) * std::size_t(p.Width);
@@ -777,7 +795,7 @@ void TEmfRecorder::WritePoints(std::uint32_t type16, std::uint32_t type32,
   const std::size_t start = BeginRecord(fits16 ? type16 : type32);
   PutRect(Saturate(minX - hw), Saturate(minY - hw), Saturate(maxX + hw), Saturate(maxY + hw));
   Put32(static_cast<std::uint32_t>(points.size()));
-  Buffer_.reserve(Buffer_.size() + perPoint * points.size());
+  Reserve(Buffer_, perPoint * points.size());
   for (const TPoint& p : points) {
     if (fits16) {
       Put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(p.X)));

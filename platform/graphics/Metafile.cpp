@@ -14,8 +14,8 @@ static std::vector<std::uint8_t> FileBytes(const TMetafile& m) {
   return TEmfRecorder(m.Width(), m.Height()).Finish();
 }
 
-void TMetafile::SaveToFile(const std::string& fileName) const {
-  SaveFileAtomically(fileName, FileBytes(*this));
+void TMetafile::SaveToFile(const std::string& fileName, const TFileSaveOptions& options) const {
+  SaveFileAtomically(fileName, FileBytes(*this), options);
 }
 
 void TMetafile::SaveToStream(std::ostream& stream) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/Classes.h"
+#include "platform/base/FileSave.h"
 #include "platform/graphics/Canvas.h"
 
 /// A finished enhanced metafile (EMF) and its nominal size: what TPlumeChart::CreateMetafile
@@ -38,10 +39,10 @@ class TMetafile : public TObject {
   /// Replaces the file's bytes.
   void SetData(std::vector<std::uint8_t> data) { Data_ = std::move(data); }
 
-  /// Writes a temporary file beside the target and renames it over the target, so a failed
-  /// save leaves an earlier file untouched. Raises EFCreateError "Cannot create file "NAME". ..."
-  /// when the file cannot be created or written.
-  void SaveToFile(const std::string& fileName) const;
+  /// Writes the file through SaveFileAtomically, so a failed or killed save leaves an earlier
+  /// file untouched. Raises EFCreateError "Cannot create file "NAME". ..." when the file cannot
+  /// be created or written.
+  void SaveToFile(const std::string& fileName, const TFileSaveOptions& options = {}) const;
   /// Raises EWriteError "Stream write error" when the stream fails.
   void SaveToStream(std::ostream& stream) const;
 

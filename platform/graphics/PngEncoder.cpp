@@ -1,14 +1,18 @@
 #include "platform/graphics/PngEncoder.h"
 
 #include <cairo.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <string>
 
+#include "platform/base/OutOfMemory.h"
 #include "platform/base/SysUtils.h"
 
 namespace {
@@ -17,8 +21,8 @@ namespace {
 // best settings: 8-bit RGB (RGBA, not premultiplied, as Cairo's own writer takes the alpha out,
 // only when an ARGB32 pixel is not opaque), each row filtered by its difference to the row
 // above ("Up", which turns the long runs of a chart's plain areas and straight lines into
-// zeros), deflated by zlib at level 2: about four times faster than Cairo's writer, for files
-// about a quarter larger.
+// zeros), deflated by libdeflate at level 2 in one piece (zlib at level 2, streamed, for images
+// too large to filter into one buffer): several times faster than Cairo's writer.
 class TPngWriter {
  public:
   TPngWriter(const unsigned char* data, int stride, std::int32_t width, std::int32_t height,
@@ -43,8 +47,17 @@ class TPngWriter {
   }
 
  private:
-  static constexpr int kLevel = 2;
+  static constexpr int kLevel = 2;                                // zlib's, for the streamed images
+  static constexpr int kWholeLevel = 2;                           // libdeflate's
   static constexpr std::size_t kMaxChunk = std::size_t(1) << 20;  // bytes of IDAT per chunk
+  // Filtered images up to this size are deflated in one piece; larger ones are streamed, so
+  // that no huge surface needs a second copy of itself in memory.
+  static constexpr std::size_t kMaxWhole = std::size_t(32) << 20;
+  static constexpr std::size_t kKeptScratch = std::size_t(8) << 20;
+
+  struct TFreeCompressor {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+  };
 
   static void PutBig32(std::uint8_t* p, std::uint32_t v) {
     p[0] = std::uint8_t(v >> 24);
@@ -93,16 +106,101 @@ class TPngWriter {
     std::memcpy(head + 4, type, 4);
     Out_.insert(Out_.end(), head, head + 8);
     if (size > 0) Out_.insert(Out_.end(), data, data + size);
-    uLong crc = crc32(0L, head + 4, 4);
-    if (size > 0) crc = crc32_z(crc, data, size);
+    std::uint32_t crc = libdeflate_crc32(0, head + 4, 4);
+    if (size > 0) crc = libdeflate_crc32(crc, data, size);
     std::uint8_t tail[4];
     PutBig32(tail, std::uint32_t(crc));
     Out_.insert(Out_.end(), tail, tail + 4);
   }
-  // The filtered rows through zlib, a block of rows at a time; IDAT chunks of kMaxChunk.
+  // The filtered rows, deflated; IDAT chunks of kMaxChunk.
   void Deflate(std::size_t channels) {
+    const std::size_t line = std::size_t(Width_) * channels;
+    if (std::size_t(Height_) <= kMaxWhole / (line + 1)) {
+      DeflateWhole(channels);
+    } else {
+      DeflateStreamed(channels);
+    }
+  }
+  // Rows y0 .. y0 + rows - 1, each as its filter byte and its difference to the row above.
+  // `previous` holds the channels of the row above (zeros above the first) for the images
+  // with alpha; opaque rows are taken straight from the pixels.
+  void FilterRows(std::size_t channels, std::int32_t y0, std::int32_t rows,
+                  std::vector<std::uint8_t>& previous, std::vector<std::uint8_t>& current,
+                  std::uint8_t* out) const {
+    const std::size_t line = std::size_t(Width_) * channels;
+    for (std::int32_t y = y0; y < y0 + rows; ++y) {
+      *out++ = 2;  // Up
+      if (channels == 3) {
+        FilterOpaqueRow(y, out);
+      } else {
+        Channels(y, channels, current.data());
+        for (std::size_t i = 0; i < line; ++i) out[i] = std::uint8_t(current[i] - previous[i]);
+        previous.swap(current);
+      }
+      out += line;
+    }
+  }
+  // A chart's rows mostly repeat the row above, or most of its pixels: those become zeros
+  // without a look at their channels.
+  void FilterOpaqueRow(std::int32_t y, std::uint8_t* out) const {
+    if (y == 0) {
+      Channels(0, 3, out);
+      return;
+    }
+    const std::uint32_t* row = RowPixels(y);
+    const std::uint32_t* above = RowPixels(y - 1);
+    if (std::memcmp(row, above, std::size_t(Width_) * 4) == 0) {
+      std::memset(out, 0, std::size_t(Width_) * 3);
+      return;
+    }
+    for (std::int32_t x = 0; x < Width_; ++x, out += 3) {
+      const std::uint32_t a = row[x], b = above[x];
+      out[0] = std::uint8_t((a >> 16) - (b >> 16));
+      out[1] = std::uint8_t((a >> 8) - (b >> 8));
+      out[2] = std::uint8_t(a - b);
+    }
+  }
+  // Every filtered row in one buffer, deflated at once by the thread's compressor.
+  void DeflateWhole(std::size_t channels) {
+    // Made once per thread (its tables are a few hundred kilobytes), kept for the next image.
+    thread_local std::unique_ptr<libdeflate_compressor, TFreeCompressor> compressor;
+    if (compressor == nullptr) compressor.reset(libdeflate_alloc_compressor(kWholeLevel));
+    if (compressor == nullptr) throw std::bad_alloc();
+    const std::size_t line = std::size_t(Width_) * channels;
+    std::vector<std::uint8_t> previous(line, 0), current(line);
+    const std::size_t filteredSize = std::size_t(Height_) * (line + 1);
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
+    // The thread's buffers are kept for the next image of a chart's usual size, so that
+    // writing many charts does not fault in fresh pages for each one.
+    thread_local std::unique_ptr<std::uint8_t[]> scratch;
+    thread_local std::size_t scratchSize = 0;
+    if (scratchSize < filteredSize + bound) {
+      scratch.reset();
+      scratchSize = 0;
+      scratch = std::make_unique_for_overwrite<std::uint8_t[]>(filteredSize + bound);
+      scratchSize = filteredSize + bound;
+    }
+    std::uint8_t* filtered = scratch.get();
+    std::uint8_t* compressed = scratch.get() + filteredSize;
+    FilterRows(channels, 0, Height_, previous, current, filtered);
+    const std::size_t size =
+        libdeflate_zlib_compress(compressor.get(), filtered, filteredSize, compressed, bound);
+    if (size == 0) throw EFCreateError("Cannot encode PNG. the compressed data does not fit");
+    Out_.reserve(Out_.size() + size + (size / kMaxChunk + 2) * 12);
+    for (std::size_t at = 0; at < size; at += kMaxChunk) {
+      Chunk("IDAT", compressed + at, std::min(kMaxChunk, size - at));
+    }
+    if (scratchSize > kKeptScratch) {
+      scratch.reset();
+      scratchSize = 0;
+    }
+  }
+  // The filtered rows through zlib, a block of rows at a time.
+  void DeflateStreamed(std::size_t channels) {
     z_stream z{};
-    if (deflateInit(&z, kLevel) != Z_OK) Fail(z);
+    const int init = deflateInit(&z, kLevel);
+    if (init == Z_MEM_ERROR) throw std::bad_alloc();
+    if (init != Z_OK) Fail(z);
     const std::size_t line = std::size_t(Width_) * channels;
     std::vector<std::uint8_t> previous(line, 0), current(line), filtered;
     std::vector<std::uint8_t> compressed(kMaxChunk);
@@ -124,16 +222,9 @@ class TPngWriter {
     };
     for (std::int32_t y0 = 0; y0 < Height_; y0 += rowsPerBlock) {
       const std::int32_t rows = std::min(rowsPerBlock, Height_ - y0);
-      std::uint8_t* out = filtered.data();
-      for (std::int32_t y = y0; y < y0 + rows; ++y) {
-        Channels(y, channels, current.data());
-        *out++ = 2;  // Up
-        for (std::size_t i = 0; i < line; ++i) out[i] = std::uint8_t(current[i] - previous[i]);
-        out += line;
-        previous.swap(current);
-      }
+      FilterRows(channels, y0, rows, previous, current, filtered.data());
       z.next_in = filtered.data();
-      z.avail_in = uInt(out - filtered.data());
+      z.avail_in = uInt(std::size_t(rows) * (line + 1));
       pump(Z_NO_FLUSH);
     }
     pump(Z_FINISH);
@@ -190,5 +281,11 @@ std::vector<std::uint8_t> EncodePng(cairo_surface_t* surface) {
   if (width <= 0 || height <= 0) return EncodeWithCairo(surface);
   TPngWriter writer(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
                     width, height, format == CAIRO_FORMAT_ARGB32);
-  return writer.Encode();
+  try {
+    return writer.Encode();
+  } catch (const std::bad_alloc&) {
+    // The file is at most about the size of the pixels; that is what the buffers grow to.
+    throw EOutOfMemory("the PNG encoding of " + SurfaceText("image", width, height),
+                       std::uint64_t(width) * std::uint64_t(height) * 4);
+  }
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/base/FileSave.h"
+#include "platform/base/OutOfMemory.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/PngEncoder.h"
 #include "platform/graphics/TextLayout.h"
@@ -642,11 +643,11 @@ void TRasterSurface::Resize(std::int32_t width, std::int32_t height) {
   if (width > 0 && height > 0) {
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-      // Out of memory: an empty surface rather than a broken one.
+      // Sizes are within Cairo's limits here: the pixels could not be had. The surface stays
+      // as it was.
       cairo_surface_destroy(surface);
-      surface = nullptr;
-      width = 0;
-      height = 0;
+      throw EOutOfMemory(SurfaceText("raster surface", width, height),
+                         std::uint64_t(width) * std::uint64_t(height) * 4);
     }
   } else {
     width = 0;
@@ -685,12 +686,12 @@ std::vector<std::uint8_t> TRasterSurface::EncodePng() const {
   return ::EncodePng(Surface_);
 }
 
-void TRasterSurface::SavePng(const std::string& path) const {
+void TRasterSurface::SavePng(const std::string& path, const TFileSaveOptions& options) const {
   if (Surface_ == nullptr) {
     throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(),
                                cairo_status_to_string(CAIRO_STATUS_INVALID_SIZE)));
   }
-  SaveFileAtomically(path, EncodePng());
+  SaveFileAtomically(path, EncodePng(), options);
 }
 
 TRect TRasterSurface::Clip() const {

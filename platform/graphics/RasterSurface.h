@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/FileSave.h"
 #include "platform/graphics/DeviceContext.h"
 
 /// Cairo's types, declared here so that the header needs no Cairo header.
@@ -22,11 +23,11 @@ typedef struct _cairo cairo_t;
 /// covers what the outline encloses (the whole box without outline). Polygons fill by the
 /// alternate (even-odd) rule. Gaps of styled pens are left untouched. Text is drawn by Pango
 /// with the shared text layout (TextLayout.h), anti-aliased. Sizes are limited to 32767 pixels
-/// a side (Cairo's limit); a surface that cannot be allocated is 0 x 0.
+/// a side (Cairo's limit); pixels that cannot be allocated raise EOutOfMemory.
 class TRasterSurface : public TDeviceContext {
  public:
-  /// An opaque white surface of width x height pixels, each clamped to 0 .. 32767; a surface
-  /// that cannot be allocated is 0 x 0.
+  /// An opaque white surface of width x height pixels, each clamped to 0 .. 32767. Raises
+  /// EOutOfMemory (OutOfMemory.h) naming the size when the pixels cannot be allocated.
   TRasterSurface(std::int32_t width, std::int32_t height);
   ~TRasterSurface() override;
 
@@ -36,12 +37,14 @@ class TRasterSurface : public TDeviceContext {
   std::int32_t Height() const { return Height_; }
   ///@}
   /// Keeps the pixels of the overlapping part; new pixels are white. Sizes below 0 count as 0.
+  /// Raises EOutOfMemory when the new pixels cannot be allocated, and the surface stays as it
+  /// was.
   void Resize(std::int32_t width, std::int32_t height);
   /// The pixel as 0x00BBGGRR; clBlack outside the surface.
   TColor Pixel(std::int32_t x, std::int32_t y) const;
   /// Writes a PNG file through SaveFileAtomically: a failed save leaves an earlier file as it
   /// was; raises EFCreateError naming the file and the reason.
-  void SavePng(const std::string& path) const;
+  void SavePng(const std::string& path, const TFileSaveOptions& options = {}) const;
   /// The surface as PNG file bytes; raises EFCreateError when it cannot be encoded.
   std::vector<std::uint8_t> EncodePng() const;
   /// The Cairo surface, for window backends that show it; may be nullptr for a 0 x 0 surface.

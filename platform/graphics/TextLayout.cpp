@@ -261,13 +261,33 @@ class TTextEngine {
     return d;
   }
 
-  // Ascent and descent in pixels, unrounded.
+  // Ascent and descent in pixels, unrounded. Pango's context metrics take the largest of
+  // every font its sample text needs, and looking those up (and shaping the sample) is most of
+  // the cost of a new font. When the font itself holds every character of the sample, they
+  // are the font's own extents, read here straight from it.
   std::pair<long double, long double> RawMetrics(const PangoFontDescription* d) const {
+    std::unique_ptr<PangoFont, TGObjectDeleter> font(pango_context_load_font(Context_.get(), d));
+    hb_font_t* hb = font != nullptr ? pango_font_get_hb_font(font.get()) : nullptr;
+    if (hb != nullptr && CoversSample(font.get())) {
+      hb_font_extents_t extents{};
+      hb_font_get_h_extents(hb, &extents);
+      return {(long double)extents.ascender / PANGO_SCALE,
+              (long double)-extents.descender / PANGO_SCALE};
+    }
     PangoFontMetrics* m = pango_context_get_metrics(Context_.get(), d, nullptr);
     const long double ascent = (long double)pango_font_metrics_get_ascent(m) / PANGO_SCALE;
     const long double descent = (long double)pango_font_metrics_get_descent(m) / PANGO_SCALE;
     pango_font_metrics_unref(m);
     return {ascent, descent};
+  }
+
+  bool CoversSample(PangoFont* font) const {
+    const char* sample =
+        pango_language_get_sample_string(pango_context_get_language(Context_.get()));
+    for (const char* p = sample; *p != '\0'; p = g_utf8_next_char(p)) {
+      if (!pango_font_has_char(font, g_utf8_get_char(p))) return false;
+    }
+    return true;
   }
 
   TFontEntry MakeEntry(const TLogFont& font) const {

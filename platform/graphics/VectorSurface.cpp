@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
+#include "platform/base/OutOfMemory.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/PngEncoder.h"
 #include "platform/graphics/SvgIds.h"
@@ -21,10 +23,20 @@ constexpr double kPdfPointsPerPixel = 72.0 / 96.0;
 constexpr double kMinScale = 0.25;
 constexpr double kMaxScale = 8.0;
 
+// Called by Cairo: nothing may be thrown through it, so a failed allocation becomes Cairo's
+// out-of-memory status, which Finish reports.
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-  out->insert(out->end(), data, data + length);
+  try {
+    out->insert(out->end(), data, data + length);
+  } catch (const std::exception&) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
   return CAIRO_STATUS_SUCCESS;
+}
+
+const char* DocumentName(TVectorFormat format) {
+  return format == vfSvg ? "SVG document" : format == vfPdf ? "PDF document" : "image surface";
 }
 
 }  // namespace
@@ -54,6 +66,11 @@ TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::in
         return int(std::min<std::int64_t>(ImageSide(n, scale), MaxSurfaceSide));
       };
       Surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side(Width_), side(Height_));
+      if (cairo_surface_status(Surface_) == CAIRO_STATUS_NO_MEMORY) {
+        cairo_surface_destroy(Surface_);
+        throw EOutOfMemory(SurfaceText("image surface", side(Width_), side(Height_)),
+                           std::uint64_t(side(Width_)) * std::uint64_t(side(Height_)) * 4);
+      }
       break;
     }
   }
@@ -81,24 +98,36 @@ std::vector<std::uint8_t> TVectorSurface::Finish() {
   Finished_ = true;
   Painter_->Flush();
   std::vector<std::uint8_t> bytes;
+  std::size_t documentBytes = 0;  // how far the document got, for an out-of-memory message
+  const auto outOfMemory = [&] {
+    Painter_.reset();
+    return EOutOfMemory(SurfaceText(DocumentName(Format_), Width_, Height_),
+                        std::max(documentBytes, std::max(bytes.size(), Bytes_.size())));
+  };
   cairo_status_t status = cairo_status(Cr_);
-  if (status == CAIRO_STATUS_SUCCESS) {
-    if (Format_ == vfImage) {
-      cairo_surface_flush(Surface_);
-      status = cairo_surface_status(Surface_);
-      if (status == CAIRO_STATUS_SUCCESS) bytes = EncodePng(Surface_);
-    } else {
-      cairo_surface_finish(Surface_);
-      status = cairo_surface_status(Surface_);
-      bytes = std::move(Bytes_);
-      if (Format_ == vfSvg) {
-        // The text last: its characters are not markup for the other passes to read.
-        const std::string svg = SvgText_->Replace(NumberSurfaceIds(VectorizeImageTiles(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))));
-        bytes.assign(svg.begin(), svg.end());
+  try {
+    if (status == CAIRO_STATUS_SUCCESS) {
+      if (Format_ == vfImage) {
+        cairo_surface_flush(Surface_);
+        status = cairo_surface_status(Surface_);
+        if (status == CAIRO_STATUS_SUCCESS) bytes = EncodePng(Surface_);
+      } else {
+        cairo_surface_finish(Surface_);
+        status = cairo_surface_status(Surface_);
+        documentBytes = Bytes_.size();
+        bytes = std::move(Bytes_);
+        if (Format_ == vfSvg) {
+          // The text last: its characters are not markup for the other passes to read.
+          const std::string svg = SvgText_->Replace(NumberSurfaceIds(VectorizeImageTiles(
+              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))));
+          bytes.assign(svg.begin(), svg.end());
+        }
       }
     }
+  } catch (const std::bad_alloc&) {
+    throw outOfMemory();
   }
+  if (status == CAIRO_STATUS_NO_MEMORY) throw outOfMemory();
   Painter_.reset();
   if (status != CAIRO_STATUS_SUCCESS) {
     throw EFCreateError(

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 #include <utility>
 
 #include "platform/base/Types.h"
@@ -33,18 +35,34 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
 }
 
-std::map<std::string, TControlFactory>& ControlClasses() {
-  static std::map<std::string, TControlFactory> classes = {
-      {"TLABEL",
-       [](TComponent* owner) -> std::unique_ptr<TControl> {
-         return std::make_unique<TLabel>(owner);
-       }},
-      {"TBUTTON",
-       [](TComponent* owner) -> std::unique_ptr<TControl> {
-         return std::make_unique<TButton>(owner);
-       }},
-  };
+// The registered classes by upper-case name. Forms are loaded on several threads while
+// another may register a class: readers share the lock, a registration takes it alone.
+struct TControlClasses {
+  std::shared_mutex Lock;
+  std::map<std::string, TControlFactory> Factories;
+};
+
+TControlClasses& ControlClasses() {
+  static TControlClasses classes{{},
+                                 {
+                                     {"TLABEL",
+                                      [](TComponent* owner) -> std::unique_ptr<TControl> {
+                                        return std::make_unique<TLabel>(owner);
+                                      }},
+                                     {"TBUTTON",
+                                      [](TComponent* owner) -> std::unique_ptr<TControl> {
+                                        return std::make_unique<TButton>(owner);
+                                      }},
+                                 }};
   return classes;
+}
+
+// A copy of the factory (empty when the class is unknown), so that it runs without the lock.
+TControlFactory FindControlClass(const std::string& className) {
+  TControlClasses& classes = ControlClasses();
+  std::shared_lock lock(classes.Lock);
+  const auto found = classes.Factories.find(UpperCase(className));
+  return found == classes.Factories.end() ? TControlFactory() : found->second;
 }
 
 template <class T>
@@ -294,7 +312,9 @@ const TNotifyEvent* TFormBindings::FindMethod(std::string_view name) const {
 }
 
 void RegisterControlClass(const std::string& className, TControlFactory factory) {
-  ControlClasses()[UpperCase(className)] = std::move(factory);
+  TControlClasses& classes = ControlClasses();
+  std::unique_lock lock(classes.Lock);
+  classes.Factories[UpperCase(className)] = std::move(factory);
 }
 
 // Reads one description, statement by statement, keeping the chain of open objects.
@@ -377,14 +397,14 @@ class TFormReader {
       Fail(Open_.back().Name + " (" + Open_.back().Control->ClassName() +
            ") cannot hold other controls");
     }
-    const auto factory = ControlClasses().find(UpperCase(className));
-    if (factory == ControlClasses().end()) {
+    const TControlFactory factory = FindControlClass(className);
+    if (!factory) {
       Fail("class " + className + " of object " + name + " is not registered");
     }
     if (Form_.FindComponent(name) != nullptr || SameText(name, Form_.Name())) {
       Fail("a component named " + name + " already exists");
     }
-    std::unique_ptr<TControl> control = factory->second(&Form_);
+    std::unique_ptr<TControl> control = factory(&Form_);
     TControl* raw = control.get();
     raw->SetName(name);
     Form_.InsertComponent(std::move(control));

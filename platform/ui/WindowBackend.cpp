@@ -1,5 +1,6 @@
 #include "platform/ui/WindowBackend.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -9,31 +10,47 @@
 namespace {
 
 // An offscreen window: the surface is the whole window; position, caption and visibility are
-// only remembered.
+// only remembered. The surface gets its pixels when it is first asked for (to draw or to read)
+// and follows a new size the next time: a window that never draws costs no memory however large
+// it is, and a window sized several times between two drawings is allocated once.
 class THeadlessWindow : public TNativeWindow {
  public:
   explicit THeadlessWindow(const TWindowParams& params)
-      : Surface_(params.ClientWidth, params.ClientHeight),
+      : Surface_(0, 0),
         Left_(params.Left),
         Top_(params.Top),
         Caption_(params.Caption),
-        Visible_(params.Visible) {}
+        Visible_(params.Visible) {
+    SetClientSize(params.ClientWidth, params.ClientHeight);
+  }
 
-  TRasterSurface& Surface() override { return Surface_; }
+  // Raises EOutOfMemory when the pixels cannot be allocated; the surface is then as before.
+  TRasterSurface& Surface() override {
+    if (Surface_.Width() != ClientWidth_ || Surface_.Height() != ClientHeight_) {
+      Surface_.Resize(ClientWidth_, ClientHeight_);
+    }
+    return Surface_;
+  }
   void SetBounds(std::int32_t left, std::int32_t top, std::int32_t clientWidth,
                  std::int32_t clientHeight) override {
     Left_ = left;
     Top_ = top;
-    if (clientWidth != Surface_.Width() || clientHeight != Surface_.Height()) {
-      Surface_.Resize(clientWidth, clientHeight);
-    }
+    SetClientSize(clientWidth, clientHeight);
   }
   void SetCaption(const std::string& caption) override { Caption_ = caption; }
   void SetVisible(bool visible) override { Visible_ = visible; }
   void Invalidate() override {}
 
  private:
+  // The size the surface takes when next asked for, as the surface counts it.
+  void SetClientSize(std::int32_t width, std::int32_t height) {
+    ClientWidth_ = width > 0 && height > 0 ? std::min(width, MaxSurfaceSide) : 0;
+    ClientHeight_ = width > 0 && height > 0 ? std::min(height, MaxSurfaceSide) : 0;
+  }
+
   TRasterSurface Surface_;
+  std::int32_t ClientWidth_ = 0;
+  std::int32_t ClientHeight_ = 0;
   std::int32_t Left_;
   std::int32_t Top_;
   std::string Caption_;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chart/EngineMath.h"
@@ -252,4 +253,46 @@ TEST(LargeIdentity, ValuePixelsRoundAsTheExtendedFormula) {
     EXPECT_EQ(row, expectedRow(v));
   }
   EXPECT_GT(ties, 100);  // the table reaches the ties it is meant for
+}
+
+// The same with factors that are no binary fractions, so that the double and the extended
+// products differ in their last bits: values on the ties of the extended formula (as near as
+// a double gets), a few units in the last place either side, and random values.
+TEST(LargeIdentity, ValuePixelsRoundAsTheExtendedFormulaForAwkwardFactors) {
+  TRandom random(29);
+  for (const auto& [low, high, size] : {std::tuple{0.0, 3.0, 397}, std::tuple{-7.3, 1e9, 611},
+                                        std::tuple{1e15, 1e15 + 977.0, 503}}) {
+    engine_test::OffscreenChart fixture;
+    TPlumeChart& chart = fixture.Chart();
+    engine_test::AddValues(chart, skLine, {low, high}, {low, high});
+    engine_test::LayoutPlot(chart, size, size);
+    ASSERT_FALSE(chart.AxisXOnePerValue());
+    SCOPED_TRACE(chart.XFactor());
+    const auto expected = [&](double v, double min, double factor) {
+      return RoundToInt((static_cast<long double>(v) - min) * factor);
+    };
+    std::vector<double> values;
+    for (int k = -20; k < size + 20; ++k) {
+      const double tie = static_cast<double>(chart.XMin() + (k + 0.5L) / chart.XFactor());
+      double below = tie, above = tie;
+      values.push_back(tie);
+      for (int step = 0; step < 4; ++step) {
+        below = std::nextafter(below, -kInf);
+        above = std::nextafter(above, kInf);
+        values.push_back(below);
+        values.push_back(above);
+      }
+      values.push_back(chart.XMin() + (high - low) * 1.2 * random.Unit() - 0.1 * (high - low));
+    }
+    for (double v : values) {
+      std::int32_t column = 0, row = 0;
+      chart.ChartToClient(v, v, column, row);
+      ASSERT_EQ(column,
+                plume::engine::SatAdd(expected(v, chart.XMin(), chart.XFactor()), chart.XOffset()))
+          << v;
+      ASSERT_EQ(row, plume::engine::SatAdd(
+                         chart.YBase(), -std::int64_t(expected(v, chart.YMin(), chart.YFactor()))))
+          << v;
+    }
+  }
 }

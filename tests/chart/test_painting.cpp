@@ -22,6 +22,7 @@
 #include "platform/graphics/RasterSurface.h"
 #include "platform/graphics/Resources.h"
 #include "platform/ui/WindowBackend.h"
+#include "tests/support/PixelProbe.h"
 #include "tests/support/RecordingSurface.h"
 
 using namespace plume::gdi;  // the Windows-style calls and constants
@@ -911,4 +912,60 @@ TEST(ChartPainting, DemoDataSetRendersAndIsWrittenAsPng) {
       EXPECT_EQ(s->Pixel(v.Px, v.Py), clWhite) << v.X;
     }
   }
+}
+
+// On a plain raster surface a line step that stays on its pixel is skipped; a step that leaves
+// it and one that comes back to where the line was before must both be drawn. Lines end short
+// of their last pixel, so only the step back draws the turning point. A surface derived from
+// the raster surface gets every step and shows what drawing all of them gives.
+TEST(ChartPainting, LineStepsBackToAnEarlierPixelAreDrawn) {
+  TChartFixture f;
+  f.Chart->SetShowLegend(false);
+  TPlumeSeries* there = f.Add(skLine, {{3, 0.5}, {7, 1.5}, {3, 0.5}});
+  TPlumeSeries* walk = f.Add(
+      skLine,
+      {{0, 0}, {10, 2}, {10, 0.4}, {10, 2}, {9, 0.2}, {9, 0.2}, {10, 0.4}, {9, 0.2}, {10, 2}});
+  for (TPlumeSeries* s : {there, walk}) s->SetShowMarkers(false);
+  const auto every = f.Render(600, 400);
+  TRasterSurface plain(600, 400);
+  TCanvas canvas(&plain);
+  f.Chart->DrawChart(canvas);
+  const TXYInfo turn = there->Values()[1];
+  ASSERT_TRUE(PtInRect(f.Chart->PlotRect(), TPoint{turn.Px, turn.Py}));
+  EXPECT_EQ(plain.Pixel(turn.Px, turn.Py), every->Pixel(turn.Px, turn.Py));
+  EXPECT_NE(plain.Pixel(turn.Px, turn.Py), clWhite) << "the turning point is drawn";
+  EXPECT_EQ(pixelprobe::PixelHash(plain), pixelprobe::PixelHash(*every));
+}
+
+// Where repeats change nothing, only the last of the markers drawn at one position is drawn;
+// the picture must be the one of drawing every marker in order, for each marker shape, with
+// markers that come back to earlier positions after others have covered them, values that
+// are not plotted between them, and markers beyond the plot that are clipped.
+TEST(ChartPainting, MarkersBackAtEarlierPositionsDrawAsEveryMarkerInOrder) {
+  TChartFixture f;
+  f.Chart->SetShowLegend(false);
+  std::uint32_t state = 5;
+  const auto next = [&state](std::uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  for (int k = 0; k < 5; ++k) {  // one series per marker shape
+    TPlumeSeries* s = f.Chart->AddSeries(skLine);
+    for (int i = 0; i < 400; ++i) {
+      if (next(37) == 0) {
+        s->AddXY(NaN, 1);
+        continue;
+      }
+      // A few positions a pixel or two apart, so that their markers overlap, visited again
+      // and again; some beyond the plot's top.
+      s->AddXY(1.0 + 0.5 * k + 0.01 * next(6), 1.0 + 0.02 * next(5) + (next(50) == 0 ? 9.0 : 0));
+    }
+    s->AddXY(0, 0);  // the axes' ends
+    s->AddXY(4, 4);
+  }
+  const auto every = f.Render(500, 400);
+  TRasterSurface plain(500, 400);
+  TCanvas canvas(&plain);
+  f.Chart->DrawChart(canvas);
+  EXPECT_EQ(pixelprobe::PixelHash(plain), pixelprobe::PixelHash(*every));
 }

@@ -8,11 +8,14 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,12 +23,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/base/FileSave.h"
+#include "platform/base/FileSaveGroup.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Metafile.h"
@@ -42,7 +47,7 @@ enum class TNeeds : std::uint8_t { Nothing, Unprivileged, Mount, MountUnprivileg
 struct TFormat {
   const char* Name;
   std::vector<std::uint8_t> Bytes;  // what a successful save writes
-  std::function<void(const std::string&)> Save;
+  std::function<void(const std::string&, const TFileSaveOptions&)> Save;
 };
 
 // What a case leaves, as the child process saw it.
@@ -63,6 +68,8 @@ struct TCase {
   const char* Checked = nullptr;
   // Extra checks after the save; returns a problem or "".
   std::function<std::string(const fs::path& dir)> Check = nullptr;
+  TFileSaveOptions Options = {};
+  const char* Says = nullptr;  // a text the error message must contain
 };
 
 const std::string Earlier = "earlier contents";
@@ -147,7 +154,7 @@ TOutcome RunCase(const TCase& c, const TFormat& format, const fs::path& dir) {
   }
   const std::set<std::string> before = Names(dir);
   try {
-    format.Save(target);
+    format.Save(target, c.Options);
   } catch (const EFCreateError& e) {
     out.Error = e.Message();
   } catch (const std::exception& e) {
@@ -244,10 +251,24 @@ std::vector<TFormat> Formats() {
     }
   }
   return {
-      {"png", raster->EncodePng(), [raster](const std::string& path) { raster->SavePng(path); }},
+      {"png", raster->EncodePng(),
+       [raster](const std::string& path, const TFileSaveOptions& options) {
+         raster->SavePng(path, options);
+       }},
       {"emf", metafile->Data(),
-       [metafile](const std::string& path) { metafile->SaveToFile(path); }},
+       [metafile](const std::string& path, const TFileSaveOptions& options) {
+         metafile->SaveToFile(path, options);
+       }},
   };
+}
+
+// A writable file of the unprivileged user's in a folder that takes no new files.
+std::string PrepareLockedTarget(const fs::path& dir) {
+  fs::create_directory(dir / "locked");
+  WriteText(dir / "locked" / "w.out", Earlier, 0664);
+  GiveToUser(dir / "locked" / "w.out");
+  fs::permissions(dir / "locked", fs::perms(0555));
+  return (dir / "locked" / "w.out").string();
 }
 
 std::vector<TCase> Cases() {
@@ -305,16 +326,19 @@ std::vector<TCase> Cases() {
          return (dir / "ro.out").string();
        },
        EACCES, "old"},
-      {"writable target in a read-only folder: written in place", TNeeds::Unprivileged,
-       [](const fs::path& dir) {
-         fs::create_directory(dir / "locked");
-         WriteText(dir / "locked" / "w.out", Earlier, 0664);
-         GiveToUser(dir / "locked" / "w.out");
-         fs::permissions(dir / "locked", fs::perms(0555));
-         return (dir / "locked" / "w.out").string();
-       },
-       0, "new", "locked/w.out",
-       [](const fs::path& dir) { return ExpectMode(dir / "locked" / "w.out", 0664); }},
+      {"writable target in a read-only folder: refused, it cannot be replaced whole",
+       TNeeds::Unprivileged,
+       PrepareLockedTarget,
+       EACCES,
+       "old",
+       "locked/w.out",
+       nullptr,
+       {},
+       "cannot be replaced whole; allow writing in place"},
+      {"writable target in a read-only folder, writing in place allowed", TNeeds::Unprivileged,
+       PrepareLockedTarget, 0, "new", "locked/w.out",
+       [](const fs::path& dir) { return ExpectMode(dir / "locked" / "w.out", 0664); },
+       TFileSaveOptions{.AllowInPlace = true}},
       {"new file in a read-only folder", TNeeds::Unprivileged,
        [](const fs::path& dir) {
          fs::create_directory(dir / "locked");
@@ -344,16 +368,14 @@ std::vector<TCase> Cases() {
          return (dir / "ro.out").string();
        },
        EROFS, "old"},
-      {"full file system, writable target in a read-only folder kept", TNeeds::MountUnprivileged,
+      {"full file system, writing in place allowed: the earlier file kept",
+       TNeeds::MountUnprivileged,
        [](const fs::path& dir) {
-         fs::create_directory(dir / "locked");
-         WriteText(dir / "locked" / "w.out", Earlier, 0664);
-         GiveToUser(dir / "locked" / "w.out");
-         fs::permissions(dir / "locked", fs::perms(0555));
+         const std::string target = PrepareLockedTarget(dir);
          FillUp(dir);
-         return (dir / "locked" / "w.out").string();
+         return target;
        },
-       ENOSPC, "old", "locked/w.out"},
+       ENOSPC, "old", "locked/w.out", nullptr, TFileSaveOptions{.AllowInPlace = true}},
   };
 }
 
@@ -390,6 +412,9 @@ TEST(FileSave, EveryCaseForEveryFormat) {
         EXPECT_NE(out.Error.find(std::string("\". ") + std::strerror(c.Errno)), std::string::npos)
             << out.Error;
       }
+      if (c.Says) {
+        EXPECT_NE(out.Error.find(c.Says), std::string::npos) << out.Error;
+      }
       EXPECT_EQ(out.Content, c.Content);
       EXPECT_EQ(out.Problem, "");
     }
@@ -419,6 +444,112 @@ TEST(FileSave, SavesFromSeveralThreadsAtOnceStayWhole) {
   }
   EXPECT_EQ(Names(dir).size(), 5u) << "no temporary file left";
   fs::remove_all(dir.parent_path());
+}
+
+// A save killed at any moment leaves the target with its earlier content or all of the new
+// bytes, and no file of its own. A child saves (alone, or a group of three files) and is
+// killed after a random delay within about one save's time, many times over. New targets are
+// saved once, so that each stays new; earlier targets are saved in a loop.
+struct TKillCase {
+  const char* Label;
+  bool HadEarlier;  // the targets exist before the first save
+  bool Grouped;     // saved through a group of three
+};
+
+constexpr int GroupFiles = 3;
+
+[[noreturn]] void SaveUntilKilled(const fs::path& dir, const std::vector<std::uint8_t>& bytes,
+                                  bool grouped, bool once) {
+  for (;;) {
+    if (grouped) {
+      TFileSaveGroup group;
+      for (int k = 0; k < GroupFiles; ++k)
+        group.Add((dir / ("t" + std::to_string(k))).string(), bytes, std::size_t(k));
+      group.Commit();
+    } else {
+      SaveFileAtomically((dir / "t0").string(), bytes);
+    }
+    while (once) ::pause();
+  }
+}
+
+void SleepNanoseconds(std::int64_t ns) {
+  timespec delay{time_t(ns / 1000000000), long(ns % 1000000000)};
+  while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {
+  }
+}
+
+TEST(FileSave, KilledAtAnyMomentLeavesTheOldOrTheCompleteFile) {
+  // Large enough that writing and syncing take a while, so kills land in every step.
+  std::vector<std::uint8_t> bytes(6 << 20);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 131 + i / 4099);
+  const std::string fresh(bytes.begin(), bytes.end());
+
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  const TKillCase cases[] = {
+      {"new target", false, false},
+      {"earlier target", true, false},
+      {"group of new targets", false, true},
+      {"group of earlier targets", true, true},
+  };
+  int strayComplete = 0;
+  for (const TKillCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    const int files = c.Grouped ? GroupFiles : 1;
+    // One save's time, measured here, bounds the delays.
+    const fs::path timing = CaseFolder("kill-timing");
+    const auto start = std::chrono::steady_clock::now();
+    if (c.Grouped) {
+      TFileSaveGroup group;
+      for (int k = 0; k < files; ++k)
+        group.Add((timing / ("t" + std::to_string(k))).string(), bytes, 0);
+      group.Commit();
+    } else {
+      SaveFileAtomically((timing / "t0").string(), bytes);
+    }
+    const std::int64_t saveNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count();
+    std::uniform_int_distribution<std::int64_t> delay(0, saveNs * 3 / 2);
+    for (int round = 0; round < 25; ++round) {
+      const fs::path dir = CaseFolder("kill");
+      std::set<std::string> targets;
+      for (int k = 0; k < files; ++k) {
+        targets.insert("t" + std::to_string(k));
+        if (c.HadEarlier) WriteText(dir / ("t" + std::to_string(k)), Earlier);
+      }
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        SaveUntilKilled(dir, bytes, c.Grouped, !c.HadEarlier);
+      }
+      SleepNanoseconds(delay(random));
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended before it was killed: " << status;
+      for (const std::string& name : Names(dir)) {
+        const std::string held = ReadText(dir / name);
+        if (targets.contains(name)) {
+          EXPECT_TRUE(held == fresh || (c.HadEarlier && held == Earlier))
+              << name << " holds " << held.size() << " other bytes";
+        } else if (held == fresh && c.HadEarlier) {
+          // An earlier target cannot be linked over: the finished file is linked beside it and
+          // renamed over it in the next step. A kill between the two leaves that whole file.
+          ++strayComplete;
+        } else {
+          ADD_FAILURE() << "left behind: " << name << ", " << held.size() << " bytes";
+        }
+      }
+    }
+  }
+  if (strayComplete > 0) {
+    std::printf("[   NOTE   ] %d kills fell between naming a finished file and its rename\n",
+                strayComplete);
+  }
+  fs::remove_all(fs::temp_directory_path() / ("plume_file_save_" + std::to_string(getpid())));
 }
 
 }  // namespace

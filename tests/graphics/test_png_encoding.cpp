@@ -88,7 +88,8 @@ TEST(PngEncoding, ReadsBackAsTheSurface) {
                {"one column", 1, 200},
                {"a scene", 120, 90},
                {"wide rows over several blocks", 2500, 70},
-               {"more than one IDAT chunk of noise", 700, 700}};
+               {"more than one IDAT chunk of noise", 700, 700},
+               {"too large to deflate in one piece", 4000, 2800}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(size.Label);
     TRasterSurface surface(size.Width, size.Height);

@@ -251,3 +251,37 @@ TEST(RasterIdentity, ScenesKeepTheirPixels) {
     EXPECT_EQ(std::string(actual), std::string(expected));
   }
 }
+
+// Small polygons replay spans recorded for their shape; a shape drawn again with another pen
+// must be drawn with that pen. Each width covers the square of side w around the outline
+// pixels, from (w - 1) / 2 before to w / 2 after them, so the ink's bounds tell the width.
+TEST(RasterIdentity, RecordedPolygonIsDrawnAgainWithTheNewPen) {
+  const std::array<TPoint, 4> diamond = Diamond(40, 30, 6);
+  for (const std::int32_t width : {1, 4, 2, 5, 1, 3}) {
+    SCOPED_TRACE("pen width " + std::to_string(width));
+    TRasterSurface surface(80, 60);
+    TCanvas canvas(&surface);
+    Prepare(canvas, 80, 60, TStyle{width, psSolid, bsClear});
+    canvas.Polygon(diamond);
+    const std::int32_t lo = (width - 1) / 2, hi = width / 2;
+    const TRect ink = pixelprobe::InkBounds(surface, clSilver);
+    EXPECT_EQ(ink.Left, 34 - lo);
+    EXPECT_EQ(ink.Top, 24 - lo);
+    EXPECT_EQ(ink.Right, 47 + hi);
+    EXPECT_EQ(ink.Bottom, 37 + hi);
+  }
+  // The same shape and width with a dotted pen leaves gaps in the outline.
+  std::int32_t solidPixels = 0;
+  for (const TPenStyle style : {psSolid, psDot}) {
+    TRasterSurface surface(80, 60);
+    TCanvas canvas(&surface);
+    Prepare(canvas, 80, 60, TStyle{1, style, bsClear});
+    canvas.Polygon(diamond);
+    const std::int32_t pixels = pixelprobe::CountColour(surface, clRed);
+    if (style == psSolid) {
+      solidPixels = pixels;
+    } else {
+      EXPECT_LT(pixels, solidPixels) << "the dotted outline replayed the solid one";
+    }
+  }
+}

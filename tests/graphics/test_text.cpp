@@ -3,8 +3,10 @@
 // so that the tests hold with any font.
 
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <string>
@@ -142,6 +144,54 @@ TEST(TextMeasure, LineHeightIsTheSameForEveryTextAndGrowsWithTheFont) {
   const TTextMetrics m = GetTextMetrics(canvas.Font().LogFont());
   EXPECT_EQ(m.Height, m.Ascent + m.Descent);
   EXPECT_GT(m.Ascent, 2 * m.Descent);
+}
+
+// Ascent and descent as Pango's context metrics give them, for faces that hold the characters
+// of Pango's sample text and for faces that need other fonts for it (a symbol font, a face
+// that is not installed), at the unhinted 96 dpi setting text is measured with.
+TEST(TextMeasure, CellMetricsAreThoseOfPangosContextMetrics) {
+  PangoFontMap* map = pango_cairo_font_map_new();
+  PangoContext* context = pango_font_map_create_context(map);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_context_set_resolution(context, 96.0);
+  pango_context_set_language(context, pango_language_from_string("en-us"));
+  const auto whole = [](int units) {
+    return std::max(0, int(std::ceil((long double)units / PANGO_SCALE - 1.0L / 64)));
+  };
+  for (const char* face : {"Liberation Sans", "Liberation Serif", "Liberation Mono", "DejaVu Sans",
+                           "OpenSymbol", "No Such Face"}) {
+    for (const std::int32_t height : {-1, -7, -11, -19, -100}) {
+      for (const std::int32_t weight : {400, 700}) {
+        for (const bool italic : {false, true}) {
+          SCOPED_TRACE(std::string(face) + " " + std::to_string(height) + " " +
+                       std::to_string(weight) + (italic ? " italic" : ""));
+          TLogFont font;
+          font.FaceName = face;
+          font.Height = height;
+          font.Weight = weight;
+          font.Italic = italic;
+          PangoFontDescription* d = pango_font_description_new();
+          pango_font_description_set_family(d, face);
+          pango_font_description_set_weight(d, PangoWeight(weight));
+          pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+          pango_font_description_set_absolute_size(d, double(-height) * PANGO_SCALE);
+          PangoFontMetrics* m = pango_context_get_metrics(context, d, nullptr);
+          const TTextMetrics ours = GetTextMetrics(font);
+          EXPECT_EQ(ours.Ascent, whole(pango_font_metrics_get_ascent(m)));
+          EXPECT_EQ(ours.Descent, whole(pango_font_metrics_get_descent(m)));
+          pango_font_metrics_unref(m);
+          pango_font_description_free(d);
+        }
+      }
+    }
+  }
+  g_object_unref(context);
+  g_object_unref(map);
 }
 
 TEST(TextMeasure, FontAttributesChangeTheLayout) {

@@ -1,0 +1,98 @@
+// Work bounded by what can be seen: a chart with one huge text (the title, a legend caption,
+// an axis title; words of four letters, or one unbroken word) laid out and saved as SVG at
+// 800 x 600, against the same chart with a short text; and a form and chart given the largest
+// bounds, which should cost nothing until they draw. The goal is a few milliseconds beyond
+// the short text's time for any length: the counter "us_per_kchar" shows how far from that a
+// length is (the cost per thousand characters above the short text's time).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "chart/PlumeChart.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+enum TWhere : std::uint8_t { wTitle, wCaption, wAxisTitle };
+
+std::string HugeText(std::int64_t length, bool words) {
+  std::string text(std::size_t(length), 'w');
+  if (words)
+    for (std::size_t i = 4; i < text.size(); i += 5) text[i] = ' ';
+  return text;
+}
+
+double SaveSeconds(TWhere where, const std::string& text) {
+  auto form = std::make_unique<TForm>(nullptr);
+  TPlumeChart* chart = TComponent::Create<TPlumeChart>(form.get());
+  chart->SetParent(form.get());
+  chart->SetBounds(0, 0, 800, 600);
+  TPlumeSeries* series = chart->AddSeries(skLine);
+  for (int i = 0; i < 10; ++i) series->AddXY(i, i * i % 7);
+  const auto start = std::chrono::steady_clock::now();
+  switch (where) {
+    case wTitle:
+      chart->SetTitle(text);
+      break;
+    case wCaption:
+      series->SetCaption(text);
+      break;
+    case wAxisTitle:
+      chart->SetAxisXTitle(text);
+      break;
+  }
+  benchmark::DoNotOptimize(chart->SaveToBytes(cfSvg).size());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_HugeText(benchmark::State& state, TWhere where, bool words) {
+  const std::string text = HugeText(state.range(0), words);
+  const double shortText = SaveSeconds(where, HugeText(20, words));
+  double total = 0;
+  for (auto _ : state) {
+    const double seconds = SaveSeconds(where, text);
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const double above = total / double(state.iterations()) - shortText;
+  state.counters["us_per_kchar"] = above * 1e6 / (double(state.range(0)) / 1000);
+}
+BENCHMARK_CAPTURE(BM_HugeText, title_words, wTitle, true)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HugeText, title_one_word, wTitle, false)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HugeText, caption, wCaption, false)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HugeText, axis_title, wAxisTitle, false)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A form and a chart at the largest size, laid out but not drawn: their windows' pixels are
+// allocated only when they draw.
+void BM_LargestBoundsWithoutDrawing(benchmark::State& state) {
+  for (auto _ : state) {
+    auto form = std::make_unique<TForm>(nullptr);
+    TPlumeChart* chart = TComponent::Create<TPlumeChart>(form.get());
+    chart->SetParent(form.get());
+    form->SetBounds(0, 0, MaxSurfaceSide, MaxSurfaceSide);
+    chart->SetBounds(0, 0, MaxSurfaceSide, MaxSurfaceSide);
+    benchmark::DoNotOptimize(chart->ClientWidth());
+  }
+}
+BENCHMARK(BM_LargestBoundsWithoutDrawing)->Unit(benchmark::kMillisecond);
+
+}  // namespace
