@@ -458,13 +458,21 @@ struct TKillCase {
 
 constexpr int GroupFiles = 3;
 
+// "t0", "t1", ...: built by appending, since GCC 12 at -O3 takes "t" + std::to_string(k) for
+// an overlapping copy (-Wrestrict) and fails the release build.
+std::string TargetName(int k) {
+  std::string name = "t";
+  name += std::to_string(k);
+  return name;
+}
+
 [[noreturn]] void SaveUntilKilled(const fs::path& dir, const std::vector<std::uint8_t>& bytes,
                                   bool grouped, bool once) {
   for (;;) {
     if (grouped) {
       TFileSaveGroup group;
       for (int k = 0; k < GroupFiles; ++k)
-        group.Add((dir / ("t" + std::to_string(k))).string(), bytes, std::size_t(k));
+        group.Add((dir / TargetName(k)).string(), bytes, std::size_t(k));
       group.Commit();
     } else {
       SaveFileAtomically((dir / "t0").string(), bytes);
@@ -503,8 +511,7 @@ TEST(FileSave, KilledAtAnyMomentLeavesTheOldOrTheCompleteFile) {
     const auto start = std::chrono::steady_clock::now();
     if (c.Grouped) {
       TFileSaveGroup group;
-      for (int k = 0; k < files; ++k)
-        group.Add((timing / ("t" + std::to_string(k))).string(), bytes, 0);
+      for (int k = 0; k < files; ++k) group.Add((timing / TargetName(k)).string(), bytes, 0);
       group.Commit();
     } else {
       SaveFileAtomically((timing / "t0").string(), bytes);
@@ -517,8 +524,8 @@ TEST(FileSave, KilledAtAnyMomentLeavesTheOldOrTheCompleteFile) {
       const fs::path dir = CaseFolder("kill");
       std::set<std::string> targets;
       for (int k = 0; k < files; ++k) {
-        targets.insert("t" + std::to_string(k));
-        if (c.HadEarlier) WriteText(dir / ("t" + std::to_string(k)), Earlier);
+        targets.insert(TargetName(k));
+        if (c.HadEarlier) WriteText(dir / TargetName(k), Earlier);
       }
       const pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
