@@ -1,7 +1,7 @@
 // Work bounded by what can be seen: a chart with one huge text (the title, a legend caption,
 // an axis title; words of four letters, or one unbroken word) laid out and saved as SVG at
-// 800 x 600, against the same chart with a short text; and a form and chart given the largest
-// bounds, which should cost nothing until they draw. The goal is a few milliseconds beyond
+// 800 x 600, against the same chart with a short text; and a form and a chart given the largest
+// bounds, of which only what draws should cost memory. The goal is a few milliseconds beyond
 // the short text's time for any length: the counter "us_per_kchar" shows how far from that a
 // length is (the cost per thousand characters above the short text's time).
 #include <benchmark/benchmark.h>
@@ -81,18 +81,25 @@ BENCHMARK_CAPTURE(BM_HugeText, axis_title, wAxisTitle, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// A form and a chart at the largest size, laid out but not drawn: their windows' pixels are
-// allocated only when they draw.
-void BM_LargestBoundsWithoutDrawing(benchmark::State& state) {
+// A form and a chart with windows, given a large and the largest size. A window's pixels are
+// allocated only when it draws: the form's never are here, the chart's are, since a chart
+// repaints itself when its size changes.
+void BM_LargeBoundsWithoutDrawing(benchmark::State& state) {
+  const auto side = std::int32_t(state.range(0));
   for (auto _ : state) {
     auto form = std::make_unique<TForm>(nullptr);
     TPlumeChart* chart = TComponent::Create<TPlumeChart>(form.get());
     chart->SetParent(form.get());
-    form->SetBounds(0, 0, MaxSurfaceSide, MaxSurfaceSide);
-    chart->SetBounds(0, 0, MaxSurfaceSide, MaxSurfaceSide);
+    form->HandleNeeded();
+    chart->HandleNeeded();
+    form->SetBounds(0, 0, side, side);
+    chart->SetBounds(0, 0, side, side);
     benchmark::DoNotOptimize(chart->ClientWidth());
   }
 }
-BENCHMARK(BM_LargestBoundsWithoutDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeBoundsWithoutDrawing)
+    ->Arg(8192)
+    ->Arg(MaxSurfaceSide)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

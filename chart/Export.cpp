@@ -4,6 +4,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "chart/PlumeChart.h"
 #include "platform/base/FileSave.h"
@@ -103,6 +104,89 @@ void DrawAtSize(TPlumeChart& chart, std::int32_t width, std::int32_t height, Dra
   }
 }
 
+// A line of text for a document's metadata: line breaks and runs of blanks become one blank.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const bool blank = c == '\r' || c == '\n' || c == '\t' || c == ' ';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+const char* KindName(TSeriesKind kind) {
+  switch (kind) {
+    case skLine:
+      return "line";
+    case skSmooth:
+      return "smooth curve";
+    case skBar:
+      return "bars";
+  }
+  return "series";
+}
+
+// What a reader of the document (a screen reader, a file manager) learns about the chart: its
+// title, and its series, their kinds and sizes and the axes in one sentence each.
+TVectorDocument DocumentOf(const TPlumeChart& chart, const TSaveOptions& options) {
+  TVectorDocument document;
+  document.Title = chart.ShowTitle() ? OneLine(chart.Title()) : std::string();
+  if (document.Title.empty()) document.Title = "Chart";
+  const std::int32_t count = chart.SeriesCount();
+  std::string d = count == 0   ? std::string("A chart without series.")
+                  : count == 1 ? std::string("A chart of 1 series: ")
+                               : Format("A chart of %d series: ", count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const TPlumeSeries& s = *chart.GetSeries(i);
+    d += Format("%s%s (%s, %zu values)", i == 0 ? "" : "; ", OneLine(s.Caption()).c_str(),
+                KindName(s.Kind()), s.Values().size());
+  }
+  if (count > 0) d += '.';
+  d += Format(" X axis: %s. Y axis: %s.", OneLine(chart.AxisXTitle()).c_str(),
+              OneLine(chart.AxisYTitle()).c_str());
+  document.Description = d;
+  document.SimplifyTolerance = options.Simplify ? DefaultSimplifyTolerance : 0;
+  return document;
+}
+
+// Scale-1 PNGs are the window's pixel-exact raster unless smooth drawing is asked for; every
+// other picture is drawn anti-aliased or as vectors. EMF is recorded at the chosen size. With
+// a sink, SVG, PDF and smooth PNG bytes go there and none are returned.
+std::vector<std::uint8_t> Save(const TPlumeChart& chart, TChartFormat Format,
+                               const TSaveOptions& Options, const TByteSink& sink) {
+  const TSaveJob job = MakeJob(chart, Format, Options);
+  const std::string problem = Problem(job);
+  if (!problem.empty()) {
+    throw EInvalidOperation(
+        ::Format("Cannot save the chart as %s. %s", FormatName(Format), problem.c_str()));
+  }
+  // The save's own layout, measured on a canvas of its own: the control, its layout and its
+  // window are only read, so that saves may run on several threads at once.
+  TMeasuringCanvas measure;
+  const TChartLayout layout = chart.ComputeLayout(measure, job.Width, job.Height);
+  const TPictureFormat picture = Format == cfEmf                   ? pfEmf
+                                 : Format == cfSvg                 ? pfSvg
+                                 : Format == cfPdf                 ? pfPdf
+                                 : job.Scale == 1.0 && !job.Smooth ? pfPng
+                                                                   : pfSmoothPng;
+  TVectorDocument document = DocumentOf(chart, Options);
+  document.Sink = sink;
+  const std::unique_ptr<TPictureSurface> surface =
+      TPictureSurface::Create(picture, job.Width, job.Height, job.Scale, std::move(document));
+  chart.DrawLayout(surface->Canvas(), layout);
+  std::vector<std::uint8_t> bytes = surface->Finish();
+  // Formats without a sink of their own (the raster PNG, EMF) hand their bytes over at the end.
+  if (sink && !bytes.empty()) {
+    if (!sink(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+      throw EFCreateError("Cannot complete the drawing. The document could not be written");
+    }
+    bytes.clear();
+  }
+  return bytes;
+}
+
 }  // namespace
 
 // The export size starts at 800 x 600. A legend reaching below 580 makes the picture taller,
@@ -185,33 +269,25 @@ void TPlumeChart::SaveToFile(const std::string& FileName, TChartFormat Format,
 
 void TPlumeChart::SaveToStream(std::ostream& Stream, TChartFormat Format,
                                const TSaveOptions& Options) const {
-  const std::vector<std::uint8_t> bytes = SaveToBytes(Format, Options);
+  // SVG and PDF go to the stream as they are made, so that no whole document is held.
+  bool failed = false;
+  const TByteSink sink = [&](std::string_view bytes) {
+    Stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    failed = failed || !Stream;
+    return !failed;
+  };
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = Save(*this, Format, Options, sink);
+  } catch (const EFCreateError&) {
+    if (!failed) throw;
+  }
   Stream.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-  if (!Stream) throw EWriteError("Stream write error");
+  if (failed || !Stream) throw EWriteError("Stream write error");
 }
 
-// Scale-1 PNGs are the window's pixel-exact raster unless smooth drawing is asked for; every
-// other picture is drawn anti-aliased or as vectors. EMF is recorded at the chosen size.
 std::vector<std::uint8_t> TPlumeChart::SaveToBytes(TChartFormat Format,
                                                    const TSaveOptions& Options) const {
-  const TSaveJob job = MakeJob(*this, Format, Options);
-  const std::string problem = Problem(job);
-  if (!problem.empty()) {
-    throw EInvalidOperation(
-        ::Format("Cannot save the chart as %s. %s", FormatName(Format), problem.c_str()));
-  }
-  // The save's own layout, measured on a canvas of its own: the control, its layout and its
-  // window are only read, so that saves may run on several threads at once.
-  TMeasuringCanvas measure;
-  const TChartLayout layout = ComputeLayout(measure, job.Width, job.Height);
-  const TPictureFormat picture = Format == cfEmf                   ? pfEmf
-                                 : Format == cfSvg                 ? pfSvg
-                                 : Format == cfPdf                 ? pfPdf
-                                 : job.Scale == 1.0 && !job.Smooth ? pfPng
-                                                                   : pfSmoothPng;
-  const std::unique_ptr<TPictureSurface> surface =
-      TPictureSurface::Create(picture, job.Width, job.Height, job.Scale);
-  DrawLayout(surface->Canvas(), layout);
-  return surface->Finish();
+  return Save(*this, Format, Options, nullptr);
 }

@@ -108,10 +108,46 @@ class TGapCursor {
   bool GapAfter_ = false;
 };
 
-TPoint SplinePointPixel(const TBSpline& spline, std::int32_t K) {
+TPointF SplinePoint(const TBSpline& spline, std::int32_t K) {
   const TVertex v = spline.FGetPoint(K + 1);
-  return TPoint{RoundToInt(v.X), RoundToInt(v.Y)};
+  return TPointF{v.X, v.Y};
 }
+
+// The pieces of a curve: on a surface that keeps subpixel positions each piece is one
+// polyline through the exact points, elsewhere MoveTo and LineTo of the points rounded.
+class TCurvePieces {
+ public:
+  explicit TCurvePieces(TCanvas& canvas)
+      : Canvas_(canvas), Exact_(canvas.Handle()->KeepsSubpixel()) {}
+  ~TCurvePieces() { Flush(); }
+  TCurvePieces(const TCurvePieces&) = delete;
+  TCurvePieces& operator=(const TCurvePieces&) = delete;
+
+  void MoveTo(TPointF p) {
+    if (!Exact_) {
+      Canvas_.MoveTo(RoundToInt(p.X), RoundToInt(p.Y));
+      return;
+    }
+    Flush();
+    Piece_.push_back(p);
+  }
+  void LineTo(TPointF p) {
+    if (!Exact_) {
+      Canvas_.LineTo(RoundToInt(p.X), RoundToInt(p.Y));
+      return;
+    }
+    Piece_.push_back(p);
+  }
+
+ private:
+  void Flush() {
+    if (Piece_.size() >= 2) Canvas_.Handle()->PolylineF(Piece_);
+    Piece_.clear();
+  }
+  TCanvas& Canvas_;
+  bool Exact_;
+  std::vector<TPointF> Piece_;
+};
 
 // Draws a smooth series' curve sampled as TBSpline::Draw samples it, but broken where the
 // series holds values that are not plotted: the curve runs up to the point before such values
@@ -121,6 +157,7 @@ void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const TSeriesValues& 
   const std::int32_t lines = spline.NumberOfLines();
   const std::int32_t lastSegment = n - 2;
   TGapCursor gaps(values);
+  TCurvePieces pieces(Canvas);
   // The segment of the curve between point k and point k + 1 that holds parameter T.
   const auto segmentOf = [&](float T) {
     const long double s = (long double)T * (n - 1);
@@ -131,7 +168,7 @@ void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const TSeriesValues& 
   for (std::int32_t i = 0; i <= lines; ++i) {
     const auto T = float((long double)i / lines);
     const TVertex v = spline.CurvePoint(T);
-    const TPoint p{RoundToInt(v.X), RoundToInt(v.Y)};
+    const TPointF p{v.X, v.Y};
     const std::int32_t segment = segmentOf(T);
     // The first and last broken segment the piece from the previous sample to this one meets.
     std::int32_t firstGap = -1, lastGap = -1;
@@ -142,30 +179,41 @@ void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const TSeriesValues& 
     }
     previousSegment = segment;
     if (i == 0) {
-      if (firstGap < 0) Canvas.MoveTo(p.X, p.Y);
+      if (firstGap < 0) pieces.MoveTo(p);
       down = firstGap < 0;
     } else if (firstGap < 0) {
       if (down) {
-        Canvas.LineTo(p.X, p.Y);
+        pieces.LineTo(p);
       } else {
-        Canvas.MoveTo(p.X, p.Y);
+        pieces.MoveTo(p);
         down = true;
       }
     } else {
-      if (down) {
-        const TPoint end = SplinePointPixel(spline, firstGap);
-        Canvas.LineTo(end.X, end.Y);
-      }
+      if (down) pieces.LineTo(SplinePoint(spline, firstGap));
       down = false;
       if (segment > lastGap) {  // this sample lies beyond the gap
-        const TPoint start = SplinePointPixel(spline, lastGap + 1);
-        Canvas.MoveTo(start.X, start.Y);
-        Canvas.LineTo(p.X, p.Y);
+        pieces.MoveTo(SplinePoint(spline, lastGap + 1));
+        pieces.LineTo(p);
         down = true;
       }
     }
   }
 }
+
+// Marks a series' drawing, its legend symbol included, as one part named by its caption, for
+// surfaces that keep the structure of a drawing (SVG); the others ignore it.
+class TSeriesGroup {
+ public:
+  TSeriesGroup(TCanvas& canvas, const std::string& caption) : Dc_(*canvas.Handle()) {
+    Dc_.BeginGroup(caption);
+  }
+  ~TSeriesGroup() { Dc_.EndGroup(); }
+  TSeriesGroup(const TSeriesGroup&) = delete;
+  TSeriesGroup& operator=(const TSeriesGroup&) = delete;
+
+ private:
+  TDeviceContext& Dc_;
+};
 
 // The area a series' drawing may cover: the plot rectangle (its frame lines included) widened
 // by the markers' half size, so that markers centred on the frame stay whole.
@@ -553,6 +601,7 @@ void TChartPainter::Series(std::int32_t Index) {
   const TSeriesKind kind = series.Kind();
   const TMarkerProc marker = ApplySeriesStyleTo(Chart_, Canvas, Index, kind == skBar);
   if (kind != skBar && kind != skLine && kind != skSmooth) return;  // nothing to draw
+  const TSeriesGroup group(Canvas, series.Caption());
   const TSeriesValues values = series.Values();
   // Only the values the layout placed are drawn; a value added after it waits for the next.
   const std::size_t count = std::min(values.size(), placed.Pixels.size());

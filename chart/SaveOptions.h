@@ -29,6 +29,10 @@ struct TSaveOptions {
   /// PNG at scale 1: anti-aliased drawing, as at other scales, instead of the pixel-exact
   /// picture the window shows.
   bool Smooth = false;
+  /// SVG and PDF: joined lines leave out the vertices that move them by at most a tenth of a
+  /// pixel, so that dense data gives small files drawn the same; false keeps every vertex. PNG
+  /// and EMF keep every vertex either way.
+  bool Simplify = true;
   /// SaveToFile only: a writable file in a folder that takes no new files cannot be replaced
   /// whole, and such a save is refused; when set, the file is rewritten in place instead, and
   /// a crash while it is written can leave it torn (TFileSaveOptions::AllowInPlace).

@@ -30,7 +30,8 @@
 namespace {
 
 // Outputs written before the disk is synced once for all of them: enough to make the sync's
-// cost small, few enough to keep the open files (two groups) well below the limit.
+// cost small. While one group syncs, the next grows (up to four times this), so that the
+// drawing waits for the disk only when the disk is much slower than the drawing.
 constexpr std::size_t BatchSaveGroup = 64;
 
 struct TJob {

@@ -39,7 +39,8 @@ struct TChartDescription {
   std::int32_t Width = 800;
   std::int32_t Height = 600;
   double Scale = 1.0;
-  std::string Output;  // batch jobs only
+  bool Simplify = true;  // SVG and PDF: dense lines simplified within a tenth of a pixel
+  std::string Output;    // batch jobs only
   std::optional<std::string> Title;
   std::optional<bool> ShowTitle;
   std::optional<bool> ShowLegend;

@@ -234,7 +234,7 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
   CheckKeys(v, "",
             {"title", "showTitle", "showLegend", "showXGrid", "showYGrid", "axisXTitle",
              "axisYTitle", "axisXOnePerValue", "axisXScale", "axisYScale", "monochrome", "color",
-             "titleFont", "width", "height", "scale", "output", "series"});
+             "titleFont", "width", "height", "scale", "simplify", "output", "series"});
   TChartDescription chart;
   auto has = [&](const char* key) { return v.contains(key); };
   if (has("title")) chart.Title = ReadString(v["title"], "title");
@@ -260,6 +260,7 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
     if (chart.Scale < MinOutputScale || chart.Scale > MaxOutputScale)
       Fail("scale", "out of range: " + v["scale"].dump() + " (expected 0.25 to 8)");
   }
+  if (has("simplify")) chart.Simplify = ReadBool(v["simplify"], "simplify");
   if (has("output")) {
     chart.Output = ReadString(v["output"], "output");
     if (chart.Output.empty()) Fail("output", "an output path cannot be empty");

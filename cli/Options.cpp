@@ -99,6 +99,9 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
   render->add_option("--x-title", O.XTitle, "Title of the X axis");
   render->add_option("--y-title", O.YTitle, "Title of the Y axis");
   render->add_option("--scale", O.Scale, "Pixel scale of PNG output (0.25 to 8, default 1)");
+  render->add_flag("--no-simplify", O.NoSimplify,
+                   "SVG and PDF: keep every point of dense lines (by default points that move a "
+                   "line by at most a tenth of a pixel are left out)");
   return render;
 }
 
@@ -129,4 +132,5 @@ void ApplyChartOptions(const TRenderOptions& O, TChartDescription& Chart) {
   if (O.XTitle) Chart.AxisXTitle = *O.XTitle;
   if (O.YTitle) Chart.AxisYTitle = *O.YTitle;
   if (O.Scale) Chart.Scale = *O.Scale;
+  if (O.NoSimplify) Chart.Simplify = false;
 }

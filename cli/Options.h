@@ -31,6 +31,7 @@ struct TRenderOptions {
   std::optional<std::string> XTitle;
   std::optional<std::string> YTitle;
   std::optional<double> Scale;
+  bool NoSimplify = false;
 };
 
 // Declares the program's options on App; the render subcommand stores into Options.

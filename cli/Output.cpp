@@ -24,6 +24,7 @@ std::vector<std::uint8_t> EncodeChart(TChartHost& Host, const TChartDescription&
   options.Width = Chart.Width;
   options.Height = Chart.Height;
   options.Scale = Chart.Scale;
+  options.Simplify = Chart.Simplify;
   try {
     return Host.Chart().SaveToBytes(Format, options);
   } catch (const Exception& e) {

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/base/Types.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/DeviceContext.h"
 
 thread_local std::array<TMatrixRow, MatrixRows + 1> Matrix;
 
@@ -419,7 +421,20 @@ void TBSpline::UpdateMinMax(TVertex& Min, TVertex& Max) const {
 
 void TBSpline::Draw(TCanvas& Canvas) {
   // NumberOfLines 0 has no sample spacing, so like a negative count it draws no curve.
-  if (NumberOfLines_ > 0) {
+  // A surface that keeps subpixel positions gets the curve's exact samples, so that it stays
+  // smooth at any zoom; every other one (and a curve of more samples than are worth holding
+  // at once) the samples rounded to pixels, line by line.
+  constexpr std::int32_t kMaxExactSamples = 1 << 20;
+  if (NumberOfLines_ > 0 && NumberOfLines_ <= kMaxExactSamples &&
+      Canvas.Handle()->KeepsSubpixel()) {
+    std::vector<TPointF> points;
+    points.reserve(std::size_t(NumberOfLines_) + 1);
+    for (std::int32_t i = 0; i <= NumberOfLines_; ++i) {
+      const TVertex p = CurvePoint(float((long double)i / NumberOfLines_));
+      points.push_back(TPointF{p.X, p.Y});
+    }
+    Canvas.Handle()->PolylineF(points);
+  } else if (NumberOfLines_ > 0) {
     for (std::int32_t i = 0; i <= NumberOfLines_; ++i) {
       const float T = float((long double)i / NumberOfLines_);
       const TVertex p = CurvePoint(T);

@@ -1,7 +1,9 @@
 #include "platform/base/FileSaveGroup.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -58,7 +60,13 @@ std::vector<TFileSaveGroup::TFailure> CommitEntries(
 }  // namespace
 
 TFileSaveGroup::TFileSaveGroup(TFileSaveOptions options, std::size_t groupSize)
-    : Options_(options), GroupSize_(groupSize) {}
+    : Options_(options), GroupSize_(groupSize), MaxWaiting_(groupSize * 4) {
+  // Every waiting save holds an open file, and so does every save being committed.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+    MaxWaiting_ = std::min<std::size_t>(MaxWaiting_, std::size_t(files.rlim_cur / 4));
+  MaxWaiting_ = std::max(MaxWaiting_, GroupSize_);
+}
 
 TFileSaveGroup::~TFileSaveGroup() {
   std::lock_guard lock(CommitLock_);
@@ -72,12 +80,18 @@ void TFileSaveGroup::Add(const std::string& fileName, std::span<const std::uint8
   {
     std::lock_guard lock(Mutex_);
     if (save->NeedsPublish()) Waiting_.push_back({tag, std::move(save)});
-    if (GroupSize_ > 0 && Waiting_.size() >= GroupSize_) full.swap(Waiting_);
+    if (GroupSize_ == 0 || Waiting_.size() < GroupSize_) return;
+    // While the disk syncs, the next group keeps growing: rendering need not wait for it.
+    if (Committing_ && Waiting_.size() < MaxWaiting_) return;
+    full.swap(Waiting_);
   }
-  if (full.empty()) return;
   std::lock_guard lock(CommitLock_);
   if (Committer_.joinable()) Committer_.join();
   InFlight_ = std::move(full);
+  {
+    std::lock_guard state(Mutex_);
+    Committing_ = true;
+  }
   try {
     Committer_ = std::thread([this] { CommitInFlight(); });
   } catch (const std::system_error&) {
@@ -109,7 +123,17 @@ void TFileSaveGroup::CommitInFlight() {
     saves.push_back(std::move(entry.Save));
   }
   InFlight_.clear();
-  std::vector<TFailure> failures = CommitEntries(tags, saves);
+  std::vector<TFailure> failures;
+  try {
+    failures = CommitEntries(tags, saves);
+  } catch (const std::exception& e) {
+    // Nothing may leave the group's thread: what is not known to be named fails.
+    failures.clear();
+    for (std::size_t i = 0; i < saves.size(); ++i)
+      failures.push_back(
+          {tags[i], "Cannot create file \"" + saves[i]->FileName() + "\". " + e.what()});
+  }
   std::lock_guard lock(Mutex_);
   for (TFailure& failure : failures) Failures_.push_back(std::move(failure));
+  Committing_ = false;
 }

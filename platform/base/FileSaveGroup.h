@@ -30,9 +30,11 @@ class TFileSaveGroup {
     std::string Message;  ///< "Cannot create file "NAME". REASON"
   };
 
-  /// With a group size, every time that many saves wait they are committed on a thread of the
-  /// group's own while the next ones are written (one commit at a time: an Add that fills the
-  /// next group meanwhile waits for it). Without one (0), only Commit commits.
+  /// With a group size, once that many saves wait they are committed on a thread of the group's
+  /// own while the next ones are written. One commit runs at a time; while it runs, saves go on
+  /// collecting into the next group, which grows beyond the group size as long as the disk is
+  /// slow, up to four times it (and a quarter of the process's open-file limit), where an Add
+  /// waits for the commit. Without a group size (0), only Commit commits.
   explicit TFileSaveGroup(TFileSaveOptions options = {}, std::size_t groupSize = 0);
   /// Waits for a commit under way; saves not yet committed are dropped: their targets stay as
   /// they were, and nothing is left of them.
@@ -56,7 +58,9 @@ class TFileSaveGroup {
 
   TFileSaveOptions Options_;
   std::size_t GroupSize_;
-  std::mutex Mutex_;  // guards Waiting_ and Failures_
+  std::size_t MaxWaiting_;  // where an Add waits for the commit under way
+  std::mutex Mutex_;        // guards Waiting_, Failures_ and Committing_
+  bool Committing_ = false;
   std::vector<TEntry> Waiting_;
   std::vector<TFailure> Failures_;
   std::mutex CommitLock_;  // one commit at a time: guards InFlight_ and Committer_

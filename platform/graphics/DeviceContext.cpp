@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/PixelMath.h"
 #include "platform/graphics/NeverDestroyed.h"
 #include "platform/graphics/ShardedTable.h"
 #include "platform/graphics/TextLayout.h"
@@ -230,6 +231,23 @@ void TDeviceContext::LineTo(std::int32_t x, std::int32_t y) {
   DoLine(from, Position_);
 }
 
+void TDeviceContext::PolylineF(std::span<const TPointF> points) {
+  if (points.empty()) return;
+  if (KeepsSubpixel()) {
+    DoPolylineF(points);
+    Position_ = TPoint{RoundToInt(points.back().X), RoundToInt(points.back().Y)};
+    return;
+  }
+  TDeviceContext::DoPolylineF(points);
+}
+
+void TDeviceContext::DoPolylineF(std::span<const TPointF> points) {
+  MoveTo(RoundToInt(points[0].X), RoundToInt(points[0].Y));
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    LineTo(RoundToInt(points[i].X), RoundToInt(points[i].Y));
+  }
+}
+
 void TDeviceContext::Rectangle(const TRect& r) {
   DoRectangle(NormalizedRect(r));
 }
@@ -325,3 +343,7 @@ void TDeviceContext::DoBkMode(int) {}
 void TDeviceContext::DoBkColor(TColor) {}
 void TDeviceContext::DoTextColor(TColor) {}
 void TDeviceContext::DoMoveTo(TPoint) {}
+
+void TDeviceContext::DoBeginGroup(std::string_view /*name*/) {}
+
+void TDeviceContext::DoEndGroup() {}

@@ -50,6 +50,12 @@ constexpr std::uint32_t DT_CALCRECT = 0x400;
 
 }  // namespace plume::gdi
 
+/// A point in fractional pixels: where a curve really runs, before it is rounded to pixels.
+struct TPointF {
+  double X = 0;  ///< pixels to the right of the surface's left edge
+  double Y = 0;  ///< pixels below its top edge
+};
+
 /// A surface's drawing interface: see the file's description. Every surface derives from it.
 class TDeviceContext {
  public:
@@ -97,6 +103,15 @@ class TDeviceContext {
   /// The current position.
   TPoint CurrentPosition() const { return Position_; }
 
+  /// Whether the surface keeps positions finer than a pixel (vector documents, scaled and
+  /// smooth images): a curve drawn through PolylineF keeps its exact points there.
+  virtual bool KeepsSubpixel() const { return false; }
+  /// A polyline in the pen through points in fractional pixels. A surface that keeps only whole
+  /// pixels gets what MoveTo and LineTo of each point rounded (ties to even) give it; the others
+  /// draw the exact points, one smooth path at any zoom. The current position becomes the last
+  /// point rounded.
+  void PolylineF(std::span<const TPointF> points);
+
   /// Outline in the pen, inside filled with the brush (not filled by a bsClear brush).
   void Rectangle(const TRect& r);
   /// The ellipse that fits r: outline in the pen, filled with the brush.
@@ -129,6 +144,14 @@ class TDeviceContext {
   ///@{
   void BeginClip(const TRect& r) { PushClip(NormalizedRect(r)); }
   void EndClip() { PopClip(); }
+  ///@}
+
+  /// Marks the drawing until the matching EndGroup as one named part (a chart's series), for
+  /// surfaces that keep the structure of a drawing (SVG); the others ignore it. Groups nest
+  /// with each other and with clips.
+  ///@{
+  void BeginGroup(std::string_view name) { DoBeginGroup(name); }
+  void EndGroup() { DoEndGroup(); }
   ///@}
 
   /// Called by DeleteObject for every live context that has had the object selected: a
@@ -173,6 +196,13 @@ class TDeviceContext {
   virtual void PushClip(const TRect& r) = 0;
   /// Ends the clip of the matching PushClip.
   virtual void PopClip() = 0;
+  /// PolylineF on a surface that keeps subpixel positions: by default what it does elsewhere.
+  virtual void DoPolylineF(std::span<const TPointF> points);
+  /// A named part of the drawing begins or ends (BeginGroup); nothing by default.
+  ///@{
+  virtual void DoBeginGroup(std::string_view name);
+  virtual void DoEndGroup();
+  ///@}
 
  private:
   plume::gdi::HGDIOBJ Selected_[3] = {};

@@ -28,8 +28,9 @@ class TRasterPicture final : public TPictureSurface {
 
 class TVectorPicture final : public TPictureSurface {
  public:
-  TVectorPicture(TVectorFormat format, std::int32_t width, std::int32_t height, double scale)
-      : Surface_(format, width, height, scale), Canvas_(&Surface_) {}
+  TVectorPicture(TVectorFormat format, std::int32_t width, std::int32_t height, double scale,
+                 TVectorDocument document)
+      : Surface_(format, width, height, scale, std::move(document)), Canvas_(&Surface_) {}
   TCanvas& Canvas() override { return *Canvas_; }
   std::vector<std::uint8_t> Finish() override {
     Canvas_.reset();
@@ -75,16 +76,17 @@ class TMeasuringContext final : public TDeviceContext {
 }  // namespace
 
 std::unique_ptr<TPictureSurface> TPictureSurface::Create(TPictureFormat Format, std::int32_t Width,
-                                                         std::int32_t Height, double Scale) {
+                                                         std::int32_t Height, double Scale,
+                                                         TVectorDocument Document) {
   switch (Format) {
     case pfPng:
       return std::make_unique<TRasterPicture>(Width, Height);
     case pfSmoothPng:
-      return std::make_unique<TVectorPicture>(vfImage, Width, Height, Scale);
+      return std::make_unique<TVectorPicture>(vfImage, Width, Height, Scale, std::move(Document));
     case pfSvg:
-      return std::make_unique<TVectorPicture>(vfSvg, Width, Height, 1.0);
+      return std::make_unique<TVectorPicture>(vfSvg, Width, Height, 1.0, std::move(Document));
     case pfPdf:
-      return std::make_unique<TVectorPicture>(vfPdf, Width, Height, 1.0);
+      return std::make_unique<TVectorPicture>(vfPdf, Width, Height, 1.0, std::move(Document));
     case pfEmf:
       return std::make_unique<TMetafilePicture>(Width, Height);
   }

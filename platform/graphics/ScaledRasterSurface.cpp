@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/base/PixelMath.h"
+#include "platform/graphics/CairoTarget.h"
 #include "platform/graphics/VectorPainter.h"
 
 namespace {
@@ -41,6 +43,7 @@ cairo_surface_t* TScaledRasterSurface::ShownSurface() {
 
 void TScaledRasterSurface::DropScaled() {
   Painter_.reset();
+  Target_.reset();
   if (ScaledCr_ != nullptr) cairo_destroy(ScaledCr_);
   if (Scaled_ != nullptr) cairo_surface_destroy(Scaled_);
   ScaledCr_ = nullptr;
@@ -62,12 +65,26 @@ void TScaledRasterSurface::MakeScaled() {
   ScaledCr_ = cairo_create(Scaled_);
   cairo_set_source_rgb(ScaledCr_, 1, 1, 1);
   cairo_paint(ScaledCr_);
-  Painter_ = std::make_unique<TVectorPainter>(ScaledCr_);
+  Target_ = std::make_unique<TCairoTarget>(ScaledCr_);
+  Painter_ = std::make_unique<TVectorPainter>(*Target_);
 }
 
 void TScaledRasterSurface::DoLine(TPoint from, TPoint to) {
   TRasterSurface::DoLine(from, to);
   if (Painter_) Painter_->Line(from, to, Pen());
+}
+
+// The raster sees the moves and lines of the rounded points, exactly as MoveTo and LineTo
+// would give them; the scaled image the exact curve.
+void TScaledRasterSurface::DoPolylineF(std::span<const TPointF> points) {
+  TPoint at{RoundToInt(points[0].X), RoundToInt(points[0].Y)};
+  TRasterSurface::DoMoveTo(at);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const TPoint to{RoundToInt(points[i].X), RoundToInt(points[i].Y)};
+    TRasterSurface::DoLine(at, to);
+    at = to;
+  }
+  if (Painter_) Painter_->PolylineF(points, Pen());
 }
 
 void TScaledRasterSurface::DoRectangle(const TRect& r) {

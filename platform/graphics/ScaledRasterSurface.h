@@ -7,6 +7,7 @@
 #include "platform/graphics/RasterSurface.h"
 
 class TVectorPainter;
+class TCairoTarget;
 
 /// A window's surface on a screen of high pixel density: the pixel-exact raster surface that
 /// controls paint and read, which also draws every primitive through the vector painter
@@ -32,8 +33,13 @@ class TScaledRasterSurface : public TRasterSurface {
   /// False: the scaled image is drawn anti-aliased, where drawing again darkens the edges.
   bool RepeatsChangeNothing() const override { return false; }
 
+  /// While there is a scaled image, curves keep their exact points in it (the raster gets them
+  /// rounded, as everywhere).
+  bool KeepsSubpixel() const override { return Painter_ != nullptr; }
+
  protected:
   void DoLine(TPoint from, TPoint to) override;
+  void DoPolylineF(std::span<const TPointF> points) override;
   void DoRectangle(const TRect& r) override;
   void DoEllipse(const TRect& r) override;
   void DoPolygon(std::span<const TPoint> points) override;
@@ -49,5 +55,6 @@ class TScaledRasterSurface : public TRasterSurface {
   std::int32_t Scale_ = 1;
   cairo_surface_t* Scaled_ = nullptr;
   cairo_t* ScaledCr_ = nullptr;
+  std::unique_ptr<TCairoTarget> Target_;     ///< set while there is a scaled image
   std::unique_ptr<TVectorPainter> Painter_;  ///< set while there is a scaled image
 };

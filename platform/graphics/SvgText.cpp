@@ -1,7 +1,5 @@
 #include "platform/graphics/SvgText.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,27 +10,6 @@
 #include "platform/graphics/TextLayout.h"
 
 namespace {
-
-// Markers are told apart by their colour (24 bits: the run's number) and found by their
-// opacity, which nothing else in the drawing uses; Cairo writes 1/255 as this.
-constexpr std::size_t kMaxRuns = std::size_t(1) << 24;
-constexpr double kMarkerAlpha = 1.0 / 255;
-constexpr std::string_view kMarkerOpacity = "fill-opacity:0.00392157;";
-constexpr std::string_view kMarkerFill = "fill:rgb(";
-
-// A number with at most two decimals, locale-independent, without trailing zeros.
-void AppendNumber(std::string& out, double v) {
-  if (!std::isfinite(v)) v = 0;
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 2);
-  std::string_view text(buffer, std::size_t(result.ptr - buffer));
-  if (text.find('.') != std::string_view::npos) {
-    while (text.back() == '0') text.remove_suffix(1);
-    if (text.back() == '.') text.remove_suffix(1);
-  }
-  if (text == "-0") text = "0";
-  out += text;
-}
 
 // The scalar value at text[i] of valid UTF-8, and its length in bytes.
 char32_t DecodeValid(std::string_view text, std::size_t i, std::size_t& length) {
@@ -54,13 +31,16 @@ bool Dropped(char32_t cp) {
 
 // Appends the text escaped for XML content or a quoted attribute; returns the number of
 // characters kept and whether one lies beyond the BMP.
-std::size_t AppendEscaped(std::string& out, std::string_view text, bool& astral) {
+std::size_t AppendEscaped(std::string& out, std::string_view text, bool& astral,
+                          bool keepLines = false) {
   std::size_t kept = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t length = 1;
     const char32_t cp = DecodeValid(text, i, length);
-    if (!Dropped(cp)) {
+    if (keepLines && (cp == '\n' || cp == '\t')) {
+      out += char(cp);
+    } else if (!Dropped(cp)) {
       ++kept;
       astral = astral || cp > 0xFFFF;
       switch (cp) {
@@ -85,8 +65,9 @@ std::size_t AppendEscaped(std::string& out, std::string_view text, bool& astral)
   return kept;
 }
 
-// The CSS font-family list: the family as a quoted string, then the families it stands for.
-std::string FamilyList(std::string_view family) {
+}  // namespace
+
+std::string SvgFontFamilies(std::string_view family) {
   std::string quoted = "'";
   for (const char c : family) {
     if (c == '\'' || c == '\\') quoted += '\\';
@@ -101,6 +82,8 @@ std::string FamilyList(std::string_view family) {
   AppendEscaped(out, quoted, astral);
   return out;
 }
+
+namespace {
 
 // A run of the text element: x of each character (one value for a cluster of several
 // characters or one beyond the BMP, which renderers count differently) and its characters.
@@ -131,9 +114,44 @@ bool OnPage(double left, double top, double right, double bottom, double ox, dou
   return maxX >= -margin && minX <= width + margin && maxY >= -margin && minY <= height + margin;
 }
 
-std::string TextElement(std::int32_t x, std::int32_t y, std::string_view validUtf8,
-                        const TLogFont& font, TColor color, std::int32_t width,
-                        std::int32_t height) {
+}  // namespace
+
+void AppendSvgNumber(std::string& out, double v, int decimals) {
+  if (!std::isfinite(v)) v = 0;
+  v = std::clamp(v, -1e15, 1e15);  // as many digits as the buffer holds
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  std::string_view text(buffer, std::size_t(result.ptr - buffer));
+  if (text.find('.') != std::string_view::npos) {
+    while (text.back() == '0') text.remove_suffix(1);
+    if (text.back() == '.') text.remove_suffix(1);
+  }
+  if (text == "-0") text = "0";
+  out += text;
+}
+
+void AppendSvgText(std::string& out, std::string_view validUtf8) {
+  bool astral = false;
+  AppendEscaped(out, validUtf8, astral, true);
+}
+
+void AppendSvgColor(std::string& out, TColor color) {
+  char fill[16];
+  std::snprintf(fill, sizeof fill, "#%02X%02X%02X", unsigned(GetRValue(color)),
+                unsigned(GetGValue(color)), unsigned(GetBValue(color)));
+  if (fill[1] == fill[2] && fill[3] == fill[4] && fill[5] == fill[6]) {
+    fill[2] = fill[3];
+    fill[3] = fill[5];
+    fill[4] = 0;
+  }
+  out += fill;
+}
+
+void AppendSvgTextElement(std::string& out, std::int32_t x, std::int32_t y,
+                          std::string_view validUtf8, const TLogFont& font, TColor color,
+                          std::int32_t width, std::int32_t height,
+                          const TSvgTextDefaults& inherited) {
   const TTextPlacement p = PlaceText(font, validUtf8);
   const double degrees = -double(font.Escapement) / 10;
   std::vector<TSegment> segments;
@@ -152,22 +170,26 @@ std::string TextElement(std::int32_t x, std::int32_t y, std::string_view validUt
     } else {
       segments.back().X += ' ';
     }
-    AppendNumber(segments.back().X, double(x) + c.X);
+    // A twentieth of a pixel at most: finer than any reader places glyphs.
+    AppendSvgNumber(segments.back().X, double(x) + c.X, 1);
     segments.back().Text += text;
   }
-  if (segments.empty()) return {};
+  if (segments.empty()) return;
 
-  std::string out = "<text xml:space=\"preserve\"";
+  out += "<text";
   if (font.Escapement % 3600 != 0) {
     out += " transform=\"rotate(";
-    AppendNumber(out, degrees);
+    AppendSvgNumber(out, degrees);
     out += ' ' + std::to_string(x) + ' ' + std::to_string(y) + ")\"";
   }
   if (segments.size() == 1) out += " x=\"" + segments[0].X + '"';
-  out += " y=\"" + std::to_string(std::int64_t(y) + p.Baseline) + "\" font-family=\"" +
-         FamilyList(p.Family) + "\" font-size=\"";
-  AppendNumber(out, p.Size);
-  out += '"';
+  out += " y=\"" + std::to_string(std::int64_t(y) + p.Baseline) + '"';
+  if (p.Family != inherited.Family) out += " font-family=\"" + SvgFontFamilies(p.Family) + '"';
+  if (p.Size != inherited.Size) {
+    out += " font-size=\"";
+    AppendSvgNumber(out, p.Size);
+    out += '"';
+  }
   const std::int32_t weight = std::clamp((p.Weight + 50) / 100 * 100, 100, 900);
   if (weight != 400) out += " font-weight=\"" + std::to_string(weight) + '"';
   if (p.Italic) out += " font-style=\"italic\"";
@@ -178,11 +200,8 @@ std::string TextElement(std::int32_t x, std::int32_t y, std::string_view validUt
                                       : "line-through";
     out += '"';
   }
-  char fill[16];
-  std::snprintf(fill, sizeof fill, "#%02X%02X%02X", unsigned(GetRValue(color)),
-                unsigned(GetGValue(color)), unsigned(GetBValue(color)));
   out += " fill=\"";
-  out += fill;
+  AppendSvgColor(out, color);
   out += "\">";
   if (segments.size() == 1) {
     out += segments[0].Text;
@@ -190,72 +209,4 @@ std::string TextElement(std::int32_t x, std::int32_t y, std::string_view validUt
     for (const TSegment& s : segments) out += "<tspan x=\"" + s.X + "\">" + s.Text + "</tspan>";
   }
   out += "</text>";
-  return out;
-}
-
-// One colour channel as Cairo writes it (a percentage), back in 0 .. 255.
-std::optional<std::uint32_t> Channel(std::string_view& text) {
-  double percent = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), percent);
-  if (result.ec != std::errc() || result.ptr == text.data() + text.size() || *result.ptr != '%') {
-    return std::nullopt;
-  }
-  text.remove_prefix(std::size_t(result.ptr - text.data()) + 1);
-  if (!text.empty() && text.front() == ',') text.remove_prefix(1);
-  const double v = std::round(percent * 2.55);
-  if (!(v >= 0 && v <= 255)) return std::nullopt;
-  return std::uint32_t(v);
-}
-
-// The run number of a marker path tag, or nothing.
-std::optional<std::size_t> MarkerNumber(std::string_view tag) {
-  if (tag.find(kMarkerOpacity) == std::string_view::npos) return std::nullopt;
-  const std::size_t at = tag.find(kMarkerFill);
-  if (at == std::string_view::npos) return std::nullopt;
-  std::string_view rest = tag.substr(at + kMarkerFill.size());
-  std::size_t number = 0;
-  for (int k = 0; k < 3; ++k) {
-    const auto channel = Channel(rest);
-    if (!channel) return std::nullopt;
-    number = (number << 8) | *channel;
-  }
-  return number;
-}
-
-}  // namespace
-
-TSvgText::TSvgText(std::int32_t width, std::int32_t height) : Width_(width), Height_(height) {}
-
-bool TSvgText::Add(cairo_t* cr, std::int32_t x, std::int32_t y, std::string_view validUtf8,
-                   const TLogFont& font, TColor color) {
-  if (Elements_.size() >= kMaxRuns) return false;
-  const std::size_t number = Elements_.size();
-  Elements_.push_back(TextElement(x, y, validUtf8, font, color, Width_, Height_));
-  cairo_set_source_rgba(cr, double((number >> 16) & 0xFF) / 255, double((number >> 8) & 0xFF) / 255,
-                        double(number & 0xFF) / 255, kMarkerAlpha);
-  return true;
-}
-
-std::string TSvgText::Replace(std::string_view svg) const {
-  std::string out;
-  out.reserve(svg.size());
-  std::vector<bool> used(Elements_.size(), false);
-  std::size_t at = 0;
-  while (true) {
-    const std::size_t begin = svg.find("<path ", at);
-    const std::size_t end = begin == std::string_view::npos ? begin : svg.find("/>", begin);
-    if (end == std::string_view::npos) break;
-    const std::string_view tag = svg.substr(begin, end + 2 - begin);
-    out.append(svg.substr(at, begin - at));
-    const auto number = MarkerNumber(tag);
-    if (number && *number < Elements_.size()) {
-      if (!used[*number]) out += Elements_[*number];  // a repeated marker goes
-      used[*number] = true;
-    } else {
-      out.append(tag);
-    }
-    at = end + 2;
-  }
-  out.append(svg.substr(at));
-  return out;
 }

@@ -1,13 +1,10 @@
 #include "platform/graphics/VectorPainter.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "platform/graphics/DeviceContext.h"
-#include "platform/graphics/SvgText.h"
+#include "platform/graphics/PolylineSimplifier.h"
 #include "platform/graphics/TextLayout.h"
 
 using namespace plume::gdi;  // the Windows-style calls and constants
@@ -18,10 +15,6 @@ namespace {
 constexpr std::int64_t kMaxPenWidth = std::int64_t(1) << 20;
 // Text whose origin lies farther out than this is not drawn (as on the raster surface).
 constexpr std::int64_t kMaxTextOrigin = std::int64_t(1) << 22;
-
-void SetSource(cairo_t* cr, TColor c) {
-  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-}
 
 double PenWidth(const TLogPen& pen) {
   return double(std::clamp<std::int64_t>(pen.Width, 1, kMaxPenWidth));
@@ -37,29 +30,15 @@ bool Styled(const TLogPen& pen) {
   return pen.Style == psDot || pen.Style == psDash;
 }
 
-// A repeating tile of the brush's pattern: an image of its pixels, repeated from the origin
-// and never smoothed (PDF viewers show it as sharp blocks at any zoom; SVG documents are given
-// the vector form of their tiles when they are completed).
-cairo_pattern_t* NewTilePattern(const TBrushPattern& p) {
-  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.Width, p.Height);
-  if (cairo_surface_status(tile) == CAIRO_STATUS_SUCCESS) {
-    unsigned char* data = cairo_image_surface_get_data(tile);
-    const int stride = cairo_image_surface_get_stride(tile);
-    for (std::int32_t y = 0; y < p.Height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-      for (std::int32_t x = 0; x < p.Width; ++x) {
-        const TColor c = p.Pixels[std::size_t(y) * std::size_t(p.Width) + std::size_t(x)];
-        row[x] = (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) |
-                 std::uint32_t(GetBValue(c));
-      }
-    }
-    cairo_surface_mark_dirty(tile);
+TVectorStroke StrokeOf(const TLogPen& pen, double stepLength) {
+  TVectorStroke s{pen.Color, PenWidth(pen), 0, 0};
+  if (pen.Style == psDot) {
+    s.DashOn = s.DashOff = stepLength;
+  } else if (pen.Style == psDash) {
+    s.DashOn = 18 * stepLength;
+    s.DashOff = 6 * stepLength;
   }
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
-  cairo_surface_destroy(tile);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-  return pattern;
+  return s;
 }
 
 bool ValidPattern(const TBrushPattern* p) {
@@ -69,61 +48,28 @@ bool ValidPattern(const TBrushPattern* p) {
 
 }  // namespace
 
-TVectorPainter::TVectorPainter(cairo_t* cr, TSvgText* svgText) : Cr_(cr), SvgText_(svgText) {
-  cairo_save(Cr_);
-}
+TVectorPainter::TVectorPainter(TVectorTarget& target, double simplifyTolerance)
+    : Target_(target), SimplifyTolerance_(simplifyTolerance > 0 ? simplifyTolerance : 0) {}
 
 TVectorPainter::~TVectorPainter() {
   Flush();
   while (ClipDepth_ > 0) PopClip();
-  cairo_restore(Cr_);
-  for (const TTile& tile : Tiles_) cairo_pattern_destroy(tile.Pattern);
 }
 
 bool TVectorPainter::Ok() const {
-  return cairo_status(Cr_) == CAIRO_STATUS_SUCCESS;
-}
-
-void TVectorPainter::SetPen(const TLogPen& pen, double stepLength) {
-  SetSource(Cr_, pen.Color);
-  cairo_set_line_width(Cr_, PenWidth(pen));
-  cairo_set_line_cap(Cr_, CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(Cr_, CAIRO_LINE_JOIN_MITER);
-  if (pen.Style == psDot) {
-    const double dashes[] = {stepLength, stepLength};
-    cairo_set_dash(Cr_, dashes, 2, 0);
-  } else if (pen.Style == psDash) {
-    const double dashes[] = {18 * stepLength, 6 * stepLength};
-    cairo_set_dash(Cr_, dashes, 2, 0);
-  } else {
-    cairo_set_dash(Cr_, nullptr, 0, 0);
-  }
-}
-
-// One tile per distinct pattern, so that redrawing with brushes of equal patterns adds none;
-// a program drawing ever new patterns starts afresh once there are many.
-cairo_pattern_t* TVectorPainter::PatternFor(const TLogBrush& brush) {
-  for (const TTile& tile : Tiles_) {
-    if (tile.Key == brush.Pattern || *tile.Key == *brush.Pattern) return tile.Pattern;
-  }
-  constexpr std::size_t kMaxTiles = 256;
-  if (Tiles_.size() >= kMaxTiles) {
-    for (const TTile& tile : Tiles_) cairo_pattern_destroy(tile.Pattern);
-    Tiles_.clear();
-  }
-  Tiles_.push_back({brush.Pattern, NewTilePattern(*brush.Pattern)});
-  return Tiles_.back().Pattern;
+  return Target_.Ok();
 }
 
 bool TVectorPainter::FillWithBrush(const TLogBrush& brush) {
+  TVectorFill fill;
   if (ValidPattern(brush.Pattern.get())) {
-    cairo_set_source(Cr_, PatternFor(brush));
+    fill.Pattern = brush.Pattern;
   } else if (brush.Style == bsClear) {
     return false;
   } else {
-    SetSource(Cr_, brush.Color);
+    fill.Color = brush.Color;
   }
-  cairo_fill_preserve(Cr_);
+  Target_.Fill(Path_, fill);
   return true;
 }
 
@@ -139,16 +85,36 @@ void TVectorPainter::Line(TPoint from, TPoint to, const TLogPen& pen) {
     StrokeLines(std::vector<TPoint>{from, to}, pen);
     return;
   }
-  if (Lines_.empty() || !(LinesPen_ == pen) || Lines_.back().X != from.X ||
-      Lines_.back().Y != from.Y) {
-    Flush();
-    Lines_.push_back(from);
-    LinesPen_ = pen;
+  const bool joined =
+      !Lines_.empty() && LinesPen_ == pen && Lines_.back().X == from.X && Lines_.back().Y == from.Y;
+  if (Simplifier_ != nullptr) {
+    if (LinesPen_ == pen && LastLineEnd_.X == from.X && LastLineEnd_.Y == from.Y) {
+      Simplifier_->Add(to);
+      LastLineEnd_ = to;
+      return;
+    }
+  } else if (joined) {
+    Lines_.push_back(to);
+    return;
   }
-  Lines_.push_back(to);
+  Flush();
+  LinesPen_ = pen;
+  if (SimplifyTolerance_ > 0) {
+    Simplifier_ = std::make_unique<TPolylineSimplifier>(Lines_, SimplifyTolerance_);
+    Simplifier_->Add(from);
+    Simplifier_->Add(to);
+    LastLineEnd_ = to;
+  } else {
+    Lines_.push_back(from);
+    Lines_.push_back(to);
+  }
 }
 
 void TVectorPainter::Flush() {
+  if (Simplifier_ != nullptr) {
+    Simplifier_->Finish();
+    Simplifier_.reset();
+  }
   if (Lines_.size() >= 2) StrokeLines(Lines_, LinesPen_);
   Lines_.clear();
 }
@@ -170,34 +136,74 @@ void TVectorPainter::StrokeLines(const std::vector<TPoint>& points, const TLogPe
   const TStep last = stepOf(points[points.size() - 2], points.back());
   const double before = Styled(pen) ? first.Length / 2 : PenWidth(pen) / 2;
   const double after = Styled(pen) ? last.Length / 2 : PenWidth(pen) / 2;
-  cairo_new_path(Cr_);
-  cairo_move_to(Cr_, points[0].X + off - first.Ux * before, points[0].Y + off - first.Uy * before);
+  Path_.Clear();
+  Path_.MoveTo(points[0].X + off - first.Ux * before, points[0].Y + off - first.Uy * before);
   for (std::size_t i = 1; i + 1 < points.size(); ++i) {
-    cairo_line_to(Cr_, points[i].X + off, points[i].Y + off);
+    Path_.LineTo(points[i].X + off, points[i].Y + off);
   }
   const TPoint& a = points[points.size() - 2];
   const double reach = last.Length * (last.N - 1) + after;
-  cairo_line_to(Cr_, a.X + off + last.Ux * reach, a.Y + off + last.Uy * reach);
-  SetPen(pen, first.Length);
-  cairo_stroke(Cr_);
+  Path_.LineTo(a.X + off + last.Ux * reach, a.Y + off + last.Uy * reach);
+  Target_.Stroke(Path_, StrokeOf(pen, first.Length));
+}
+
+// As StrokeLines, with exact points: the line starts half a pen width before the first point
+// (a step's length for styled pens) and stops where the raster's last drawn step ends, short
+// of the end point by a step less half a pen width.
+void TVectorPainter::PolylineF(std::span<const TPointF> points, const TLogPen& pen) {
+  Flush();
+  if (pen.Style == psClear || !Ok()) return;
+  std::vector<TPointF> p;
+  p.reserve(points.size());
+  for (const TPointF& q : points) {
+    if (!std::isfinite(q.X) || !std::isfinite(q.Y)) continue;
+    if (p.empty() || p.back().X != q.X || p.back().Y != q.Y) p.push_back(q);
+  }
+  if (p.size() < 2) return;
+  if (SimplifyTolerance_ > 0) {
+    std::vector<TPointF> kept;
+    TBasicPolylineSimplifier<TPointF> simplifier(kept, SimplifyTolerance_);
+    for (const TPointF& q : p) simplifier.Add(q);
+    simplifier.Finish();
+    p.swap(kept);
+  }
+  const auto stepOf = [](TPointF a, TPointF b, double& ux, double& uy) {
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double length = std::hypot(dx, dy);
+    ux = dx / length;
+    uy = dy / length;
+    return std::pair{length, length / std::max(std::abs(dx), std::abs(dy))};
+  };
+  const double off = PenOffset(pen), w = PenWidth(pen);
+  double ux0, uy0, ux1, uy1;
+  const auto [firstLength, firstStep] = stepOf(p[0], p[1], ux0, uy0);
+  const auto [lastLength, lastStep] = stepOf(p[p.size() - 2], p.back(), ux1, uy1);
+  (void)firstLength;
+  const double before = Styled(pen) ? firstStep / 2 : w / 2;
+  const double after = Styled(pen) ? lastStep / 2 : w / 2;
+  const double pullBack = std::clamp(lastStep - after, 0.0, lastLength);
+  Path_.Clear();
+  Path_.MoveTo(p[0].X + off - ux0 * before, p[0].Y + off - uy0 * before);
+  for (std::size_t i = 1; i + 1 < p.size(); ++i) Path_.LineTo(p[i].X + off, p[i].Y + off);
+  Path_.LineTo(p.back().X + off - ux1 * pullBack, p.back().Y + off - uy1 * pullBack);
+  Target_.Stroke(Path_, StrokeOf(pen, Styled(pen) ? 1.0 : firstStep));
 }
 
 void TVectorPainter::Rectangle(const TRect& r, const TLogPen& pen, const TLogBrush& brush) {
   Flush();
   if (r.Left >= r.Right || r.Top >= r.Bottom || !Ok()) return;
-  cairo_new_path(Cr_);
-  cairo_rectangle(Cr_, r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top);
+  Path_.Clear();
+  Path_.Rect(r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top);
   FillWithBrush(brush);
-  cairo_new_path(Cr_);
   if (pen.Style == psClear) return;
   const double l = r.Left, t = r.Top, rr = double(r.Right) - 1, b = double(r.Bottom) - 1;
   const double w = PenWidth(pen);
+  Path_.Clear();
   if (rr == l || b == t) {
     // No inside: the outline is the band the pen's squares cover.
     const double lo = std::floor((w - 1) / 2), hi = std::floor(w / 2);
-    SetSource(Cr_, pen.Color);
-    cairo_rectangle(Cr_, l - lo, t - lo, rr - l + lo + hi + 1, b - t + lo + hi + 1);
-    cairo_fill(Cr_);
+    Path_.Rect(l - lo, t - lo, rr - l + lo + hi + 1, b - t + lo + hi + 1);
+    Target_.Fill(Path_, TVectorFill{pen.Color, nullptr, false});
     return;
   }
   if (Styled(pen)) {
@@ -208,9 +214,8 @@ void TVectorPainter::Rectangle(const TRect& r, const TLogPen& pen, const TLogBru
     return;
   }
   const double off = PenOffset(pen);
-  cairo_rectangle(Cr_, l + off, t + off, rr - l, b - t);
-  SetPen(pen, 1);
-  cairo_stroke(Cr_);
+  Path_.Rect(l + off, t + off, rr - l, b - t);
+  Target_.Stroke(Path_, StrokeOf(pen, 1));
 }
 
 // The fill is the ellipse of the whole box; the outline's centre line runs half a pixel inside
@@ -218,22 +223,13 @@ void TVectorPainter::Rectangle(const TRect& r, const TLogPen& pen, const TLogBru
 void TVectorPainter::Ellipse(const TRect& r, const TLogPen& pen, const TLogBrush& brush) {
   Flush();
   if (r.Left >= r.Right || r.Top >= r.Bottom || !Ok()) return;
-  const auto ellipse = [this](double cx, double cy, double rx, double ry) {
-    cairo_new_path(Cr_);
-    cairo_save(Cr_);
-    cairo_translate(Cr_, cx, cy);
-    cairo_scale(Cr_, rx, ry);
-    cairo_arc(Cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
-    cairo_close_path(Cr_);
-    cairo_restore(Cr_);
-  };
   const double cx = (double(r.Left) + r.Right) / 2;
   const double cy = (double(r.Top) + r.Bottom) / 2;
   const double rx = (double(r.Right) - r.Left) / 2;
   const double ry = (double(r.Bottom) - r.Top) / 2;
-  ellipse(cx, cy, rx, ry);
+  Path_.Clear();
+  Path_.Ellipse(cx, cy, rx, ry);
   FillWithBrush(brush);
-  cairo_new_path(Cr_);
   if (pen.Style == psClear) return;
   if (rx <= 0.5 || ry <= 0.5) {
     Rectangle(
@@ -242,9 +238,9 @@ void TVectorPainter::Ellipse(const TRect& r, const TLogPen& pen, const TLogBrush
     return;
   }
   const double shift = PenOffset(pen) - 0.5;
-  ellipse(cx + shift, cy + shift, rx - 0.5, ry - 0.5);
-  SetPen(pen, 1);
-  cairo_stroke(Cr_);
+  Path_.Clear();
+  Path_.Ellipse(cx + shift, cy + shift, rx - 0.5, ry - 0.5);
+  Target_.Stroke(Path_, StrokeOf(pen, 1));
 }
 
 // The raster samples a pixel's fill at its top-left corner: the same pixels are those whose
@@ -253,13 +249,26 @@ void TVectorPainter::Polygon(std::span<const TPoint> points, const TLogPen& pen,
                              const TLogBrush& brush) {
   Flush();
   if (points.empty() || !Ok()) return;
-  cairo_new_path(Cr_);
-  for (const TPoint& p : points) cairo_line_to(Cr_, p.X + 0.5, p.Y + 0.5);
-  cairo_close_path(Cr_);
-  cairo_set_fill_rule(Cr_, CAIRO_FILL_RULE_EVEN_ODD);
-  FillWithBrush(brush);
-  cairo_set_fill_rule(Cr_, CAIRO_FILL_RULE_WINDING);
-  cairo_new_path(Cr_);
+  Path_.Clear();
+  bool first = true;
+  for (const TPoint& p : points) {
+    if (first) {
+      Path_.MoveTo(p.X + 0.5, p.Y + 0.5);
+      first = false;
+    } else {
+      Path_.LineTo(p.X + 0.5, p.Y + 0.5);
+    }
+  }
+  Path_.Close();
+  TVectorFill fill;
+  fill.EvenOdd = points.size() > 3;  // a triangle covers the same either way
+  if (ValidPattern(brush.Pattern.get())) {
+    fill.Pattern = brush.Pattern;
+    Target_.Fill(Path_, fill);
+  } else if (brush.Style != bsClear) {
+    fill.Color = brush.Color;
+    Target_.Fill(Path_, fill);
+  }
   if (pen.Style == psClear) return;
   if (Styled(pen) || points.size() < 3) {
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -271,25 +280,28 @@ void TVectorPainter::Polygon(std::span<const TPoint> points, const TLogPen& pen,
   // Solid: one closed outline, so that corners are joined instead of overlapping.
   const double off = PenOffset(pen);
   bool any = false;
+  Path_.Clear();
   for (std::size_t i = 0; i < points.size(); ++i) {
     const TPoint& a = points[i];
     const TPoint& b = points[(i + 1) % points.size()];
     if (a.X != b.X || a.Y != b.Y) any = true;
-    cairo_line_to(Cr_, a.X + off, a.Y + off);
+    if (i == 0) {
+      Path_.MoveTo(a.X + off, a.Y + off);
+    } else {
+      Path_.LineTo(a.X + off, a.Y + off);
+    }
   }
   if (!any) return;
-  cairo_close_path(Cr_);
-  SetPen(pen, 1);
-  cairo_stroke(Cr_);
+  Path_.Close();
+  Target_.Stroke(Path_, StrokeOf(pen, 1));
 }
 
 void TVectorPainter::FillRect(const TRect& r, const TLogBrush& brush) {
   Flush();
   if (r.Left >= r.Right || r.Top >= r.Bottom || !Ok()) return;
-  cairo_new_path(Cr_);
-  cairo_rectangle(Cr_, r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top);
+  Path_.Clear();
+  Path_.Rect(r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top);
   FillWithBrush(brush);
-  cairo_new_path(Cr_);
 }
 
 void TVectorPainter::TextOut(std::int32_t x, std::int32_t y, std::string_view validUtf8,
@@ -299,41 +311,29 @@ void TVectorPainter::TextOut(std::int32_t x, std::int32_t y, std::string_view va
   if (std::abs(std::int64_t(x)) > kMaxTextOrigin || std::abs(std::int64_t(y)) > kMaxTextOrigin) {
     return;
   }
-  cairo_save(Cr_);
-  cairo_new_path(Cr_);
-  cairo_translate(Cr_, x, y);
-  cairo_rotate(Cr_, -double(font.Escapement) * std::numbers::pi / 1800);
-  // The cell is filled for an opaque background and as the marker of SVG text: measured once.
-  const TSize extent =
-      bkMode == OPAQUE || SvgText_ != nullptr ? MeasureText(font, validUtf8) : TSize{};
-  if (bkMode == OPAQUE) {
-    SetSource(Cr_, bkColor);
-    cairo_rectangle(Cr_, 0, 0, extent.cx, extent.cy);
-    cairo_fill(Cr_);
-  }
-  if (SvgText_ != nullptr && SvgText_->Add(Cr_, x, y, validUtf8, font, textColor)) {
-    cairo_rectangle(Cr_, 0, 0, extent.cx, extent.cy);
-    cairo_fill(Cr_);
-  } else {
-    SetSource(Cr_, textColor);
-    ShowText(Cr_, font, validUtf8);
-  }
-  cairo_restore(Cr_);
+  Target_.Text(TVectorText{x, y, validUtf8, &font, textColor, bkMode == OPAQUE, bkColor});
 }
 
 void TVectorPainter::PushClip(const TRect& r) {
   Flush();
   const TRect n = NormalizedRect(r);
-  cairo_save(Cr_);
   ++ClipDepth_;
-  cairo_new_path(Cr_);
-  cairo_rectangle(Cr_, n.Left, n.Top, double(n.Right) - n.Left, double(n.Bottom) - n.Top);
-  cairo_clip(Cr_);
+  Target_.PushClip(n.Left, n.Top, double(n.Right) - n.Left, double(n.Bottom) - n.Top);
 }
 
 void TVectorPainter::PopClip() {
   Flush();
   if (ClipDepth_ == 0) return;
   --ClipDepth_;
-  cairo_restore(Cr_);
+  Target_.PopClip();
+}
+
+void TVectorPainter::BeginGroup(std::string_view name) {
+  Flush();
+  Target_.BeginGroup(name);
+}
+
+void TVectorPainter::EndGroup() {
+  Flush();
+  Target_.EndGroup();
 }

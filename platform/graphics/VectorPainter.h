@@ -8,30 +8,29 @@
 #include <vector>
 
 #include "platform/base/Types.h"
+#include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/GdiObject.h"
+#include "platform/graphics/PolylineSimplifier.h"
+#include "platform/graphics/VectorTarget.h"
 
-/// Cairo's types, declared here so that the header needs no Cairo header.
-///@{
-typedef struct _cairo cairo_t;
-typedef struct _cairo_pattern cairo_pattern_t;
-///@}
-class TSvgText;
+class TVectorTarget;
+struct TVectorFill;
 
-/// The drawing primitives of a device context as Cairo paths on a context owned by the caller,
-/// with the geometry of the raster surface (RasterSurface.h): one logical pixel is one user
-/// unit, and a shape covers the area of the pixels the raster surface sets. Lines run through
-/// the pixel centres so that a width-1 line is one thin line at any zoom; pens keep their width
-/// and their dotted and dashed rhythm (gaps left untouched); consecutive solid lines in one pen
-/// become one joined path; hatch and bitmap brushes are repeating pattern fills made of
-/// rectangles, anchored at the origin like the raster's; clipping is by paths. Text goes
+/// The drawing primitives of a device context as vector shapes handed to a target
+/// (VectorTarget.h), with the geometry of the raster surface (RasterSurface.h): one logical pixel
+/// is one user unit, and a shape covers the area of the pixels the raster surface sets. Lines run
+/// through the pixel centres so that a width-1 line is one thin line at any zoom; pens keep their
+/// width and their dotted and dashed rhythm (gaps left untouched); consecutive solid lines in one
+/// pen become one joined path, simplified within a tolerance when asked (PolylineSimplifier.h);
+/// hatch and bitmap brushes are repeating pattern fills, anchored at the origin like the
+/// raster's; clipping is by rectangles. Text goes to the target as runs that it lays out
 /// through the shared text layout (TextLayout.h). Rectangles come normalised, text as valid
-/// UTF-8, as TDeviceContext hands them to its surfaces. Given a TSvgText, text is recorded
-/// there and only its marker is drawn (SvgText.h).
+/// UTF-8, as TDeviceContext hands them to its surfaces.
 class TVectorPainter {
  public:
-  /// Draws on cr in its current user space; restores cr's state when destroyed. svgText, when
-  /// given, must outlive the painter.
-  explicit TVectorPainter(cairo_t* cr, TSvgText* svgText = nullptr);
+  /// Draws on the target, which must outlive the painter. A positive simplifyTolerance (in
+  /// user units) lets joined solid lines drop vertices that move the line by less than it.
+  explicit TVectorPainter(TVectorTarget& target, double simplifyTolerance = 0);
   ~TVectorPainter();
   TVectorPainter(const TVectorPainter&) = delete;
   TVectorPainter& operator=(const TVectorPainter&) = delete;
@@ -40,6 +39,10 @@ class TVectorPainter {
   /// end point, a rectangle and an ellipse outlined and filled, a polygon (even-odd rule), a fill.
   ///@{
   void Line(TPoint from, TPoint to, const TLogPen& pen);
+  /// A polyline through exact points (TDeviceContext::PolylineF): the path the raster's line
+  /// of the rounded points approximates, one joined path without its end point, simplified
+  /// within the tolerance when one is set.
+  void PolylineF(std::span<const TPointF> points, const TLogPen& pen);
   void Rectangle(const TRect& r, const TLogPen& pen, const TLogBrush& brush);
   void Ellipse(const TRect& r, const TLogPen& pen, const TLogBrush& brush);
   void Polygon(std::span<const TPoint> points, const TLogPen& pen, const TLogBrush& brush);
@@ -53,28 +56,30 @@ class TVectorPainter {
   void PushClip(const TRect& r);
   void PopClip();
   ///@}
+  /// A named part of the drawing (a chart's series), for targets that keep structure.
+  ///@{
+  void BeginGroup(std::string_view name);
+  void EndGroup();
+  ///@}
   /// Strokes the lines still gathered into one path; every other call does so first.
   void Flush();
   /// False once the context failed (out of memory, a size the target cannot hold).
   bool Ok() const;
 
  private:
-  void SetPen(const TLogPen& pen, double stepLength);
-  /// Fills the current path with the brush (keeps the path); false for a bsClear brush.
+  /// Fills the path with the brush; false (nothing drawn) for a bsClear brush.
   bool FillWithBrush(const TLogBrush& brush);
-  cairo_pattern_t* PatternFor(const TLogBrush& brush);
   void StrokeLines(const std::vector<TPoint>& points, const TLogPen& pen);
 
-  cairo_t* Cr_;
-  TSvgText* SvgText_;
+  TVectorTarget& Target_;
   std::int32_t ClipDepth_ = 0;
+  /// The path being built; kept to reuse its memory.
+  TVectorPath Path_;
   /// Solid lines drawn one after another, each starting where the last one ended.
   std::vector<TPoint> Lines_;
   TLogPen LinesPen_;
-  /// The repeating fill made for each brush pattern used so far.
-  struct TTile {
-    std::shared_ptr<const TBrushPattern> Key;
-    cairo_pattern_t* Pattern;
-  };
-  std::vector<TTile> Tiles_;
+  TPoint LastLineEnd_;  ///< where the last simplified line ended
+  /// Set while lines are simplified: the vertices of Lines_ go through it.
+  std::unique_ptr<TPolylineSimplifier> Simplifier_;
+  double SimplifyTolerance_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "platform/graphics/VectorSurface.h"
 
 #include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -10,10 +9,9 @@
 
 #include "platform/base/OutOfMemory.h"
 #include "platform/base/SysUtils.h"
+#include "platform/graphics/CairoTarget.h"
 #include "platform/graphics/PngEncoder.h"
-#include "platform/graphics/SvgIds.h"
-#include "platform/graphics/SvgText.h"
-#include "platform/graphics/SvgTiles.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/graphics/VectorPainter.h"
 
 namespace {
@@ -22,18 +20,6 @@ namespace {
 constexpr double kPdfPointsPerPixel = 72.0 / 96.0;
 constexpr double kMinScale = 0.25;
 constexpr double kMaxScale = 8.0;
-
-// Called by Cairo: nothing may be thrown through it, so a failed allocation becomes Cairo's
-// out-of-memory status, which Finish reports.
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-  try {
-    out->insert(out->end(), data, data + length);
-  } catch (const std::exception&) {
-    return CAIRO_STATUS_NO_MEMORY;
-  }
-  return CAIRO_STATUS_SUCCESS;
-}
 
 const char* DocumentName(TVectorFormat format) {
   return format == vfSvg ? "SVG document" : format == vfPdf ? "PDF document" : "image surface";
@@ -46,20 +32,46 @@ std::int64_t TVectorSurface::ImageSide(std::int32_t side, double scale) {
 }
 
 TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::int32_t height,
-                               double scale)
-    : Format_(format), Width_(std::max(width, 1)), Height_(std::max(height, 1)) {
+                               double scale, TVectorDocument document)
+    : Format_(format),
+      Width_(std::max(width, 1)),
+      Height_(std::max(height, 1)),
+      Sink_(std::move(document.Sink)) {
   if (!(scale >= kMinScale)) scale = kMinScale;  // also for NaN
   scale = std::min(scale, kMaxScale);
+  // Bytes go to the sink when there is one, else they are kept for Finish.
+  TByteSink sink = [this](std::string_view bytes) { return Keep(bytes); };
+  double tolerance = document.SimplifyTolerance > 0 ? document.SimplifyTolerance : 0;
   switch (format) {
     case vfSvg:
-      Surface_ = cairo_svg_surface_create_for_stream(AppendBytes, &Bytes_, Width_, Height_);
-      cairo_svg_surface_set_document_unit(Surface_, CAIRO_SVG_UNIT_PX);
-      SvgText_ = std::make_unique<TSvgText>(Width_, Height_);
-      break;
+      Svg_ = std::make_unique<TSvgWriter>(Width_, Height_, document.Title, document.Description,
+                                          std::move(sink));
+      Painter_ = std::make_unique<TVectorPainter>(*Svg_, tolerance);
+      return;
     case vfPdf:
+      // Called by Cairo: nothing may be thrown through it, so a failed allocation becomes
+      // Cairo's out-of-memory status, which Finish reports.
       Surface_ = cairo_pdf_surface_create_for_stream(
-          AppendBytes, &Bytes_, Width_ * kPdfPointsPerPixel, Height_ * kPdfPointsPerPixel);
+          [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* self = static_cast<TVectorSurface*>(closure);
+            try {
+              return self->Keep(std::string_view(reinterpret_cast<const char*>(data), length))
+                         ? CAIRO_STATUS_SUCCESS
+                         : CAIRO_STATUS_WRITE_ERROR;
+            } catch (const std::bad_alloc&) {
+              return CAIRO_STATUS_NO_MEMORY;
+            }
+          },
+          this, Width_ * kPdfPointsPerPixel, Height_ * kPdfPointsPerPixel);
       cairo_pdf_surface_set_metadata(Surface_, CAIRO_PDF_METADATA_CREATOR, "PlumeChart");
+      if (!document.Title.empty()) {
+        cairo_pdf_surface_set_metadata(Surface_, CAIRO_PDF_METADATA_TITLE,
+                                       SanitizeUtf8(document.Title).c_str());
+      }
+      if (!document.Description.empty()) {
+        cairo_pdf_surface_set_metadata(Surface_, CAIRO_PDF_METADATA_SUBJECT,
+                                       SanitizeUtf8(document.Description).c_str());
+      }
       break;
     case vfImage: {
       const auto side = [scale](std::int32_t n) {
@@ -68,9 +80,11 @@ TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::in
       Surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side(Width_), side(Height_));
       if (cairo_surface_status(Surface_) == CAIRO_STATUS_NO_MEMORY) {
         cairo_surface_destroy(Surface_);
+        Surface_ = nullptr;
         throw EOutOfMemory(SurfaceText("image surface", side(Width_), side(Height_)),
                            std::uint64_t(side(Width_)) * std::uint64_t(side(Height_)) * 4);
       }
+      tolerance = 0;
       break;
     }
   }
@@ -81,46 +95,66 @@ TVectorSurface::TVectorSurface(TVectorFormat format, std::int32_t width, std::in
     cairo_paint(Cr_);
     cairo_scale(Cr_, scale, scale);
   }
-  Painter_ = std::make_unique<TVectorPainter>(Cr_, SvgText_.get());
+  Cairo_ = std::make_unique<TCairoTarget>(Cr_, format == vfPdf ? tkVector : tkImage);
+  Painter_ = std::make_unique<TVectorPainter>(*Cairo_, tolerance);
 }
 
-// The painter (holding the hatch patterns) goes after the surface is finished: Cairo 1.16's
-// SVG surface loses the snapshot of a pattern whose tile is freed while it is still open.
 TVectorSurface::~TVectorSurface() {
-  cairo_surface_finish(Surface_);
   Painter_.reset();
-  cairo_destroy(Cr_);
-  cairo_surface_destroy(Surface_);
+  if (Surface_ != nullptr) cairo_surface_finish(Surface_);
+  Cairo_.reset();
+  if (Cr_ != nullptr) cairo_destroy(Cr_);
+  if (Surface_ != nullptr) cairo_surface_destroy(Surface_);
+}
+
+bool TVectorSurface::Keep(std::string_view bytes) {
+  if (SinkFailed_) return false;
+  if (Sink_) {
+    try {
+      SinkFailed_ = !Sink_(bytes);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+      SinkFailed_ = true;  // told by Finish
+    }
+    return !SinkFailed_;
+  }
+  Bytes_.insert(Bytes_.end(), bytes.begin(), bytes.end());
+  return true;
 }
 
 std::vector<std::uint8_t> TVectorSurface::Finish() {
   if (Finished_) return {};
   Finished_ = true;
-  Painter_->Flush();
-  std::vector<std::uint8_t> bytes;
-  std::size_t documentBytes = 0;  // how far the document got, for an out-of-memory message
-  const auto outOfMemory = [&] {
+  const auto outOfMemory = [this] {
     Painter_.reset();
-    return EOutOfMemory(SurfaceText(DocumentName(Format_), Width_, Height_),
-                        std::max(documentBytes, std::max(bytes.size(), Bytes_.size())));
+    return EOutOfMemory(SurfaceText(DocumentName(Format_), Width_, Height_), Bytes_.size());
   };
-  cairo_status_t status = cairo_status(Cr_);
+  cairo_status_t status = CAIRO_STATUS_SUCCESS;
   try {
-    if (status == CAIRO_STATUS_SUCCESS) {
-      if (Format_ == vfImage) {
-        cairo_surface_flush(Surface_);
-        status = cairo_surface_status(Surface_);
-        if (status == CAIRO_STATUS_SUCCESS) bytes = EncodePng(Surface_);
-      } else {
-        cairo_surface_finish(Surface_);
-        status = cairo_surface_status(Surface_);
-        documentBytes = Bytes_.size();
-        bytes = std::move(Bytes_);
-        if (Format_ == vfSvg) {
-          // The text last: its characters are not markup for the other passes to read.
-          const std::string svg = SvgText_->Replace(NumberSurfaceIds(VectorizeImageTiles(
-              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))));
-          bytes.assign(svg.begin(), svg.end());
+    Painter_->Flush();
+    Painter_.reset();
+    if (Svg_) {
+      Svg_->Finish();
+      if (!Svg_->Ok()) SinkFailed_ = true;
+    } else {
+      Cairo_.reset();  // restores the context's state
+      status = cairo_status(Cr_);
+      if (status == CAIRO_STATUS_SUCCESS) {
+        if (Format_ == vfImage) {
+          cairo_surface_flush(Surface_);
+          status = cairo_surface_status(Surface_);
+          if (status == CAIRO_STATUS_SUCCESS) {
+            std::vector<std::uint8_t> png = EncodePng(Surface_);
+            if (Sink_) {
+              Keep(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+            } else {
+              Bytes_ = std::move(png);
+            }
+          }
+        } else {
+          cairo_surface_finish(Surface_);
+          status = cairo_surface_status(Surface_);
         }
       }
     }
@@ -128,16 +162,22 @@ std::vector<std::uint8_t> TVectorSurface::Finish() {
     throw outOfMemory();
   }
   if (status == CAIRO_STATUS_NO_MEMORY) throw outOfMemory();
-  Painter_.reset();
+  if (SinkFailed_) {
+    throw EFCreateError("Cannot complete the drawing. The document could not be written");
+  }
   if (status != CAIRO_STATUS_SUCCESS) {
     throw EFCreateError(
         ::Format("Cannot complete the drawing. %s", cairo_status_to_string(status)));
   }
-  return bytes;
+  return std::move(Bytes_);
 }
 
 void TVectorSurface::DoLine(TPoint from, TPoint to) {
   if (Painter_) Painter_->Line(from, to, Pen());
+}
+
+void TVectorSurface::DoPolylineF(std::span<const TPointF> points) {
+  if (Painter_) Painter_->PolylineF(points, Pen());
 }
 
 void TVectorSurface::DoRectangle(const TRect& r) {
@@ -166,4 +206,12 @@ void TVectorSurface::PushClip(const TRect& r) {
 
 void TVectorSurface::PopClip() {
   if (Painter_) Painter_->PopClip();
+}
+
+void TVectorSurface::DoBeginGroup(std::string_view name) {
+  if (Painter_) Painter_->BeginGroup(name);
+}
+
+void TVectorSurface::DoEndGroup() {
+  if (Painter_) Painter_->EndGroup();
 }

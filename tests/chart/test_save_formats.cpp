@@ -91,8 +91,6 @@ std::vector<bool> Dark(const Image& image) {
 
 // A reader's picture matches the raster: the same size, the same main colours, every box
 // of a series colour within one pixel, dark ink within one pixel, and the plot frame's edges.
-// Poppler's own renderer resamples the cells of tiling patterns (hatches come out grey at any
-// resolution), so its pictures of monochrome charts are compared without their colours.
 void ExpectMatchesRaster(TPlumeChart& chart, const Image& read, const Image& raster,
                          bool monochrome, bool compareColours = true) {
   ASSERT_FALSE(read.Empty()) << "the reader produced no picture";
@@ -246,6 +244,65 @@ TEST_F(DemoChart, SvgHoldsEveryTextAsTextNotAsOutlines) {
   EXPECT_EQ(bytes.find("fill-opacity:0.0039"), std::string::npos) << "no marker left";
 }
 
+// What screen readers and scripts find: the chart's title and description, and one group per
+// series named by its caption, holding that series' drawing.
+TEST_F(DemoChart, SvgNamesEverySeriesAndDescribesTheChart) {
+  if (!Installed("python3")) GTEST_SKIP() << "python3 is not installed";
+  const fs::path svg = OutputDir() / "demo-groups.svg";
+  chart_.SaveToFile(svg.string());
+  const std::string script =
+      "import sys, xml.etree.ElementTree as E\n"
+      "n = '{http://www.w3.org/2000/svg}'\n"
+      "r = E.parse(sys.argv[1]).getroot()\n"
+      "print(r.get('role'), '|', r.find(n + 'title').text, '|', r.find(n + 'desc').text)\n"
+      "for g in r.iter(n + 'g'):\n"
+      "    if g.get('class') == 'series':\n"
+      "        print(g.get('id'), '|', g.find(n + 'title').text, '|', len(list(g)) > 16)\n";
+  EXPECT_EQ(Output("python3 -c \"" + script + "\" " + Quoted(svg) + " 2>&1"),
+            "img | Look at me! I'm a PlumeChart! | A chart of 3 series: Revenue (bars, 16 "
+            "values); Cash Flow (bars, 16 values); Cum. Cash Flow (smooth curve, 16 values). X "
+            "axis: X Axis. Y axis: Y Axis.\n"
+            "series-Revenue | Revenue | True\n"
+            "series-Cash-Flow | Cash Flow | True\n"
+            "series-Cum-Cash-Flow | Cum. Cash Flow | True\n");
+}
+
+// A dense line: SVG and PDF leave out the vertices that move the line by less than a tenth of a
+// pixel, unless told not to; either way the picture is the same.
+TEST(SaveToFile, DenseLinesAreSimplifiedUnlessToldNot) {
+  if (!Installed("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  OffscreenChart on;
+  TPlumeChart& chart = on.Chart();
+  chart.SetBounds(0, 0, 400, 300);
+  chart.BeginUpdate();
+  TPlumeSeries* series = chart.AddSeries(skLine);
+  series->SetShowMarkers(false);
+  std::vector<double> x(100000), y(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    x[i] = double(i);
+    y[i] = std::sin(double(i) / 5000) + double(i * 7919 % 101) / 300;
+  }
+  series->AddXY(x, y);
+  chart.EndUpdate();
+  TSaveOptions whole;
+  whole.Simplify = false;
+  const std::vector<std::uint8_t> simplified = chart.SaveToBytes(cfSvg);
+  const std::vector<std::uint8_t> full = chart.SaveToBytes(cfSvg, whole);
+  EXPECT_LT(simplified.size() * 20, full.size());
+  EXPECT_LT(chart.SaveToBytes(cfPdf).size() * 5, chart.SaveToBytes(cfPdf, whole).size());
+  const fs::path a = OutputDir() / "dense-simplified.svg";
+  const fs::path b = OutputDir() / "dense-full.svg";
+  externaltools::WriteFile(a, simplified);
+  externaltools::WriteFile(b, full);
+  const Image left = RsvgConvert(a), right = RsvgConvert(b);
+  ASSERT_EQ(left.Pixels.size(), right.Pixels.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < left.Pixels.size(); ++i) {
+    differing += imagecompare::ChannelDistance(left.Pixels[i], right.Pixels[i]) > 64 ? 1 : 0;
+  }
+  EXPECT_LT(differing, left.Pixels.size() / 1000);
+}
+
 TEST_F(DemoChart, PdfHasThePageSizeTheTextsAndThePicture) {
   if (!Installed("pdfinfo") || !Installed("pdftotext") || !Installed("pdftoppm")) {
     GTEST_SKIP() << "poppler-utils is not installed";
@@ -255,8 +312,17 @@ TEST_F(DemoChart, PdfHasThePageSizeTheTextsAndThePicture) {
     chart_.SetMonochrome(monochrome);
     const fs::path pdf = OutputDir() / (monochrome ? "demo-mono.pdf" : "demo.pdf");
     chart_.SaveToFile(pdf.string(), Sized(800, 600));
-    EXPECT_NE(Output("pdfinfo " + Quoted(pdf)).find("Page size:       600 x 450 pts"),
-              std::string::npos);
+    const std::string info = Output("pdfinfo " + Quoted(pdf));
+    EXPECT_NE(info.find("Page size:       600 x 450 pts"), std::string::npos);
+    // A field of pdfinfo's report: the rest of its line after the blanks.
+    const auto field = [&info](const std::string& name) {
+      const std::size_t at = info.find(name + ":");
+      if (at == std::string::npos) return std::string();
+      const std::size_t begin = info.find_first_not_of(' ', at + name.size() + 1);
+      return info.substr(begin, info.find('\n', begin) - begin);
+    };
+    EXPECT_EQ(field("Title"), "Look at me! I'm a PlumeChart!");
+    EXPECT_EQ(field("Subject").substr(0, 48), "A chart of 3 series: Revenue (bars, 16 values); ");
     const std::string text = Output("pdftotext -layout " + Quoted(pdf) + " -");
     std::vector<std::string> expected = {"Look at me!", "I'm a PlumeChart!", "Revenue",
                                          "Cash Flow",   "Cum. Cash Flow",    "X Axis"};
@@ -269,11 +335,155 @@ TEST_F(DemoChart, PdfHasThePageSizeTheTextsAndThePicture) {
       SCOPED_TRACE(caption);
       EXPECT_NE(text.find(caption), std::string::npos);
     }
-    ExpectMatchesRaster(chart_, Pdftoppm(pdf), Raster(chart_, Sized(800, 600)), monochrome,
-                        !monochrome);
-    // Hatches are vector tiling patterns, no images.
-    EXPECT_EQ(ReadFile(pdf).find("/PatternType 1") != std::string::npos, monochrome);
+    ExpectMatchesRaster(chart_, Pdftoppm(pdf), Raster(chart_, Sized(800, 600)), monochrome);
+    // Hatches are squares of their own, neither tiling patterns nor images.
+    EXPECT_EQ(ReadFile(pdf).find("/PatternType"), std::string::npos);
     EXPECT_EQ(Output("pdfimages -list " + Quoted(pdf) + " | tail -n +3"), "");
+  }
+}
+
+namespace {
+
+// A picture read at twice the resolution, each 2 x 2 block averaged into one pixel.
+Image Halved(const Image& twice) {
+  Image out;
+  out.Width = twice.Width / 2;
+  out.Height = twice.Height / 2;
+  for (std::int32_t y = 0; y < out.Height; ++y) {
+    for (std::int32_t x = 0; x < out.Width; ++x) {
+      int r = 0, g = 0, b = 0;
+      for (const TColor c : {twice.At(2 * x, 2 * y), twice.At(2 * x + 1, 2 * y),
+                             twice.At(2 * x, 2 * y + 1), twice.At(2 * x + 1, 2 * y + 1)}) {
+        r += GetRValue(c);
+        g += GetGValue(c);
+        b += GetBValue(c);
+      }
+      out.Pixels.push_back(RGB((r + 2) / 4, (g + 2) / 4, (b + 2) / 4));
+    }
+  }
+  return out;
+}
+
+// The share of mid-grey pixels along the plot's top edge, a line one pixel wide (k device
+// pixels at k times the resolution): a line on a pixel edge would be two rows of grey.
+double GreyAlongTopEdge(TPlumeChart& chart, const Image& read, std::int32_t k) {
+  chart.Calculate(read.Width / k, read.Height / k);
+  const TRect p = chart.PlotRect();
+  chart.Calculate(chart.ClientWidth(), chart.ClientHeight());
+  std::size_t grey = 0, all = 0;
+  for (std::int32_t y = (p.Top - 1) * k; y < (p.Top + 2) * k; ++y) {
+    for (std::int32_t x = (p.Left + 4) * k; x < (p.Right - 4) * k; ++x) {
+      const TColor c = read.At(x, y);
+      const int v = (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3;
+      grey += v > 40 && v < 215 ? 1 : 0;
+      ++all;
+    }
+  }
+  return double(grey) / double(all);
+}
+
+}  // namespace
+
+// SVG in rsvg-convert and Inkscape and PDF in poppler at 96 and 192 dpi: one-pixel lines sharp
+// (black rows, not grey ones), and region by region the picture our own anti-aliased drawing makes
+// at that scale (at 192 dpi both halved); its curves run through the exact points, as the readers'
+// do, where the pixel-exact raster rounds them.
+TEST_F(DemoChart, ReadersMatchTheRasterAt96And192Dpi) {
+  if (!Installed("rsvg-convert") || !Installed("pdftoppm")) {
+    GTEST_SKIP() << "rsvg-convert or poppler-utils is not installed";
+  }
+  const fs::path svg = OutputDir() / "dpi.svg";
+  const fs::path pdf = OutputDir() / "dpi.pdf";
+  chart_.SaveToFile(svg.string());
+  chart_.SaveToFile(pdf.string());
+  for (const std::int32_t k : {1, 2}) {
+    SCOPED_TRACE(k);
+    TSaveOptions smooth;
+    smooth.Scale = k;
+    smooth.Smooth = true;
+    const Image drawn = Raster(chart_, smooth);
+    const fs::path stem = OutputDir() / ("dpi-" + std::to_string(k));
+    const Image fromSvg = Rasterise("rsvg-convert -z " + std::to_string(k) + " " + Quoted(svg) +
+                                        " -o " + Quoted(stem.string() + "-svg.png"),
+                                    stem.string() + "-svg.png");
+    const Image fromPdf = Rasterise("pdftoppm -r " + std::to_string(96 * k) + " -png -singlefile " +
+                                        Quoted(pdf) + " " + Quoted(stem.string() + "-pdf"),
+                                    stem.string() + "-pdf.png");
+    const Image fromInkscape =
+        Installed("inkscape")
+            ? Rasterise("timeout 120 inkscape " + Quoted(svg) +
+                            " --export-type=png --export-dpi=" + std::to_string(96 * k) +
+                            " --export-filename=" + Quoted(stem.string() + "-inkscape.png") +
+                            " >/dev/null 2>&1",
+                        stem.string() + "-inkscape.png")
+            : fromSvg;
+    for (const Image* read : {&fromSvg, &fromPdf, &fromInkscape}) {
+      SCOPED_TRACE(read == &fromSvg ? "rsvg-convert" : read == &fromPdf ? "pdftoppm" : "inkscape");
+      ASSERT_FALSE(read->Empty());
+      EXPECT_LT(GreyAlongTopEdge(chart_, *read, k), 0.02);
+      ExpectMatchesRaster(chart_, k == 1 ? *read : Halved(*read), k == 1 ? drawn : Halved(drawn),
+                          false, k == 1);
+    }
+  }
+}
+
+// The monochrome bars' hatches in poppler at 96, 192 and 300 dpi: black and white squares,
+// with hardly a grey pixel inside any bar (smoothed pattern tiles make most of them grey).
+TEST_F(DemoChart, PdfHatchesStayCrispAtEveryResolution) {
+  if (!Installed("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
+  chart_.SetMonochrome(true);
+  const fs::path pdf = OutputDir() / "hatches.pdf";
+  chart_.SaveToFile(pdf.string(), Sized(800, 600));
+  chart_.Calculate(800, 600);
+  std::vector<TRect> bars;
+  for (std::int32_t s = 0; s < chart_.SeriesCount(); ++s) {
+    const TPlumeSeries& series = *chart_.GetSeries(s);
+    if (series.Kind() != skBar) continue;
+    const TSeriesValues values = series.Values();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      TRect r = NormalizedRect(values.Bounds(i));
+      plume::gdi::InflateRect(r, -2, -2);  // the inside, off the outline
+      if (r.Right - r.Left >= 4 && r.Bottom - r.Top >= 4) bars.push_back(r);
+    }
+  }
+  chart_.Calculate(chart_.ClientWidth(), chart_.ClientHeight());
+  ASSERT_GT(bars.size(), 10u);
+  // The share of black in the bars: the hatches' dot density.
+  const Image raster = Raster(chart_, Sized(800, 600));
+  std::size_t area = 0, black = 0;
+  for (const TRect& r : bars) {
+    for (std::int32_t y = r.Top; y < r.Bottom; ++y) {
+      for (std::int32_t x = r.Left; x < r.Right; ++x) {
+        ++area;
+        black += raster.At(x, y) == clBlack ? 1 : 0;
+      }
+    }
+  }
+  ASSERT_GT(black, area / 10);
+  ASSERT_LT(black, area * 9 / 10);
+  for (const int dpi : {96, 192, 300}) {
+    SCOPED_TRACE(dpi);
+    const fs::path stem = OutputDir() / ("hatches-" + std::to_string(dpi));
+    const Image read = Rasterise("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile " +
+                                     Quoted(pdf) + " " + Quoted(stem),
+                                 fs::path(stem).replace_extension(".png"));
+    ASSERT_FALSE(read.Empty());
+    const double k = dpi / 96.0;
+    std::size_t pixels = 0, grey = 0, dark = 0;
+    for (const TRect& r : bars) {
+      for (auto y = std::int32_t(r.Top * k); y < std::int32_t(r.Bottom * k); ++y) {
+        for (auto x = std::int32_t(r.Left * k); x < std::int32_t(r.Right * k); ++x) {
+          const TColor c = read.At(x, y);
+          const int v = (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3;
+          ++pixels;
+          grey += v > 40 && v < 215 ? 1 : 0;
+          dark += v <= 40 ? 1 : 0;
+        }
+      }
+    }
+    EXPECT_LT(grey, pixels / 100) << grey << " of " << pixels << " pixels grey";
+    EXPECT_NEAR(double(dark) / double(pixels), double(black) / double(area), 0.03)
+        << "as much black as in the raster's bars";
   }
 }
 
@@ -371,6 +581,17 @@ TEST_F(DemoChart, StreamsGetTheFileBytes) {
     std::ostringstream failed;
     failed.setstate(std::ios::badbit);
     EXPECT_THROW(chart_.SaveToStream(failed, format), EWriteError);
+    // A stream that fails part of the way, as a full disk does.
+    struct TShortBuffer : std::streambuf {
+      int_type overflow(int_type c) override { return ++Taken < 4000 ? c : traits_type::eof(); }
+      std::streamsize xsputn(const char*, std::streamsize n) override {
+        Taken += n;
+        return Taken < 4000 ? n : 0;
+      }
+      std::streamsize Taken = 0;
+    } buffer;
+    std::ostream shortStream(&buffer);
+    EXPECT_THROW(chart_.SaveToStream(shortStream, format), EWriteError);
   }
 }
 

@@ -21,15 +21,36 @@ std::string ReadText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(SaveInPlace, RefusedUnlessAllowed) {
-  const fs::path dir = fs::path(PLUME_TEST_OUTPUT_DIR) / "chart" / "save_in_place";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path target = dir / "chart.png";
-  std::ofstream(target) << "earlier";
-  const std::string lock = "chattr +i '" + dir.string() + "' 2>/dev/null";
-  if (std::system(lock.c_str()) != 0) GTEST_SKIP() << "chattr +i is not allowed here";
+std::string Chattr(const char* flag, const fs::path& dir) {
+  return std::string("chattr ") + flag + " '" + dir.string() + "' 2>/dev/null";
+}
 
+// The folder, locked; unlocked again (and a lock left by a crashed run undone first).
+class SaveInPlace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir_ = fs::path(PLUME_TEST_OUTPUT_DIR) / "chart" / "save_in_place";
+    if (fs::exists(Dir_) && std::system(Chattr("-i", Dir_).c_str()) != 0) {
+      GTEST_SKIP() << "chattr -i is not allowed here";
+    }
+    fs::remove_all(Dir_);
+    fs::create_directories(Dir_);
+    std::ofstream(Dir_ / "chart.png") << "earlier";
+    if (std::system(Chattr("+i", Dir_).c_str()) != 0)
+      GTEST_SKIP() << "chattr +i is not allowed here";
+    Locked_ = true;
+  }
+  void TearDown() override {
+    if (Locked_) {
+      EXPECT_EQ(std::system(Chattr("-i", Dir_).c_str()), 0);
+    }
+  }
+  fs::path Dir_;
+  bool Locked_ = false;
+};
+
+TEST_F(SaveInPlace, RefusedUnlessAllowed) {
+  const fs::path target = Dir_ / "chart.png";
   const auto chart = TPlumeChart::CreateOffscreen(200, 150);
   chart->AddSeries(skLine)->AddXY(1, 2);
   try {
@@ -45,9 +66,6 @@ TEST(SaveInPlace, RefusedUnlessAllowed) {
   options.AllowInPlace = true;
   chart->SaveToFile(target.string(), options);
   EXPECT_EQ(ReadText(target).substr(1, 3), "PNG");
-
-  const std::string unlock = "chattr -i '" + dir.string() + "'";
-  EXPECT_EQ(std::system(unlock.c_str()), 0);
 }
 
 }  // namespace

@@ -51,6 +51,14 @@ TEST(Outputs, ABatchLeavesOnlyItsOutputs) {
 class LockedFolder : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A lock left by a crashed run is undone first, or the folder could not be removed.
+    const fs::path leftover = fs::path(PLUME_TEST_OUTPUT_DIR) / "cli" /
+                              "LockedFolder.OutputIsRefusedUnlessWritingInPlaceIsAllowed" /
+                              "locked";
+    if (fs::exists(leftover)) {
+      const std::string unlock = "chattr -i " + ShellQuoted(leftover.string()) + " 2>/dev/null";
+      if (std::system(unlock.c_str()) != 0) GTEST_SKIP() << "chattr -i is not allowed here";
+    }
     Dir_ = TestFolder();
     fs::create_directories(Dir_ / "locked");
     WriteText(Dir_ / "locked/out.png", "earlier");

@@ -273,6 +273,31 @@ TEST_F(Render, ScaleMultipliesThePixelsOfPng) {
   EXPECT_EQ(ReadImage(dir / "half.png").Width, 200);
 }
 
+// A dense line is simplified in SVG unless --no-simplify or "simplify": false says otherwise.
+TEST_F(Render, DenseLinesAreSimplifiedUnlessAskedNotTo) {
+  std::string csv = "x,noise\n";
+  for (int i = 0; i < 20000; ++i)
+    csv += std::to_string(i) + "," + std::to_string(i * 7919 % 101) + "\n";
+  WriteText(dir / "dense.csv", csv);
+  Ok({"render", "dense.csv", "--kind", "line", "-o", "small.svg"});
+  Ok({"render", "dense.csv", "--kind", "line", "--no-simplify", "-o", "full.svg"});
+  WriteText(
+      dir / "dense.json", R"({"simplify": false, "series": [{"kind": "line", "points": [)" + [] {
+        std::string points;
+        for (int i = 0; i < 20000; ++i) {
+          points +=
+              (i ? ",[" : "[") + std::to_string(i) + "," + std::to_string(i * 7919 % 101) + "]";
+        }
+        return points;
+      }() + "]}]}");
+  Ok({"render", "dense.json", "-o", "json.svg"});
+  // The markers, one per value, are the same in all three; most of the line's 20000 points
+  // (90 KB of path data) are what simplifying leaves out.
+  const auto small = fs::file_size(dir / "small.svg");
+  EXPECT_GT(fs::file_size(dir / "full.svg"), small + 50000);
+  EXPECT_GT(fs::file_size(dir / "json.svg"), small + 50000);
+}
+
 TEST(Usage, HelpAndVersion) {
   const fs::path dir = TestFolder();
   const TRun help = RunPlumechart(dir, {"--help"});

@@ -458,8 +458,7 @@ struct TKillCase {
 
 constexpr int GroupFiles = 3;
 
-// "t0", "t1", ...: built by appending, since GCC 12 at -O3 takes "t" + std::to_string(k) for
-// an overlapping copy (-Wrestrict) and fails the release build.
+// "t0", "t1", ...: appended, since GCC 12 at -O3 misreads `"t" + std::string` (-Wrestrict).
 std::string TargetName(int k) {
   std::string name = "t";
   name += std::to_string(k);

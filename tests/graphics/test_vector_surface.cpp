@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -349,18 +350,21 @@ TEST(VectorSurface, SvgTextIsRealTextInPaintOrderAndClip) {
   };
   const std::vector<std::uint8_t> bytes = Vector(vfSvg, draw);
   const std::string svg(bytes.begin(), bytes.end());
-  const std::size_t red = svg.find("fill:rgb(100%,0%,0%)");
+  const std::size_t red = svg.find("fill=\"#F00\"");
   const std::size_t text = svg.find(">a&lt;b</text>");
-  const std::size_t lime = svg.find("fill:rgb(0%,100%,0%)");
+  const std::size_t lime = svg.find("fill=\"#0F0\"");
   ASSERT_NE(text, std::string::npos) << svg;
   EXPECT_LT(red, text);
   EXPECT_LT(text, lime);
   const std::size_t start = svg.rfind("<text ", text);
   const std::string element = svg.substr(start, text - start);
-  for (const char* attribute : {"x=\"2 ", "y=\"", "font-weight=\"700\"", "fill=\"#0000FF\"",
-                                "font-family=\"'Liberation Sans'"}) {
+  for (const char* attribute : {"x=\"2 ", "y=\"", "font-weight=\"700\"", "fill=\"#00F\""}) {
     EXPECT_NE(element.find(attribute), std::string::npos) << attribute << " in " << element;
   }
+  // Arial at 11 pixels is what the document's root sets for every text.
+  EXPECT_NE(svg.find("<svg "), std::string::npos);
+  EXPECT_LT(svg.find("font-family=\"'Liberation Sans', Arial"), svg.find("<text "));
+  EXPECT_EQ(element.find("font-size"), std::string::npos) << element;
   EXPECT_NE(svg.find(">in</text>"), std::string::npos);
   EXPECT_EQ(svg.find("outside"), std::string::npos) << "text outside its clip is left out";
   EXPECT_EQ(svg.find("glyph"), std::string::npos);
@@ -405,10 +409,20 @@ TEST(VectorSurface, HostileCoordinatesGiveValidDocuments) {
     const TPoint p[] = {{INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}, {0, 0}};
     c.Polygon(p);
     c.TextOut(INT_MAX, INT_MIN, "far away");
+    const TPointF curve[] = {{1e300, -1e300}, {NAN, 3}, {INFINITY, 0}, {5, 5}, {-3e38, 7e37}};
+    c.Handle()->PolylineF(curve);
   };
   for (const TVectorFormat format : {vfSvg, vfPdf, vfImage}) {
     SCOPED_TRACE(int(format));
     EXPECT_FALSE(Vector(format, draw).empty());
+  }
+  if (Installed("python3")) {
+    const fs::path svg = OutputDir() / "hostile.svg";
+    externaltools::WriteFile(svg, Vector(vfSvg, draw));
+    EXPECT_EQ(Output("python3 -c 'import sys, xml.dom.minidom as m; m.parse(sys.argv[1]); "
+                     "print(\"ok\")' " +
+                     Quoted(svg) + " 2>&1"),
+              "ok\n");
   }
 }
 
