@@ -22,9 +22,17 @@ std::vector<TPoint> Simplified(const std::vector<TPoint>& in) {
   return out;
 }
 
+// Appended piece by piece: GCC 12 at -O3 takes "(" + std::to_string(...) for an overlapping
+// copy (-Wrestrict) and fails the release build.
 std::string ToString(const std::vector<TPoint>& points) {
   std::string s;
-  for (const TPoint p : points) s += "(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")";
+  for (const TPoint p : points) {
+    s += '(';
+    s += std::to_string(p.X);
+    s += ',';
+    s += std::to_string(p.Y);
+    s += ')';
+  }
   return s;
 }
 
