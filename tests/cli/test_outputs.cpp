@@ -106,8 +106,17 @@ TEST_F(LockedFolder, OutputIsRefusedUnlessWritingInPlaceIsAllowed) {
 // Out of memory: exit code 1, a message that names the picture's size, no file. The limit
 // leaves room for the fonts (fontconfig does not survive running out while it loads them) but
 // not for the largest picture.
-TEST(Outputs, OutOfMemoryIsAnErrorAndWritesNothing) {
+// GCC names the sanitizers with macros, Clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OUTPUTS_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OUTPUTS_UNDER_SANITIZER 1
+#endif
+#endif
+
+TEST(Outputs, OutOfMemoryIsAnErrorAndWritesNothing) {
+#ifdef OUTPUTS_UNDER_SANITIZER
   GTEST_SKIP() << "sanitizers reserve address space that a limit cannot leave room for";
 #endif
   const fs::path dir = TestFolder();
