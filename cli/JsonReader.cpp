@@ -21,7 +21,7 @@ using nlohmann::json;
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what) {
-  throw DataError((path.empty() ? std::string("top level") : path) + ": " + what);
+  throw DataError((path.empty() ? std::string("top level") : path) + ": " + what).Place(what, path);
 }
 
 std::string Member(const std::string& path, const std::string& key) {
@@ -293,15 +293,17 @@ TChartDescription ReadJsonChart(std::string_view Text, const std::string& Name, 
     const std::size_t lineStart = before.rfind('\n');
     const std::size_t column = stop - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
     throw DataError(Name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-                    e.What);
+                    e.What)
+        .Place(e.What, std::nullopt, std::int64_t(column));
   } catch (const TDuplicateKey& e) {
-    throw DataError((Line ? Name + ":" + std::to_string(*Line) : Name) + ": property " +
-                    Quoted(e.Key) + " appears twice in one object");
+    const std::string what = "property " + Quoted(e.Key) + " appears twice in one object";
+    throw DataError((Line ? Name + ":" + std::to_string(*Line) : Name) + ": " + what)
+        .Place(what, std::nullopt);
   }
   try {
     return ChartFromJson(value, RequireOutput);
   } catch (const ECliError& e) {
     const std::string where = Line ? Name + ":" + std::to_string(*Line) : Name;
-    throw ECliError(e.Code(), where + ": " + e.what());
+    throw e.Located(where);
   }
 }

@@ -14,6 +14,7 @@ constexpr const char* MainExamples = R"(Examples:
   plumechart render chart.json -o chart.svg
   cat sales.tsv | plumechart render - --format tsv --to png -o - > sales.png
   plumechart render --batch jobs.jsonl --jobs 8
+  parallel --pipe -N 1000 plumechart render --batch - --report - < jobs.jsonl > report.jsonl
 
 Run "plumechart render --help" for every option. Exit codes: 0 success, 1 bad data or an
 output that cannot be written, 2 a command line that cannot be understood.)";
@@ -25,15 +26,20 @@ chart description (.json): see chart.schema.json. "-" reads standard input (give
 OUTPUT is PNG, SVG, PDF or EMF by its extension (or --to); "-" writes standard output.
 
 A batch file (--batch) holds one JSON chart description per line, each with its own "output"
-path (relative paths are taken from the current directory). Bad jobs are reported with their
-line number; the others are still rendered.
+path (relative paths are taken from the current directory); "-" reads the jobs from standard
+input as they arrive. Bad jobs are reported with their line number; the others are still
+rendered. --report writes one JSON record per job (line, output, status, error and its JSON
+path, seconds, bytes) and a summary record; --shard K/N renders only the lines L (counted from
+1) with L modulo N equal to K, so that N machines can share one jobs file.
 
 Examples:
   plumechart render sales.csv -o sales.png
   plumechart render sales.csv --size 1200x800 --kind bar --no-legend -o sales.png
   plumechart render sales.csv --kind bar,bar,smooth --x-title Year --y-title EUR -o sales.emf
   plumechart render chart.json --monochrome -o chart.png
-  plumechart render --batch jobs.jsonl --jobs 4)";
+  plumechart render --batch jobs.jsonl --jobs 4
+  plumechart render --batch jobs.jsonl --shard 2/8 --report report.jsonl
+  producer | plumechart render --batch - --report - | consumer)";
 
 bool ParseSide(std::string_view text, std::int32_t& value) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -79,15 +85,30 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
       ->check(CLI::IsMember({"csv", "tsv", "json"}));
   render->add_option("--to", O.To, "Output format (default: by extension)")
       ->check(CLI::IsMember({"png", "svg", "pdf", "emf"}));
-  render->add_option("--batch", O.Batch, "Render every chart of a JSON Lines file")
-      ->excludes("INPUT")
-      ->excludes("--output");
-  render->add_option("-j,--jobs", O.Jobs, "Threads of a batch (default: one per core)")
+  CLI::Option* batch =
+      render
+          ->add_option("--batch", O.Batch,
+                       "Render every chart of a JSON Lines file; - reads standard input")
+          ->excludes("INPUT")
+          ->excludes("--output");
+  render
+      ->add_option("-j,--jobs", O.Jobs,
+                   "Threads of a batch (default and most: the threads the machine runs at once)")
       ->check(CLI::Range(1, 1024));
   render->add_flag("--no-progress", O.NoProgress, "No progress bar during a batch");
   render->add_flag("--in-place", O.InPlace,
                    "Rewrite an output in place when its folder takes no new files (a crash "
                    "while writing can then leave it torn)");
+  render
+      ->add_option("--report", O.Report,
+                   "Write a JSON record of every job of a batch to FILE; - for standard output")
+      ->type_name("FILE")
+      ->needs(batch);
+  render
+      ->add_option("--shard", O.Shard,
+                   "Render only the lines L of a batch with L modulo N equal to K (K from 0)")
+      ->type_name("K/N")
+      ->needs(batch);
   render->add_option("--title", O.Title, "Chart title");
   render->add_option("--size", O.Size, "Picture size WIDTHxHEIGHT in pixels (default 800x600)");
   render
@@ -103,6 +124,23 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
                    "SVG and PDF: keep every point of dense lines (by default points that move a "
                    "line by at most a tenth of a pixel are left out)");
   return render;
+}
+
+TShard BatchShard(const TRenderOptions& O) {
+  TShard shard;
+  if (!O.Shard) return shard;
+  const std::string_view text = *O.Shard;
+  const std::size_t slash = text.find('/');
+  const auto number = [](std::string_view part, std::int64_t& value) {
+    auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+    return ec == std::errc() && ptr == part.data() + part.size() && !part.empty();
+  };
+  if (slash == std::string_view::npos || !number(text.substr(0, slash), shard.Index) ||
+      !number(text.substr(slash + 1), shard.Count) || shard.Count < 1 || shard.Index < 0 ||
+      shard.Index >= shard.Count)
+    throw UsageError("--shard: expected K/N, whole numbers with 0 <= K < N, as in 0/4, found \"" +
+                     *O.Shard + "\"");
+  return shard;
 }
 
 void CheckChartOptions(const TRenderOptions& O) {

@@ -1,6 +1,7 @@
 #pragma once
 // The command line: `plumechart render [options] INPUT -o OUTPUT` and
-// `plumechart render --batch JOBS.jsonl [--jobs N]`, their help texts and their checks.
+// `plumechart render --batch JOBS.jsonl [--jobs N] [--report FILE] [--shard K/N]`, their help texts
+// and their checks.
 
 #include <cstdint>
 #include <optional>
@@ -18,10 +19,13 @@ struct TRenderOptions {
   std::string Format;     // csv, tsv or json; empty: by the input's extension
   std::string Output;     // "-": standard output
   std::string To;         // png, svg, pdf or emf; empty: by the output's extension
-  std::string Batch;      // the jobs file of a batch
+  std::string Batch;      // the jobs file of a batch; "-": standard input
   std::int32_t Jobs = 0;  // threads of a batch; 0: one per core
   bool NoProgress = false;
   bool InPlace = false;  // rewrite an output in place when it cannot be replaced whole
+  // A batch's report and its share of the jobs.
+  std::string Report;                // JSON Lines, one record per job; "-": standard output
+  std::optional<std::string> Shard;  // "K/N"; nothing: every job
   // Chart settings that override the input's.
   std::optional<std::string> Title;
   std::optional<std::string> Size;  // WIDTHxHEIGHT
@@ -37,6 +41,17 @@ struct TRenderOptions {
 // Declares the program's options on App; the render subcommand stores into Options.
 // Returns the render subcommand.
 CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& Options);
+
+// A batch's share of the jobs: the lines L (counted from 1) with L % Count == Index.
+struct TShard {
+  std::int64_t Index = 0;
+  std::int64_t Count = 1;
+  bool Takes(std::int64_t Line) const { return Line % Count == Index; }
+};
+
+// The share given by --shard K/N (every line without it). Raises a usage error naming the
+// option when K/N is no pair of whole numbers with 0 <= K < N.
+TShard BatchShard(const TRenderOptions& Options);
 
 // Checks the chart settings of the command line (raises a usage error naming the option).
 void CheckChartOptions(const TRenderOptions& Options);

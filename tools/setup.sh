@@ -14,6 +14,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick emf2svg locales
   libcli11-dev nlohmann-json3-dev python3-jsonschema librsvg2-bin poppler-utils chromium
+  # GNU parallel drives the batch tests and the guide's example of rendering at scale.
+  parallel
 )
 # Packages of single modes (one line each: "mode: packages").
 mode_packages=(

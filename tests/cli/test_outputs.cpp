@@ -10,6 +10,15 @@
 
 using namespace cli_test;
 
+// The program is built as the tests are: with a sanitizer, it cannot run under a memory limit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PLUME_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PLUME_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 const std::string Job =
@@ -105,18 +114,10 @@ TEST_F(LockedFolder, OutputIsRefusedUnlessWritingInPlaceIsAllowed) {
 
 // Out of memory: exit code 1, a message that names the picture's size, no file. The limit
 // leaves room for the fonts (fontconfig does not survive running out while it loads them) but
-// not for the largest picture.
-// GCC names the sanitizers with macros, Clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define OUTPUTS_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define OUTPUTS_UNDER_SANITIZER 1
-#endif
-#endif
-
+// not for the largest picture. The batch runs one worker: every further thread takes stack and
+// a malloc arena from the same limit, and a font thread that GLib cannot start ends the process.
 TEST(Outputs, OutOfMemoryIsAnErrorAndWritesNothing) {
-#ifdef OUTPUTS_UNDER_SANITIZER
+#ifdef PLUME_SANITIZED
   GTEST_SKIP() << "sanitizers reserve address space that a limit cannot leave room for";
 #endif
   const fs::path dir = TestFolder();
@@ -127,7 +128,7 @@ TEST(Outputs, OutOfMemoryIsAnErrorAndWritesNothing) {
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"render", "data.csv", "--size", "8192x8192", "--scale", "2", "-o",
                                  "big.png"},
-        std::vector<std::string>{"render", "--batch", "jobs.jsonl"}}) {
+        std::vector<std::string>{"render", "--batch", "jobs.jsonl", "--jobs", "1"}}) {
     SCOPED_TRACE(command[1]);
     const TRun run = RunPlumechart(dir, command, "", "ulimit -v 700000 && ");
     EXPECT_EQ(run.Code, 1) << run.Err;

@@ -174,4 +174,19 @@ TEST(ProgressBar, ShowsDoneTotalFailuresRateAndTimeLeft) {
   EXPECT_TRUE(text.ends_with("\r\033[K")) << "the bar's line is cleared at the end";
 }
 
+// A batch from a pipe does not know its total: the line shows what is done and the rate.
+TEST(ProgressBar, WithoutATotalShowsDoneFailuresAndRate) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_TRUE(out);
+  TProgressBar bar(std::nullopt, true, out);
+  bar.Show(1234, 5);
+  std::rewind(out);
+  char buffer[256] = {};
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
+  std::fclose(out);
+  const std::string text(buffer, n);
+  EXPECT_TRUE(text.starts_with("\r\033[K1234 done  5 failed  ")) << text;
+  EXPECT_TRUE(text.ends_with(" charts/s")) << text;
+}
+
 }  // namespace

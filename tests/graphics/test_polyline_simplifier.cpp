@@ -22,10 +22,9 @@ std::vector<TPoint> Simplified(const std::vector<TPoint>& in) {
   return out;
 }
 
-// Appended piece by piece: GCC 12 at -O3 takes "(" + std::to_string(...) for an overlapping
-// copy (-Wrestrict) and fails the release build.
 std::string ToString(const std::vector<TPoint>& points) {
   std::string s;
+  // Appended piece by piece: GCC 12 at -O3 misreads `"(" + std::string` (-Wrestrict).
   for (const TPoint p : points) {
     s += '(';
     s += std::to_string(p.X);
