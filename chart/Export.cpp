@@ -174,7 +174,8 @@ std::vector<std::uint8_t> Save(const TPlumeChart& chart, TChartFormat Format,
   TVectorDocument document = DocumentOf(chart, Options);
   document.Sink = sink;
   const std::unique_ptr<TPictureSurface> surface =
-      TPictureSurface::Create(picture, job.Width, job.Height, job.Scale, std::move(document));
+      TPictureSurface::Create(picture, job.Width, job.Height, job.Scale, std::move(document),
+                              TMetafileOptions{.SharpLines = Options.SharpMetafile});
   chart.DrawLayout(surface->Canvas(), layout);
   std::vector<std::uint8_t> bytes = surface->Finish();
   // Formats without a sink of their own (the raster PNG, EMF) hand their bytes over at the end.

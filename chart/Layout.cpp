@@ -43,6 +43,7 @@ constexpr std::int32_t kMaxTitlePasses = 8;
 
 void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   ++CalculateRuns_;
+  ++LayoutGeneration_;
   // Text is measured on the control's own canvas, which needs the control's window.
   detail::LayOut(*this, Canvas(), Width, Height, Layout_);
   // Bars need value slots: the mode is forced without a change notification.
@@ -130,6 +131,19 @@ void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, 
     layout.LegendRect = TRect{};
   }
 
+  // The second Y axis between the plot and the legend: its labels, then its title.
+  detail::CalculateY2Axis(chart, layout);
+  if (layout.Y2Scale.Valid) {
+    canvas.Font().Assign(chart.AxisFont());
+    std::int32_t widest = 0;
+    for (const TAxisInfo& tick : layout.Y2Axis) {
+      widest = std::max(widest, canvas.TextWidth(tick.Caption));
+    }
+    plot.Right = SatAdd(
+        plot.Right, -(std::int64_t(lineHeight) + kYTitleGap + std::int64_t(widest) + kYLabelGap));
+    detail::PlaceY2Axis(layout);
+  }
+
   if (titleShown) layout.TitleRect.Right = plot.Right;
 }
 
@@ -164,6 +178,8 @@ void plume::chart::detail::LayOut(const TPlumeChart& Chart, TCanvas& Measure, st
     titleHeight = plume::engine::Saturate(needed);
   }
   Measure.Font().Assign(Chart.AxisFont());
-  CalculateXAxis(Chart, Layout);
+  CalculateXAxis(Chart, Layout, [&Measure](const std::string& text) {
+    return std::int64_t(Measure.TextWidth(text));
+  });
   CalculateSeries(Chart, Layout);
 }

@@ -19,7 +19,13 @@ void LayOut(const TPlumeChart& Chart, TCanvas& Measure, std::int32_t Width, std:
 void ClearAxes(TChartLayout& Layout);
 void CalculateYAxis(const TPlumeChart& Chart, TChartLayout& Layout);
 void PlaceYAxis(TChartLayout& Layout);
+// The second Y axis of the series drawn against it (none without such series); placed on the
+// plot's right edge once that is final.
+void CalculateY2Axis(const TPlumeChart& Chart, TChartLayout& Layout);
+void PlaceY2Axis(TChartLayout& Layout);
 void CalculateXAxis(const TPlumeChart& Chart, TChartLayout& Layout);
+// With label widths as Width measures them (time and category axes fit their labels).
+void CalculateXAxis(const TPlumeChart& Chart, TChartLayout& Layout, const plume::TTextWidth& Width);
 void CalculateSeries(const TPlumeChart& Chart, TChartLayout& Layout);
 void ChartToClient(const TChartLayout& Layout, double X, double Y, std::int32_t& Column,
                    std::int32_t& Row);

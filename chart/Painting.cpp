@@ -84,7 +84,8 @@ TBSpline& Curve(const TSeriesLayout& layout) {
 // between point K and point K + 1. K may only grow from call to call.
 class TGapCursor {
  public:
-  explicit TGapCursor(const TSeriesValues& values) : Values_(values) {}
+  TGapCursor(const TSeriesValues& values, const TSeriesLayout& placed)
+      : Values_(values), Placed_(placed) {}
 
   bool GapAfter(std::int32_t K) {
     while (Point_ < K) Advance();
@@ -93,16 +94,20 @@ class TGapCursor {
 
  private:
   void Advance() {
-    while (Next_ < Values_.size() && !Values_.IsPlotted(Next_)) ++Next_;
+    while (Next_ < Values_.size() && !OnCurve(Next_)) ++Next_;
     if (Next_ < Values_.size()) ++Next_;  // past the value of the next point
     ++Point_;
     std::size_t ahead = Next_;
-    while (ahead < Values_.size() && !Values_.IsPlotted(ahead)) ++ahead;
+    while (ahead < Values_.size() && !OnCurve(ahead)) ++ahead;
     // A gap only between two points: values after the last point break nothing.
     GapAfter_ = ahead > Next_ && ahead < Values_.size();
   }
 
+  // The curve holds a point for each value that is plotted and placed.
+  bool OnCurve(std::size_t i) const { return Values_.IsPlotted(i) && Placed_.Placed(i); }
+
   const TSeriesValues& Values_;
+  const TSeriesLayout& Placed_;
   std::size_t Next_ = 0;
   std::int32_t Point_ = -1;
   bool GapAfter_ = false;
@@ -152,11 +157,12 @@ class TCurvePieces {
 // Draws a smooth series' curve sampled as TBSpline::Draw samples it, but broken where the
 // series holds values that are not plotted: the curve runs up to the point before such values
 // and starts again at the point after them.
-void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const TSeriesValues& values) {
+void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const TSeriesValues& values,
+                        const TSeriesLayout& placed) {
   const std::int32_t n = spline.NumberOfPoints();
   const std::int32_t lines = spline.NumberOfLines();
   const std::int32_t lastSegment = n - 2;
-  TGapCursor gaps(values);
+  TGapCursor gaps(values, placed);
   TCurvePieces pieces(Canvas);
   // The segment of the curve between point k and point k + 1 that holds parameter T.
   const auto segmentOf = [&](float T) {
@@ -233,7 +239,7 @@ bool ReachesOutside(const TPlumeSeries& series, const TSeriesLayout& placed, con
   const std::size_t count = std::min(series.Values().size(), placed.Pixels.size());
   for (std::size_t i = 0; i < count; ++i) {
     const TPlumeSeries::TStoredValue& value = series.Stored(i);
-    if (!TPlumeSeries::IsPlotted(value)) continue;
+    if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i)) continue;
     if (bars) {
       const TRect box = NormalizedRect(ValueBounds(placed, skBar, value, i));
       if (box.Left < l || box.Top < t || box.Right > r + 1 || box.Bottom > b + 1) return true;
@@ -283,20 +289,6 @@ class TSeriesClip {
   HDC Dc_;
 };
 
-// Calls visit(value, pixel) for the first `count` values of the series with their pixels, a
-// chunk of values at a time: the loops over millions of values stay plain array walks.
-template <class Visit>
-void ForEachPlaced(const TPlumeSeries& series, const TPoint* pixels, std::size_t count,
-                   Visit&& visit) {
-  for (std::size_t k = 0, first = 0; first < count; ++k) {
-    const std::span<const TPlumeSeries::TStoredValue> chunk = series.Chunk(k);
-    const std::size_t n = std::min(chunk.size(), count - first);
-    const TPoint* at = pixels + first;
-    for (std::size_t j = 0; j < n; ++j) visit(chunk[j], at[j]);
-    first += n;
-  }
-}
-
 // A line drawn where repeats change nothing, with a solid pen: each pixel column's run of
 // values is reduced to the four that draw its pixels (chart/ColumnReduction.h), so that dense
 // data costs a comparison a value and a few line steps a column.
@@ -343,8 +335,9 @@ class TReducedLine {
 // the surface the series may reach when it is clipped; markers elsewhere are all drawn. False
 // (nothing drawn) when the bitmap would be too large.
 bool DrawLastMarkers(TDeviceContext& dc, TMarkerProc marker, const TPlumeSeries& series,
-                     const TPoint* pixels, std::size_t count, const TRect& area,
+                     const TSeriesLayout& placed, std::size_t count, const TRect& area,
                      std::int32_t markerSize) {
+  const TPoint* pixels = placed.Pixels.data();
   const i64 left = area.Left, top = area.Top;
   const i64 width = i64(area.Right) - left, height = i64(area.Bottom) - top;
   constexpr i64 kMaxPositions = i64(1) << 26;
@@ -352,7 +345,7 @@ bool DrawLastMarkers(TDeviceContext& dc, TMarkerProc marker, const TPlumeSeries&
   std::vector<std::uint64_t> taken(std::size_t((width * height + 63) / 64));
   std::vector<std::uint64_t> drawn((count + 63) / 64);
   for (std::size_t i = count; i-- > 0;) {
-    if (!TPlumeSeries::IsPlotted(series.Stored(i))) continue;
+    if (!TPlumeSeries::IsPlotted(series.Stored(i)) || !placed.Placed(i)) continue;
     const TPoint p = pixels[i];
     const i64 x = i64(p.X) - left, y = i64(p.Y) - top;
     if (x >= 0 && x < width && y >= 0 && y < height) {
@@ -372,7 +365,8 @@ bool DrawLastMarkers(TDeviceContext& dc, TMarkerProc marker, const TPlumeSeries&
   return true;
 }
 
-bool HasUnplottedValues(const TSeriesValues& values) {
+bool HasUnplottedValues(const TSeriesValues& values, const TSeriesLayout& placed) {
+  if (!placed.LeftOut.empty()) return true;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (!values.IsPlotted(i)) return true;
   }
@@ -411,6 +405,7 @@ class TChartPainter {
   void Title();
   void XAxis();
   void YAxis();
+  void Y2Axis();
   void AllSeries();
   void Series(std::int32_t Index);
 
@@ -441,6 +436,7 @@ void TChartPainter::Chart() {
   if (Chart_.ShowTitle() && !Chart_.Title().empty()) Title();
   XAxis();
   YAxis();
+  if (Layout_.Y2Scale.Valid) Y2Axis();
   AllSeries();
 }
 
@@ -572,6 +568,43 @@ void TChartPainter::YAxis() {
   }
 }
 
+// The second Y axis on the plot's right edge: labels left-aligned 4 pixels right of it, its
+// title turned like the Y axis's beyond them, grid lines when asked.
+void TChartPainter::Y2Axis() {
+  TCanvas& Canvas = Canvas_;
+  const TRect& plot = Layout_.PlotRect;
+  const i64 L = plot.Left, T = plot.Top, R = plot.Right, B = plot.Bottom;
+  SetPen(Canvas, clBlack, 3, psSolid);
+  Line(Canvas, plot.Right, plot.Top, plot.Right, plot.Bottom);
+
+  Canvas.Font().Assign(Chart_.AxisFont());
+  SetPen(Canvas, clBlack, 1, psSolid);
+  const std::vector<TAxisInfo>& ticks = Layout_.Y2Axis;
+  i64 widest = 0;
+  for (const TAxisInfo& tick : ticks) {
+    const i64 w = Canvas.TextWidth(tick.Caption);
+    const i64 th = Canvas.TextHeight(tick.Caption);
+    widest = std::max(widest, w);
+    Canvas.TextOut(Clamp32(R + 4), Clamp32(tick.Py - th / 2), tick.Caption);
+    Line(Canvas, tick.Px, tick.Py, Clamp32(i64(tick.Px) + 2), tick.Py);
+  }
+
+  const std::string& title = Chart_.AxisY2Title();
+  SelectBoldFont(Canvas, Chart_.AxisFont());
+  const i64 tw = Canvas.TextWidth(title);
+  DrawRotatedText(Canvas, Clamp32(R + 4 + widest + 10), Clamp32(B - (B - T - tw) / 2), title, 90);
+
+  if (Chart_.ShowY2Grid()) {
+    Canvas.Pen().SetStyle(psDot);
+    Canvas.Pen().SetColor(clGray);
+    for (std::size_t i = 1; i + 1 < ticks.size(); ++i) {
+      Line(Canvas, Clamp32(L), ticks[i].Py, ticks[i].Px, ticks[i].Py);
+    }
+    Canvas.Pen().SetColor(clBlack);
+    Canvas.Pen().SetStyle(psSolid);
+  }
+}
+
 void TChartPainter::AllSeries() {
   TCanvas& Canvas = Canvas_;
   const TRect& plot = Layout_.PlotRect;
@@ -623,46 +656,55 @@ void TChartPainter::Series(std::int32_t Index) {
   const bool skipRepeats = dc.RepeatsChangeNothing();
   const TPoint* pixels = placed.Pixels.data();
   if (kind == skBar) {
-    std::size_t i = 0;
-    ForEachPlaced(series, pixels, count, [&](const TPlumeSeries::TStoredValue& value, TPoint) {
-      if (TPlumeSeries::IsPlotted(value)) dc.Rectangle(ValueBounds(placed, skBar, value, i));
-      ++i;
-    });
+    for (std::size_t i = 0; i < count; ++i) {
+      const TPlumeSeries::TStoredValue& value = series.Stored(i);
+      if (TPlumeSeries::IsPlotted(value) && placed.Placed(i)) {
+        dc.Rectangle(ValueBounds(placed, skBar, value, i));
+      }
+    }
   } else {
     if (kind == skLine && skipRepeats && Canvas.Pen().Style() == psSolid) {
       TReducedLine line(dc);
-      ForEachPlaced(series, pixels, count,
-                    [&](const TPlumeSeries::TStoredValue& value, const TPoint p) {
-                      if (TPlumeSeries::IsPlotted(value)) {
-                        line.Add(p);
-                      } else {
-                        line.Break();
-                      }
-                    });
+      std::size_t i = 0;
+      for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
+        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
+          if (i == count) break;
+          const TPoint p = pixels[i++];
+          if (TPlumeSeries::IsPlotted(value) && placed.Placed(i - 1)) {
+            line.Add(p);
+          } else {
+            line.Break();
+          }
+        }
+      }
       line.Break();
     } else if (kind == skLine) {
       // The line breaks at a value that cannot be drawn and starts again after it.
       bool joined = false;
       TPoint at{};  // the pen's position while joined
-      ForEachPlaced(series, pixels, count,
-                    [&](const TPlumeSeries::TStoredValue& value, const TPoint p) {
-                      if (!TPlumeSeries::IsPlotted(value)) {
-                        joined = false;
-                      } else if (joined) {
-                        if (skipRepeats && p == at) return;
-                        dc.LineTo(p.X, p.Y);
-                        at = p;
-                      } else {
-                        at = p;
-                        dc.MoveTo(p.X, p.Y);
-                        joined = true;
-                      }
-                    });
+      std::size_t i = 0;
+      for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
+        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
+          if (i == count) break;
+          const TPoint p = pixels[i++];
+          if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i - 1)) {
+            joined = false;
+          } else if (joined) {
+            if (skipRepeats && p == at) continue;
+            dc.LineTo(p.X, p.Y);
+            at = p;
+          } else {
+            at = p;
+            dc.MoveTo(p.X, p.Y);
+            joined = true;
+          }
+        }
+      }
     } else {
       TBSpline& spline = Curve(placed);
       if (spline.NumberOfPoints() >= 2 && spline.NumberOfLines() > 0 &&
-          HasUnplottedValues(values)) {
-        DrawSplineWithGaps(Canvas, spline, values);
+          HasUnplottedValues(values, placed)) {
+        DrawSplineWithGaps(Canvas, spline, values, placed);
       } else {
         spline.Draw(Canvas);
       }
@@ -672,18 +714,22 @@ void TChartPainter::Series(std::int32_t Index) {
         std::find(SeriesMarkers.begin(), SeriesMarkers.end(), marker) != SeriesMarkers.end();
     if (series.ShowMarkers() &&
         !(skipRepeats && builtIn &&
-          DrawLastMarkers(*Canvas.Handle(), marker, series, pixels, count, area, markerSize))) {
+          DrawLastMarkers(*Canvas.Handle(), marker, series, placed, count, area, markerSize))) {
       TDeviceContext& markers = *Canvas.Handle();
       bool drawn = false;  // the last value drew one of the series markers at `at`
       TPoint at{};
-      ForEachPlaced(series, pixels, count,
-                    [&](const TPlumeSeries::TStoredValue& value, const TPoint p) {
-                      if (!TPlumeSeries::IsPlotted(value)) return;
-                      if (skipRepeats && drawn && p == at) return;
-                      drawn = DrawSeriesMarker(markers, marker, p.X, p.Y, markerSize);
-                      at = p;
-                      if (!drawn) marker(Canvas, p.X, p.Y, markerSize);
-                    });
+      std::size_t i = 0;
+      for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
+        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
+          if (i == count) break;
+          const TPoint p = pixels[i++];
+          if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i - 1)) continue;
+          if (skipRepeats && drawn && p == at) continue;
+          drawn = DrawSeriesMarker(markers, marker, p.X, p.Y, markerSize);
+          at = p;
+          if (!drawn) marker(Canvas, p.X, p.Y, markerSize);
+        }
+      }
     }
   }
   clip.End();

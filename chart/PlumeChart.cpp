@@ -143,6 +143,71 @@ void TPlumeChart::SetMonochrome(bool value) {
   if (Store(Monochrome_, value)) Changed();
 }
 
+// --- Axes for real data --------------------------------------------------------------------
+
+void TPlumeChart::SetAxisXMin(std::optional<double> value) {
+  if (Store(AxisXMin_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisXMax(std::optional<double> value) {
+  if (Store(AxisXMax_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisYMin(std::optional<double> value) {
+  if (Store(AxisYMin_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisYMax(std::optional<double> value) {
+  if (Store(AxisYMax_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisYIncludesZero(bool value) {
+  if (Store(AxisYIncludesZero_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisRoundSteps(bool value) {
+  if (Store(AxisRoundSteps_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisXKind(plume::TAxisKind value) {
+  if (Store(AxisXKind_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisXTimeZone(const plume::TTimeZone& value) {
+  if (AxisXTimeZone_.Name() == value.Name()) return;
+  AxisXTimeZone_ = value;
+  Changed();
+}
+
+void TPlumeChart::SetAxisYLog(bool value) {
+  if (Store(AxisYLog_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisY2Min(std::optional<double> value) {
+  if (Store(AxisY2Min_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisY2Max(std::optional<double> value) {
+  if (Store(AxisY2Max_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisY2RoundSteps(bool value) {
+  if (Store(AxisY2RoundSteps_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisY2Title(const std::string& value) {
+  if (Store(AxisY2Title_, value)) Changed();
+}
+
+void TPlumeChart::SetShowY2Grid(bool value) {
+  if (Store(ShowY2Grid_, value)) Redraw();
+}
+
+void TPlumeChart::SetNumberFormat(const plume::TNumberFormat& value) {
+  NumberFormat_ = value;
+  Changed();
+}
+
 // --- Update cycle --------------------------------------------------------------------------
 
 void TPlumeChart::BeginUpdate() {
@@ -206,5 +271,6 @@ void TPlumeChart::ClearSeries() {
   for (auto& series : SeriesList_) series.reset();
   ClearAxes();
   Layout_.Series.clear();
+  ++LayoutGeneration_;
   SeriesList_.clear();
 }

@@ -173,6 +173,12 @@ void TPlumeSeries::SetShowMarkers(bool value) {
   Chart_->Changed();
 }
 
+void TPlumeSeries::SetAxis(plume::TSeriesAxis value) {
+  if (value == Axis_) return;
+  Axis_ = value;
+  Chart_->Changed();
+}
+
 void TPlumeSeries::SetCaption(const std::string& caption) {
   if (caption == Caption_) return;
   Caption_ = caption;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "chart/AxisScale.h"
 #include "chart/PlumeChart.h"
 #include "platform/base/Types.h"
 #include "platform/graphics/Font.h"
@@ -33,6 +34,8 @@ struct TSeriesDescription {
   std::vector<std::pair<double, double>> Points;
   // Either empty or one name per point.
   std::vector<std::string> Names;
+  // The Y axis the series is drawn against.
+  std::optional<plume::TSeriesAxis> Axis;
 };
 
 struct TChartDescription {
@@ -54,5 +57,18 @@ struct TChartDescription {
   std::optional<bool> Monochrome;
   std::optional<TColor> Color;  // background
   TFontDescription TitleFont;
+  // Axes for real data: ranges, steps, kinds, the second Y axis and the number format.
+  std::optional<bool> AxisYIncludesZero;
+  std::optional<double> AxisXMin;
+  std::optional<double> AxisXMax;
+  std::optional<double> AxisYMin;
+  std::optional<double> AxisYMax;
+  std::optional<bool> AxisRoundSteps;
+  std::optional<plume::TAxisKind> AxisXKind;
+  std::optional<std::string> AxisXTimeZone;
+  std::optional<bool> AxisYLog;
+  std::optional<std::string> AxisY2Title;
+  std::optional<std::string> DecimalSeparator;
+  std::optional<std::string> ThousandSeparator;
   std::vector<TSeriesDescription> Series;
 };

@@ -13,8 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chart/TimeAxis.h"
+#include "chart/TimeZone.h"
 #include "cli/CliError.h"
 #include "cli/NumberText.h"
+#include "platform/base/SysUtils.h"
 
 using nlohmann::json;
 
@@ -151,11 +154,57 @@ TSeriesKind ReadKind(const json& v, const std::string& path) {
   Fail(path, "unknown series kind " + Quoted(name) + " (expected line, smooth or bar)");
 }
 
-TSeriesDescription ReadSeries(const json& v, const std::string& path) {
+plume::TSeriesAxis ReadSeriesAxis(const json& v, const std::string& path) {
+  const std::string name = ReadString(v, path);
+  if (name == "left") return plume::saLeft;
+  if (name == "right") return plume::saRight;
+  Fail(path, "unknown axis " + Quoted(name) + " (expected left or right)");
+}
+
+plume::TAxisKind ReadAxisKind(const json& v, const std::string& path) {
+  const std::string name = ReadString(v, path);
+  if (name == "number") return plume::akNumber;
+  if (name == "time") return plume::akTime;
+  if (name == "category") return plume::akCategory;
+  Fail(path, "unknown axis kind " + Quoted(name) + " (expected number, time or category)");
+}
+
+// An X value: a number, or on any axis an ISO 8601 date and time, read in the chart's zone.
+double ReadX(const json& v, const std::string& path, const plume::TTimeZone& zone) {
+  if (!v.is_string()) return ReadNumber(v, path);
+  try {
+    return plume::ParseIso8601(v.get<std::string>(), zone);
+  } catch (const EConvertError& e) {
+    Fail(path, e.what());
+  }
+}
+
+// A separator of the number format: a short text of no digits, signs or exponent letters, so
+// that labels still read as numbers.
+std::string ReadSeparator(const json& v, const std::string& path, bool mayBeEmpty) {
+  const std::string text = ReadString(v, path);
+  if (text.empty() && !mayBeEmpty) Fail(path, "a decimal separator cannot be empty");
+  const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  });
+  if (characters > 8) Fail(path, "a separator is at most 8 characters, found " + Quoted(text));
+  for (const char c : text) {
+    if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'E' || c == 'e' ||
+        static_cast<unsigned char>(c) < 0x20) {
+      Fail(path,
+           "a separator cannot hold digits, signs, E or control characters, found " + Quoted(text));
+    }
+  }
+  return text;
+}
+
+TSeriesDescription ReadSeries(const json& v, const std::string& path,
+                              const plume::TTimeZone& zone) {
   if (!v.is_object()) Expected(path, "an object", v);
-  CheckKeys(v, path, {"kind", "caption", "points"});
+  CheckKeys(v, path, {"kind", "caption", "points", "axis"});
   TSeriesDescription series;
   if (v.contains("kind")) series.Kind = ReadKind(v["kind"], Member(path, "kind"));
+  if (v.contains("axis")) series.Axis = ReadSeriesAxis(v["axis"], Member(path, "axis"));
   if (v.contains("caption")) series.Caption = ReadString(v["caption"], Member(path, "caption"));
   if (!v.contains("points")) Fail(Member(path, "points"), "missing: a series needs its points");
   const std::string pointsPath = Member(path, "points");
@@ -170,7 +219,7 @@ TSeriesDescription ReadSeries(const json& v, const std::string& path) {
       Fail(pointPath, "expected a point [x, y] or [x, y, \"name\"], found " +
                           (point.is_array() ? "an array of " + std::to_string(point.size())
                                             : TypeName(point)));
-    const double x = ReadNumber(point[0], Element(pointPath, 0));
+    const double x = ReadX(point[0], Element(pointPath, 0), zone);
     const double y = ReadNumber(point[1], Element(pointPath, 1));
     series.Points.emplace_back(x, y);
     if (point.size() == 3) {
@@ -227,14 +276,85 @@ class TDomBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
   std::vector<std::set<std::string>> Keys_;
 };
 
+// The axes' ranges, kinds and number format; ends and separators are checked against each
+// other, so that a chart is never given an empty range or labels that cannot be read.
+void ReadAxes(const json& v, TChartDescription& chart) {
+  auto has = [&](const char* key) { return v.contains(key); };
+  if (has("axisYIncludesZero"))
+    chart.AxisYIncludesZero = ReadBool(v["axisYIncludesZero"], "axisYIncludesZero");
+  if (has("axisRoundSteps")) chart.AxisRoundSteps = ReadBool(v["axisRoundSteps"], "axisRoundSteps");
+  if (has("axisYLog")) chart.AxisYLog = ReadBool(v["axisYLog"], "axisYLog");
+  if (has("axisXKind")) chart.AxisXKind = ReadAxisKind(v["axisXKind"], "axisXKind");
+  if (has("axisXTimeZone")) {
+    chart.AxisXTimeZone = ReadString(v["axisXTimeZone"], "axisXTimeZone");
+    try {
+      (void)plume::TTimeZone::Locate(*chart.AxisXTimeZone);
+    } catch (const EConvertError& e) {
+      Fail("axisXTimeZone", e.what());
+    }
+  }
+  const plume::TTimeZone zone =
+      chart.AxisXTimeZone ? plume::TTimeZone::Locate(*chart.AxisXTimeZone) : plume::TTimeZone();
+  if (has("axisXMin")) chart.AxisXMin = ReadX(v["axisXMin"], "axisXMin", zone);
+  if (has("axisXMax")) chart.AxisXMax = ReadX(v["axisXMax"], "axisXMax", zone);
+  if (has("axisYMin")) chart.AxisYMin = ReadNumber(v["axisYMin"], "axisYMin");
+  if (has("axisYMax")) chart.AxisYMax = ReadNumber(v["axisYMax"], "axisYMax");
+  if (chart.AxisXMin && chart.AxisXMax && !(*chart.AxisXMin < *chart.AxisXMax))
+    Fail("axisXMax", "must be above axisXMin");
+  if (chart.AxisYMin && chart.AxisYMax && !(*chart.AxisYMin < *chart.AxisYMax))
+    Fail("axisYMax", "must be above axisYMin");
+  if (chart.AxisYLog.value_or(false)) {
+    if (chart.AxisYMin && !(*chart.AxisYMin > 0))
+      Fail("axisYMin", "a logarithmic axis starts above 0");
+    if (chart.AxisYMax && !(*chart.AxisYMax > 0))
+      Fail("axisYMax", "a logarithmic axis ends above 0");
+  }
+  if (has("axisY2Title")) chart.AxisY2Title = ReadString(v["axisY2Title"], "axisY2Title");
+  if (has("decimalSeparator"))
+    chart.DecimalSeparator = ReadSeparator(v["decimalSeparator"], "decimalSeparator", false);
+  if (has("thousandSeparator"))
+    chart.ThousandSeparator = ReadSeparator(v["thousandSeparator"], "thousandSeparator", true);
+  if (chart.ThousandSeparator && !chart.ThousandSeparator->empty() &&
+      chart.ThousandSeparator == chart.DecimalSeparator.value_or("."))
+    Fail("thousandSeparator", "must differ from the decimal separator");
+}
+
 }  // namespace
 
 TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
   if (!v.is_object()) Expected("", "an object describing a chart", v);
   CheckKeys(v, "",
-            {"title", "showTitle", "showLegend", "showXGrid", "showYGrid", "axisXTitle",
-             "axisYTitle", "axisXOnePerValue", "axisXScale", "axisYScale", "monochrome", "color",
-             "titleFont", "width", "height", "scale", "simplify", "output", "series"});
+            {"title",
+             "showTitle",
+             "showLegend",
+             "showXGrid",
+             "showYGrid",
+             "axisXTitle",
+             "axisYTitle",
+             "axisXOnePerValue",
+             "axisXScale",
+             "axisYScale",
+             "monochrome",
+             "color",
+             "titleFont",
+             "width",
+             "height",
+             "scale",
+             "simplify",
+             "output",
+             "series",
+             "axisYIncludesZero",
+             "axisXMin",
+             "axisXMax",
+             "axisYMin",
+             "axisYMax",
+             "axisRoundSteps",
+             "axisXKind",
+             "axisXTimeZone",
+             "axisYLog",
+             "axisY2Title",
+             "decimalSeparator",
+             "thousandSeparator"});
   TChartDescription chart;
   auto has = [&](const char* key) { return v.contains(key); };
   if (has("title")) chart.Title = ReadString(v["title"], "title");
@@ -267,11 +387,14 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
   } else if (RequireOutput) {
     Fail("output", "missing: every chart of a batch names its output file");
   }
+  ReadAxes(v, chart);
+  plume::TTimeZone zone;
+  if (chart.AxisXTimeZone) zone = plume::TTimeZone::Locate(*chart.AxisXTimeZone);
   if (!has("series")) Fail("series", "missing: a chart needs at least one series");
   const json& series = v["series"];
   if (!series.is_array()) Expected("series", "an array of series", series);
   for (std::size_t i = 0; i < series.size(); ++i)
-    chart.Series.push_back(ReadSeries(series[i], Element("series", i)));
+    chart.Series.push_back(ReadSeries(series[i], Element("series", i), zone));
   if (std::all_of(chart.Series.begin(), chart.Series.end(),
                   [](const TSeriesDescription& s) { return s.Points.empty(); }))
     Fail("series", "empty data set: no series has a point");

@@ -69,6 +69,9 @@ TSeriesKind ParseKind(const std::string& name) {
 
 }  // namespace
 
+// The chart settings, the same for render and view.
+static void AddChartOptions(CLI::App* command, TRenderOptions& O);
+
 CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
   App.description("plumechart draws business charts from data files.");
   App.footer(MainExamples);
@@ -109,6 +112,21 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
                    "Render only the lines L of a batch with L modulo N equal to K (K from 0)")
       ->type_name("K/N")
       ->needs(batch);
+  AddChartOptions(render, O);
+  CLI::App* view = App.add_subcommand(
+      "view",
+      "Show a chart from CSV, TSV or JSON in a window: the wheel zooms, a drag pans, "
+      "shift+drag zooms to a box, Home or a double click shows all, s saves");
+  view->add_option("INPUT", O.Input, "Data file (.csv, .tsv or .json); - for standard input");
+  view->add_option("-o,--output", O.Output,
+                   "The file s saves (.png, .svg, .pdf or .emf; default INPUT-view.png)");
+  view->add_option("--format", O.Format, "Input format (default: by extension)")
+      ->check(CLI::IsMember({"csv", "tsv", "json"}));
+  AddChartOptions(view, O);
+  return render;
+}
+
+static void AddChartOptions(CLI::App* render, TRenderOptions& O) {
   render->add_option("--title", O.Title, "Chart title");
   render->add_option("--size", O.Size, "Picture size WIDTHxHEIGHT in pixels (default 800x600)");
   render
@@ -123,7 +141,6 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
   render->add_flag("--no-simplify", O.NoSimplify,
                    "SVG and PDF: keep every point of dense lines (by default points that move a "
                    "line by at most a tenth of a pixel are left out)");
-  return render;
 }
 
 TShard BatchShard(const TRenderOptions& O) {

@@ -53,6 +53,23 @@ CASES = [
     ("axis scale beyond a single", {"axisYScale": 1e39, "series": S}, False),
     ("empty output", {"output": "", "series": S}, False),
     ("not an object", [1, 2], False),
+    ("axes for real data", {
+        "axisYIncludesZero": True, "axisRoundSteps": True, "axisXKind": "time",
+        "axisXTimeZone": "Europe/Berlin", "axisXMin": "2026-01-01", "axisXMax": 1798243200,
+        "axisYMin": 1, "axisYMax": 1000, "axisYLog": True, "axisY2Title": "Rate",
+        "decimalSeparator": ",", "thousandSeparator": "\u2009",
+        "series": [{"points": [["2026-03-01T12:00+01:00", 5], [1780000000, 50]]},
+                   {"axis": "right", "points": [["2026-06-01 08:30:05.250", 0.5]]}]},
+     True),
+    ("category axis", {"axisXKind": "category",
+                       "series": [{"points": [[0, 2, "bookworm"], [0, 3, "trixie"]]}]}, True),
+    ("unknown axis kind", {"axisXKind": "date", "series": S}, False),
+    ("unknown series axis", {"series": [{"axis": "top", "points": [[1, 2]]}]}, False),
+    ("X as text that is no date", {"series": [{"points": [["March", 2]]}]}, False),
+    ("digit as separator", {"decimalSeparator": "0", "series": S}, False),
+    ("empty decimal separator", {"decimalSeparator": "", "series": S}, False),
+    ("long separator", {"thousandSeparator": "123456789", "series": S}, False),
+    ("range as text", {"axisYMin": "0", "series": S}, False),
 ]
 
 

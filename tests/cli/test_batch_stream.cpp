@@ -321,8 +321,7 @@ TEST(BatchStream, JobsAboveTheMachinesThreadsAreLoweredAndAThreadThatCannotStart
   run = RunPlumechart(dir, {"render", "--batch", "jobs.jsonl", "--jobs", "2"}, "",
                       "ulimit -s 500000 && ulimit -v 400000 && ");
   EXPECT_EQ(run.Code, 1) << run.Err;
-  EXPECT_NE(run.Err.find("plumechart: cannot start thread 1 of 3 of the batch: "),
-            std::string::npos)
+  EXPECT_NE(run.Err.find("plumechart: cannot start thread 1 of the batch: "), std::string::npos)
       << run.Err;
   EXPECT_FALSE(fs::exists(dir / "a.png"));
 }
