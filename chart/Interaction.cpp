@@ -12,6 +12,8 @@
 #include "platform/base/SysUtils.h"
 #include "platform/ui/WindowBackend.h"
 
+using plume::gdi::PtInRect;
+
 namespace {
 
 constexpr double kWheelZoom = 0.8;            // the range shown after one notch of the wheel away
@@ -89,7 +91,7 @@ void TPlumeChart::ResetView() {
 
 void TPlumeChart::SetInteractive(bool value) {
   Interactive_ = value;
-  Drag_ = TDrag::None;
+  Drag_ = TDrag::Idle;
 }
 
 // Both axes are computed from the layout first and set in one layout, so that zooming both
@@ -284,14 +286,14 @@ void TPlumeChart::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t
 
 void TPlumeChart::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
   TCustomPanel::MouseMove(Shift, X, Y);
-  if (Crosshair_ != cmNone && Drag_ == TDrag::None && HandleAllocated()) {
+  if (Crosshair_ != cmNone && Drag_ == TDrag::Idle && HandleAllocated()) {
     const bool over = PtInRect(Layout_.PlotRect, TPoint{X, Y});
     if (over || CrosshairShown_) Redraw();
     if (over) DrawCrosshair(X, Y);
     CrosshairShown_ = over;
     Window().Invalidate();
   }
-  if (!Interactive_ || Drag_ == TDrag::None) return;
+  if (!Interactive_ || Drag_ == TDrag::Idle) return;
   if (Drag_ == TDrag::Pan) {
     const std::int32_t dx = X - DragAt_.X, dy = Y - DragAt_.Y;
     DragAt_ = TPoint{X, Y};
@@ -315,7 +317,7 @@ void TPlumeChart::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X
   TCustomPanel::MouseUp(Button, Shift, X, Y);
   if (!Interactive_ || Button != mbLeft) return;
   const TDrag drag = Drag_;
-  Drag_ = TDrag::None;
+  Drag_ = TDrag::Idle;
   if (drag != TDrag::Box) return;
   if (std::abs(X - DragFrom_.X) < kMinimumBox || std::abs(Y - DragFrom_.Y) < kMinimumBox) {
     Redraw();  // takes the box away
@@ -340,7 +342,7 @@ void TPlumeChart::MouseWheel(TShiftState Shift, std::int32_t WheelDelta, std::in
 void TPlumeChart::DblClick() {
   TCustomPanel::DblClick();
   if (!Interactive_) return;
-  Drag_ = TDrag::None;
+  Drag_ = TDrag::Idle;
   ResetView();
 }
 

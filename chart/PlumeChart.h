@@ -964,7 +964,7 @@ class TPlumeChart : public TCustomPanel {
   std::shared_ptr<const plume::engine::TValueIndex> ValueIndexOf(std::size_t Series) const;
   /// Draws the crosshair and its tooltip for the pointer at (X, Y) over the window's picture.
   void DrawCrosshair(std::int32_t X, std::int32_t Y);
-  enum class TDrag : std::uint8_t { None, Pan, Box } Drag_ = TDrag::None;
+  enum class TDrag : std::uint8_t { Idle, Pan, Box } Drag_ = TDrag::Idle;  // Idle: X11 defines None
   TPoint DragFrom_, DragAt_;
   ///@}
   /// Counts the layouts (and the removals of series), so that what is computed from one
