@@ -113,7 +113,10 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
   render->add_option("--size", O.Size, "Picture size WIDTHxHEIGHT in pixels (default 800x600)");
   render
       ->add_option("--kind", O.Kinds,
-                   "Series kinds line, smooth or bar: one for every series, or one per series")
+                   "Series kinds line, smooth or bar: one for every series, or one per series, "
+                   "separated by commas")
+      ->type_name("KIND[,KIND...]")
+      ->allow_extra_args(false)
       ->delimiter(',');
   render->add_flag("--monochrome", O.Monochrome, "Black lines and hatch patterns");
   render->add_flag("--no-legend", O.NoLegend, "No legend box");
