@@ -13,10 +13,19 @@ constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
 
 }  // namespace
 
+TCsvReader::TCsvReader(std::istream& In, std::string Name, TCsvDialectChoice Given)
+    : In_(In), Name_(Name == "-" ? std::string("<stdin>") : std::move(Name)), Given_(Given) {}
+
 TCsvReader::TCsvReader(std::istream& In, std::string Name, char Separator)
-    : In_(In),
-      Name_(Name == "-" ? std::string("<stdin>") : std::move(Name)),
-      Separator_(Separator) {}
+    : TCsvReader(In, std::move(Name), TCsvDialectChoice{Separator, '.'}) {}
+
+TNumberStatus TCsvReader::ParseValue(std::string_view Text, double& Value) {
+  if (Dialect_.Decimal == '.') return ParseNumber(Text, Value);
+  if (Text.find('.') != std::string_view::npos) return TNumberStatus::Malformed;
+  Scratch_.assign(Text);
+  std::replace(Scratch_.begin(), Scratch_.end(), Dialect_.Decimal, '.');
+  return ParseNumber(Scratch_, Value);
+}
 
 void TCsvReader::Fail(std::int64_t Line, std::int64_t Column, const std::string& What) const {
   throw DataError(Name_ + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": " + What);
@@ -62,6 +71,26 @@ TCsvReader::TRowResult TCsvReader::ParseRow() {
   std::size_t unquotedUsed = 0;
   bool blank = false;
   if (p == end) return Eof_ ? TRowResult::End : TRowResult::Incomplete;
+  const bool blankRuns = Dialect_.Separator == BlankRuns;
+  if (blankRuns) {
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    if (p == end && !Eof_) return TRowResult::Incomplete;
+  }
+  // A comment line, or a line of blanks between blank runs: no row.
+  if (p == end || *p == '#' || (blankRuns && *p == '\n')) {
+    const char* q =
+        p == end ? nullptr : static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+    if (!q && !Eof_) return TRowResult::Incomplete;
+    p = q ? q + 1 : end;
+    Blank_ = true;
+    Begin_ = std::size_t(p - base);
+    if (q) {
+      Line_ = line + 1;
+      LineStart_ = Begin_;
+      LineStartShift_ = 0;
+    }
+    return TRowResult::Row;
+  }
 
   while (true) {
     TCell cell;
@@ -106,14 +135,14 @@ TCsvReader::TRowResult TCsvReader::ParseRow() {
         cell.Text = raw;
       }
       if (p < end && *p == '\r' && (p + 1 < end && p[1] == '\n')) ++p;
-      if (p < end && *p != Separator_ && *p != '\n') {
+      if (p < end && !IsSeparator(*p) && *p != '\n') {
         if (*p == '\r' && p + 1 == end && !Eof_) return TRowResult::Incomplete;
         Fail(line, std::int64_t(std::size_t(p - base) - lineStart) + shift + 1,
              "expected a separator or the end of the line after a quoted cell");
       }
     } else {
       const char* q = p;
-      while (q < end && *q != Separator_ && *q != '\n') ++q;
+      while (q < end && !IsSeparator(*q) && *q != '\n') ++q;
       if (q == end && !Eof_) return TRowResult::Incomplete;
       const char* stop = q;
       if (stop > p && stop[-1] == '\r' && (q == end || *q == '\n')) --stop;
@@ -122,9 +151,15 @@ TCsvReader::TRowResult TCsvReader::ParseRow() {
       p = q;
     }
     Cells_.push_back(cell);
-    if (p < end && *p == Separator_) {
+    if (p < end && IsSeparator(*p)) {
       ++p;
-      continue;
+      if (blankRuns) {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+        if (p == end && !Eof_) return TRowResult::Incomplete;
+        if (p < end && *p != '\n') continue;  // else trailing blanks end the row
+      } else {
+        continue;
+      }
     }
     if (p < end) {  // '\n'
       ++p;
@@ -161,12 +196,15 @@ bool TCsvReader::NextRow() {
 
 TChartDescription TCsvReader::Read() {
   TChartDescription chart;
+  Refill();
+  if (std::string_view(Buffer_.data(), End_).starts_with("\xEF\xBB\xBF")) Begin_ = LineStart_ = 3;
+  Dialect_ =
+      SniffCsvDialect(std::string_view(Buffer_.data() + Begin_, End_ - Begin_), Eof_, Given_);
   if (!NextRow()) throw DataError(Name_ + ": empty data set: the file is empty");
   std::vector<TCell> header = Cells_;
   std::vector<std::string> captions;
   for (std::size_t i = 0; i < header.size(); ++i) {
     std::string_view text = header[i].Text;
-    if (i == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     captions.emplace_back(text);
   }
   if (header.size() < 2)
@@ -185,14 +223,14 @@ TChartDescription TCsvReader::Read() {
                std::to_string(header.size()) + " as in the header");
     }
     double x = 0.0;
-    TNumberStatus status = ParseNumber(Cells_[0].Text, x);
+    TNumberStatus status = ParseValue(Cells_[0].Text, x);
     if (status != TNumberStatus::Ok)
       Fail(Cells_[0].Line, Cells_[0].Column, NumberProblem(status, Cells_[0].Text) + " for X");
     for (std::size_t i = 1; i < Cells_.size(); ++i) {
       const TCell& cell = Cells_[i];
       if (cell.Text.empty()) continue;
       double y = 0.0;
-      status = ParseNumber(cell.Text, y);
+      status = ParseValue(cell.Text, y);
       if (status != TNumberStatus::Ok) {
         if (cell.Text.find_first_not_of(" \t") == std::string_view::npos) continue;
         Fail(cell.Line, cell.Column,

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CliError.h"
+#include "cli/NumberText.h"
 
 namespace {
 
@@ -126,7 +127,32 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
   render->add_flag("--no-simplify", O.NoSimplify,
                    "SVG and PDF: keep every point of dense lines (by default points that move a "
                    "line by at most a tenth of a pixel are left out)");
+  render
+      ->add_option("--delimiter", O.Delimiter,
+                   "CSV and TSV: the cell separator, one character, tab or space (runs of "
+                   "blanks) (default: found from the first lines)")
+      ->type_name("CHAR");
+  render
+      ->add_option("--decimal", O.Decimal,
+                   "CSV and TSV: the decimal mark, . or , (default: found from the first lines)")
+      ->type_name("MARK");
   return render;
+}
+
+TCsvDialectChoice DialectChoice(const TRenderOptions& O) {
+  TCsvDialectChoice choice;
+  if (O.Delimiter) {
+    choice.Separator = SeparatorNamed(*O.Delimiter);
+    if (!choice.Separator)
+      throw UsageError("--delimiter: expected one character, tab or space, found " +
+                       Quoted(*O.Delimiter));
+  }
+  if (O.Decimal) {
+    if (*O.Decimal != "." && *O.Decimal != ",")
+      throw UsageError("--decimal: expected . or , found " + Quoted(*O.Decimal));
+    choice.Decimal = (*O.Decimal)[0];
+  }
+  return choice;
 }
 
 TShard BatchShard(const TRenderOptions& O) {
@@ -152,6 +178,7 @@ void CheckChartOptions(const TRenderOptions& O) {
     ParseSize(*O.Size, width, height);
   }
   for (const std::string& kind : O.Kinds) ParseKind(kind);
+  DialectChoice(O);
   if (O.Scale && !(*O.Scale >= MinOutputScale && *O.Scale <= MaxOutputScale))
     throw UsageError("--scale: out of range: " + std::to_string(*O.Scale) +
                      " (expected 0.25 to 8)");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/ChartDescription.h"
+#include "cli/CsvDialect.h"
 
 namespace CLI {
 class App;
@@ -36,6 +37,9 @@ struct TRenderOptions {
   std::optional<std::string> YTitle;
   std::optional<double> Scale;
   bool NoSimplify = false;
+  // The dialect of CSV and TSV input; nothing: found from the file.
+  std::optional<std::string> Delimiter;
+  std::optional<std::string> Decimal;
 };
 
 // Declares the program's options on App; the render subcommand stores into Options.
@@ -55,6 +59,9 @@ TShard BatchShard(const TRenderOptions& Options);
 
 // Checks the chart settings of the command line (raises a usage error naming the option).
 void CheckChartOptions(const TRenderOptions& Options);
+
+// The dialect fixed by --delimiter and --decimal (raises a usage error naming the option).
+TCsvDialectChoice DialectChoice(const TRenderOptions& Options);
 
 // Applies the chart settings of the command line to a chart read from a file. Raises a usage
 // error when --kind does not fit the chart's series.

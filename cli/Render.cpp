@@ -28,25 +28,28 @@ std::string InputFormatOf(const std::string& path, const std::string& format) {
                    "\" from its extension: give --format csv, tsv or json");
 }
 
-TChartDescription ReadFrom(std::istream& in, const std::string& path, const std::string& format) {
+TChartDescription ReadFrom(std::istream& in, const std::string& path, const std::string& format,
+                           TCsvDialectChoice dialect) {
   if (format == "json") {
     std::string text(std::istreambuf_iterator<char>(in), {});
     if (in.bad()) throw DataError(path + ": read error");
     return ReadJsonChart(text, path == "-" ? "<stdin>" : path, false);
   }
-  return TCsvReader(in, path, format == "tsv" ? '\t' : ',').Read();
+  if (format == "tsv" && !dialect.Separator) dialect.Separator = '\t';
+  return TCsvReader(in, path, dialect).Read();
 }
 
 }  // namespace
 
-TChartDescription ReadChartFile(const std::string& Path, const std::string& Format) {
+TChartDescription ReadChartFile(const std::string& Path, const std::string& Format,
+                                const TCsvDialectChoice& Dialect) {
   const std::string format = InputFormatOf(Path, Format);
-  if (Path == "-") return ReadFrom(std::cin, Path, format);
+  if (Path == "-") return ReadFrom(std::cin, Path, format, Dialect);
   std::ifstream in(Path, std::ios::binary);
   if (!in) throw DataError("cannot open \"" + Path + "\": " + std::strerror(errno));
   if (std::filesystem::is_directory(Path))
     throw DataError("cannot read \"" + Path + "\": it is a directory");
-  return ReadFrom(in, Path, format);
+  return ReadFrom(in, Path, format, Dialect);
 }
 
 std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const std::string& To,
@@ -80,7 +83,7 @@ int RunRender(const TRenderOptions& O) {
   std::string problem;
   const std::optional<TChartFormat> format = ChooseOutputFormat(O.Output, O.To, problem);
   if (!format) throw UsageError(problem);
-  TChartDescription chart = ReadChartFile(O.Input, O.Format);
+  TChartDescription chart = ReadChartFile(O.Input, O.Format, DialectChoice(O));
   ApplyChartOptions(O, chart);
   RenderChart(chart, O.Output, *format, TFileSaveOptions{.AllowInPlace = O.InPlace});
   return ecSuccess;

@@ -8,8 +8,11 @@
 #include "cli/Output.h"
 
 // The chart of a data file. Format is csv, tsv or json, or empty to take it from the file's
-// extension (a usage error when that does not tell). Path "-" reads standard input.
-TChartDescription ReadChartFile(const std::string& Path, const std::string& Format);
+// extension (a usage error when that does not tell). Path "-" reads standard input. Dialect
+// fixes what is not to be found from a CSV or TSV file (a TSV file is separated by tabs unless
+// it says otherwise).
+TChartDescription ReadChartFile(const std::string& Path, const std::string& Format,
+                                const TCsvDialectChoice& Dialect = {});
 
 // The chart drawn as a file of Format. Raises a data error on failure.
 std::vector<std::uint8_t> RenderChartBytes(TChartDescription& Chart, TChartFormat Format);

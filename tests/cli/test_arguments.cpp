@@ -32,6 +32,8 @@ const std::vector<TOptionCase> RenderOptions = {
     {"--scale", {"--scale", "0.5"}},
     {"--no-simplify", {"--no-simplify"}},
     {"--in-place", {"--in-place"}},
+    {"--delimiter", {"--delimiter", ","}},
+    {"--decimal", {"--decimal", "."}},
 };
 
 std::vector<std::string> Concat(std::vector<std::vector<std::string>> parts) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliError.h"
+#include "cli/CsvDialect.h"
 #include "cli/CsvReader.h"
 #include "cli/JsonReader.h"
 #include "cli/Progress.h"
@@ -76,6 +77,40 @@ TEST(CsvReader, ReadsTheCommonDialects) {
       EXPECT_EQ(chart.Series[i].Points, c.Points[i]);
     }
   }
+}
+
+// The separator and decimal mark found from the first lines.
+TEST(CsvDialect, IsFoundFromTheFirstLines) {
+  struct TCase {
+    const char* Label;
+    std::string Text;
+    char Separator;
+    char Decimal;
+  };
+  const std::vector<TCase> cases = {
+      {"comma", "x,a\n1,2.5\n", ',', '.'},
+      {"semicolon with decimal commas", "x;a\n1;2,5\n", ';', ','},
+      {"semicolon with decimal points", "x;a\n1;2.5\n", ';', '.'},
+      {"semicolon with whole numbers", "x;a\n1;2\n", ';', '.'},
+      {"commas inside semicolon captions", "x;Revenue, net;Cost, all\n1;2;3\n", ';', '.'},
+      {"spaces inside comma captions", "Year,Cash flow,Net sum\n1,2,3\n", ',', '.'},
+      {"tab", "x\ta b\n1\t2,5\n", '\t', ','},
+      {"runs of blanks", "  x   a  b\n 1  2,5 3\n", BlankRuns, ','},
+      {"quoted separators", "\"x;y\",\"a;b\"\n1,2\n", ',', '.'},
+      {"comments first", "# a;b;c\n# d;e\nx,a\n1,2\n", ',', '.'},
+      {"one column", "x\n1\n", ',', '.'},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    const TCsvDialect d = SniffCsvDialect(c.Text, true, {});
+    EXPECT_EQ(d.Separator, c.Separator);
+    EXPECT_EQ(d.Decimal, c.Decimal);
+  }
+  // What is given is kept, and a line cut off at the end of what was read does not count.
+  const TCsvDialect given = SniffCsvDialect("x;a\n1;2,5\n", true, {'\t', '.'});
+  EXPECT_EQ(given.Separator, '\t');
+  EXPECT_EQ(given.Decimal, '.');
+  EXPECT_EQ(SniffCsvDialect("x;a\n1;2\n3;4,", false, {}).Decimal, '.');
 }
 
 // Errors far into the file, at every offset around the boundaries of the reader's chunks,
