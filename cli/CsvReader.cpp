@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "cli/CliError.h"
@@ -214,34 +215,39 @@ TChartDescription TCsvReader::Read() {
   for (std::size_t i = 1; i < header.size(); ++i) chart.Series[i - 1].Caption = captions[i];
 
   bool anyRow = false;
+  bool anyValue = false;
   while (NextRow()) {
     anyRow = true;
-    if (Cells_.size() != header.size()) {
-      const TCell& at = Cells_.size() > header.size() ? Cells_[header.size()] : Cells_.back();
-      Fail(at.Line, at.Column,
+    if (Cells_.size() > header.size())
+      Fail(Cells_[header.size()].Line, Cells_[header.size()].Column,
            "row has " + std::to_string(Cells_.size()) + " cells, expected " +
                std::to_string(header.size()) + " as in the header");
-    }
     double x = 0.0;
     TNumberStatus status = ParseValue(Cells_[0].Text, x);
     if (status != TNumberStatus::Ok)
       Fail(Cells_[0].Line, Cells_[0].Column, NumberProblem(status, Cells_[0].Text) + " for X");
+    // A missing value is a gap in its series: the line breaks there, no bar is drawn.
+    constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t i = 1; i < Cells_.size(); ++i) {
       const TCell& cell = Cells_[i];
-      if (cell.Text.empty()) continue;
-      double y = 0.0;
-      status = ParseValue(cell.Text, y);
-      if (status != TNumberStatus::Ok) {
-        if (cell.Text.find_first_not_of(" \t") == std::string_view::npos) continue;
-        Fail(cell.Line, cell.Column,
-             NumberProblem(status, cell.Text) + " in series " + Quoted(captions[i]));
+      double y = Missing;
+      if (!cell.Text.empty()) {
+        status = ParseValue(cell.Text, y);
+        if (status != TNumberStatus::Ok) {
+          if (!IsMissingValue(cell.Text))
+            Fail(cell.Line, cell.Column,
+                 NumberProblem(status, cell.Text) + " in series " + Quoted(captions[i]));
+          y = Missing;
+        } else {
+          anyValue = true;
+        }
       }
       chart.Series[i - 1].Points.emplace_back(x, y);
     }
+    for (std::size_t i = Cells_.size(); i < header.size(); ++i)  // a short row
+      chart.Series[i - 1].Points.emplace_back(x, Missing);
   }
   if (!anyRow) throw DataError(Name_ + ": empty data set: no rows after the header");
-  if (std::all_of(chart.Series.begin(), chart.Series.end(),
-                  [](const TSeriesDescription& s) { return s.Points.empty(); }))
-    throw DataError(Name_ + ": empty data set: no series has a value");
+  if (!anyValue) throw DataError(Name_ + ": empty data set: no series has a value");
   return chart;
 }

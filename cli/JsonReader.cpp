@@ -171,7 +171,9 @@ TSeriesDescription ReadSeries(const json& v, const std::string& path) {
                           (point.is_array() ? "an array of " + std::to_string(point.size())
                                             : TypeName(point)));
     const double x = ReadNumber(point[0], Element(pointPath, 0));
-    const double y = ReadNumber(point[1], Element(pointPath, 1));
+    // null: a missing value, a gap in the series.
+    const double y = point[1].is_null() ? std::numeric_limits<double>::quiet_NaN()
+                                        : ReadNumber(point[1], Element(pointPath, 1));
     series.Points.emplace_back(x, y);
     if (point.size() == 3) {
       if (!named) series.Names.resize(i);
@@ -272,8 +274,10 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
   if (!series.is_array()) Expected("series", "an array of series", series);
   for (std::size_t i = 0; i < series.size(); ++i)
     chart.Series.push_back(ReadSeries(series[i], Element("series", i)));
-  if (std::all_of(chart.Series.begin(), chart.Series.end(),
-                  [](const TSeriesDescription& s) { return s.Points.empty(); }))
+  if (std::none_of(chart.Series.begin(), chart.Series.end(), [](const TSeriesDescription& s) {
+        return std::any_of(s.Points.begin(), s.Points.end(),
+                           [](const auto& p) { return std::isfinite(p.second); });
+      }))
     Fail("series", "empty data set: no series has a point");
   return chart;
 }

@@ -1,5 +1,6 @@
 #include "cli/NumberText.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -33,6 +34,15 @@ TNumberStatus ParseNumber(std::string_view Text, double& Value) {
   if (!std::isfinite(value)) return TNumberStatus::NotFinite;
   Value = value;
   return TNumberStatus::Ok;
+}
+
+bool IsMissingValue(std::string_view Text) {
+  const std::string_view text = Trimmed(Text);
+  if (text.size() > 4) return false;
+  std::string lower(text);
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return lower.empty() || lower == "na" || lower == "n/a" || lower == "nan" || lower == "null" ||
+         lower == "-";
 }
 
 std::string Quoted(std::string_view Text) {

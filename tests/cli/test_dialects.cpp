@@ -2,6 +2,7 @@
 // as the plain comma-separated file, and what the user fixes wins over what is found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,37 @@ TEST_F(Dialects, GivenDelimiterAndDecimalWin) {
     EXPECT_EQ(run.Code, c.Code) << run.Err;
     EXPECT_NE(run.Err.find(c.Fragment), std::string::npos) << run.Err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Empty cells, NA, N/A, NaN, null, - and the cells a short row leaves out are gaps: the line
+// breaks there and no marker is drawn, as for null values of a JSON description.
+TEST_F(Dialects, MissingValuesAreGaps) {
+  const TRun run = Run({"render", "missing.csv", "-o", "missing.svg"});
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  const std::string svg = ReadText(dir / "missing.svg");
+  // Sales is 1, 2, -, 4, -, -, 5, 3: two pieces of line, and 4 alone.
+  const std::size_t path = svg.find("\" stroke=\"#F00\"/>");
+  ASSERT_NE(path, std::string::npos);
+  const std::string d = svg.substr(svg.rfind("d=\"", path), path - svg.rfind("d=\"", path));
+  EXPECT_EQ(std::count(d.begin(), d.end(), 'M'), 2) << d;
+  EXPECT_EQ(std::count(d.begin(), d.end(), ' '), 2 * 3) << d;  // two points each
+  std::size_t markers = 0;
+  for (std::size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1))
+    markers += svg.substr(at, svg.find('>', at) - at).ends_with("stroke=\"#F00\"/");
+  EXPECT_EQ(markers, 5u + 1u);  // the values and the legend's marker
+
+  WriteText(dir / "missing.json", R"({"series": [
+    {"caption": "Sales", "points": [[1, 1], [2, 2], [3, null], [4, 4], [5, null], [6, null],
+                                    [7, 5], [8, 3]]},
+    {"caption": "Cost", "points": [[1, 5], [2, null], [3, 4], [4, null], [5, 3], [6, null],
+                                   [7, null], [8, 2]]}]})");
+  ASSERT_EQ(Run({"render", "missing.csv", "-o", "csv.png"}).Code, 0);
+  ASSERT_EQ(Run({"render", "missing.json", "-o", "json.png"}).Code, 0);
+  EXPECT_TRUE(ReadText(dir / "csv.png") == ReadText(dir / "json.png"));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // error in a file read in many chunks, and the progress line of a batch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -19,6 +21,15 @@
 namespace {
 
 using TPoints = std::vector<std::pair<double, double>>;
+
+constexpr double Gap = std::numeric_limits<double>::quiet_NaN();
+
+// Points as text, so that gaps (NaN) compare equal.
+std::string Shown(const TPoints& points) {
+  std::ostringstream text;
+  for (const auto& [x, y] : points) text << x << ":" << y << " ";
+  return text.str();
+}
 
 TChartDescription ReadCsv(const std::string& text, char separator = ',') {
   std::istringstream in(text);
@@ -58,11 +69,12 @@ TEST(CsvReader, ReadsTheCommonDialects) {
        ',',
        {"a"},
        {{{1, -2500}, {0.01, 0.5}}}},
-      {"empty cells leave gaps",
-       "x,a,b\n1,,2\n2,3,\n3, ,4\n",
+      {"missing values are gaps",
+       "x,a,b\n1,,2\n2,3,NA\n3, ,4\n4,n/a,nan\n5,null,-\n6\n",
        ',',
        {"a", "b"},
-       {{{2, 3}}, {{1, 2}, {3, 4}}}},
+       {{{1, Gap}, {2, 3}, {3, Gap}, {4, Gap}, {5, Gap}, {6, Gap}},
+        {{1, 2}, {2, Gap}, {3, 4}, {4, Gap}, {5, Gap}, {6, Gap}}}},
       {"tabs", "x\ta b\tc\n1\t2\t3\n", '\t', {"a b", "c"}, {{{1, 2}}, {{1, 3}}}},
       {"empty caption", "x,\n1,2\n", ',', {""}, {{{1, 2}}}},
   };
@@ -74,7 +86,7 @@ TEST(CsvReader, ReadsTheCommonDialects) {
     for (std::size_t i = 0; i < chart.Series.size(); ++i) {
       EXPECT_EQ(chart.Series[i].Caption, c.Captions[i]);
       EXPECT_EQ(chart.Series[i].Kind, skLine);
-      EXPECT_EQ(chart.Series[i].Points, c.Points[i]);
+      EXPECT_EQ(Shown(chart.Series[i].Points), Shown(c.Points[i]));
     }
   }
 }
@@ -146,7 +158,9 @@ TEST(CsvReader, ManyRowsAreReadInOnePass) {
     text += std::to_string(i) + "," + std::to_string(i % 97) + ".5," + (i % 2 ? "" : "1") + "\n";
   const TChartDescription chart = ReadCsv(text);
   ASSERT_EQ(chart.Series[0].Points.size(), 200000u);
-  EXPECT_EQ(chart.Series[1].Points.size(), 100000u);
+  const TPoints& every = chart.Series[1].Points;
+  EXPECT_EQ(std::count_if(every.begin(), every.end(), [](auto& p) { return p.second == 1; }),
+            100000);  // the others are gaps
   EXPECT_EQ(chart.Series[0].Points.back(), std::make_pair(199999.0, 199999 % 97 + 0.5));
 }
 
