@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cli/CliError.h"
+#include "cli/InputLimits.h"
 #include "cli/NumberText.h"
 
 namespace {
@@ -26,6 +27,11 @@ TNumberStatus TCsvReader::ParseValue(std::string_view Text, double& Value) {
   Scratch_.assign(Text);
   std::replace(Scratch_.begin(), Scratch_.end(), Dialect_.Decimal, '.');
   return ParseNumber(Scratch_, Value);
+}
+
+void TCsvReader::CellTooLong(const TCell& Cell) const {
+  Fail(Cell.Line, Cell.Column,
+       "cell longer than " + std::to_string(MaxCaptionBytes >> 10) + " KiB");
 }
 
 void TCsvReader::Fail(std::int64_t Line, std::int64_t Column, const std::string& What) const {
@@ -110,6 +116,7 @@ TCsvReader::TRowResult TCsvReader::ParseRow() {
             shift = 0;
           }
         if (!q) {
+          if (std::size_t(end - start) > MaxCaptionBytes) CellTooLong(cell);
           if (!Eof_) return TRowResult::Incomplete;
           Fail(cell.Line, cell.Column, "quoted cell without its closing quote");
         }
@@ -123,6 +130,7 @@ TCsvReader::TRowResult TCsvReader::ParseRow() {
         break;
       }
       std::string_view raw(start, std::size_t(p - 1 - start));
+      if (raw.size() > MaxCaptionBytes) CellTooLong(cell);
       if (escaped) {
         if (Unquoted_.size() <= unquotedUsed) Unquoted_.emplace_back();
         std::string& text = Unquoted_[unquotedUsed++];
@@ -144,6 +152,7 @@ TCsvReader::TRowResult TCsvReader::ParseRow() {
     } else {
       const char* q = p;
       while (q < end && !IsSeparator(*q) && *q != '\n') ++q;
+      if (std::size_t(q - p) > MaxCaptionBytes) CellTooLong(cell);
       if (q == end && !Eof_) return TRowResult::Incomplete;
       const char* stop = q;
       if (stop > p && stop[-1] == '\r' && (q == end || *q == '\n')) --stop;
@@ -151,6 +160,8 @@ TCsvReader::TRowResult TCsvReader::ParseRow() {
       blank = Cells_.empty() && cell.Text.empty() && q < end && *q == '\n';
       p = q;
     }
+    if (Cells_.size() == MaxColumns)
+      Fail(cell.Line, cell.Column, "more than " + std::to_string(MaxColumns) + " cells in a row");
     Cells_.push_back(cell);
     if (p < end && IsSeparator(*p)) {
       ++p;
@@ -211,6 +222,9 @@ TChartDescription TCsvReader::Read() {
   if (header.size() < 2)
     Fail(header[0].Line, header[0].Column,
          "the header needs a column for X and at least one series column");
+  if (header.size() - 1 > MaxSeries)
+    Fail(header[MaxSeries + 1].Line, header[MaxSeries + 1].Column,
+         "more than " + std::to_string(MaxSeries) + " series");
   chart.Series.resize(header.size() - 1);
   for (std::size_t i = 1; i < header.size(); ++i) chart.Series[i - 1].Caption = captions[i];
 
@@ -222,6 +236,10 @@ TChartDescription TCsvReader::Read() {
       Fail(Cells_[header.size()].Line, Cells_[header.size()].Column,
            "row has " + std::to_string(Cells_.size()) + " cells, expected " +
                std::to_string(header.size()) + " as in the header");
+    for (const TCell& cell : Cells_)
+      if (cell.Text.size() > MaxNumberBytes)
+        Fail(cell.Line, cell.Column,
+             "number longer than " + std::to_string(MaxNumberBytes >> 10) + " KiB");
     double x = 0.0;
     TNumberStatus status = ParseValue(Cells_[0].Text, x);
     if (status != TNumberStatus::Ok)

@@ -52,6 +52,7 @@ class TCsvReader {
   TNumberStatus ParseValue(std::string_view Text, double& Value);
   TRowResult ParseRow();
   bool Refill();
+  [[noreturn]] void CellTooLong(const TCell& Cell) const;
   [[noreturn]] void Fail(std::int64_t Line, std::int64_t Column, const std::string& What) const;
 
   std::istream& In_;

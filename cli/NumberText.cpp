@@ -5,6 +5,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "cli/InputLimits.h"
+
 namespace {
 
 bool IsBlank(char c) {
@@ -45,12 +47,22 @@ bool IsMissingValue(std::string_view Text) {
          lower == "-";
 }
 
+std::string Shortened(std::string_view Text) {
+  // At most MaxQuotedChars characters, never a UTF-8 sequence cut in two.
+  std::size_t end = 0;
+  for (std::size_t chars = 0; end < Text.size() && chars < MaxQuotedChars; ++chars) {
+    ++end;
+    while (end < Text.size() && (static_cast<unsigned char>(Text[end]) & 0xC0) == 0x80) ++end;
+  }
+  std::string shown(Text.substr(0, end));
+  if (end < Text.size()) shown += "...";
+  return shown;
+}
+
 std::string Quoted(std::string_view Text) {
-  constexpr std::size_t Longest = 40;
   // Appended: GCC 12 misreads `"\"" + std::string` at -O3 as an overlapping copy (-Wrestrict).
   std::string quoted = "\"";
-  quoted += Text.substr(0, Longest);
-  if (Text.size() > Longest) quoted += "...";
+  quoted += Shortened(Text);
   quoted += '"';
   return quoted;
 }

@@ -20,5 +20,9 @@ bool IsMissingValue(std::string_view Text);
 // like. Status must not be Ok.
 std::string NumberProblem(TNumberStatus Status, std::string_view Text);
 
-// Text in double quotes for messages, shortened to its first 40 bytes when longer.
+// Text for messages, shortened to its first 60 characters (and "...") when longer.
+std::string Shortened(std::string_view Text);
+
+// Text in double quotes for messages, shortened to its first 60 characters (and "...") when
+// longer.
 std::string Quoted(std::string_view Text);

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CliError.h"
+#include "cli/InputLimits.h"
 #include "cli/NumberText.h"
 
 namespace {
@@ -52,11 +53,11 @@ void ParseSize(const std::string& text, std::int32_t& width, std::int32_t& heigh
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string::npos || !ParseSide(std::string_view(text).substr(0, x), width) ||
       !ParseSide(std::string_view(text).substr(x + 1), height))
-    throw UsageError("--size: expected WIDTHxHEIGHT in pixels, as in 800x600, found \"" + text +
-                     "\"");
+    throw UsageError("--size: expected WIDTHxHEIGHT in pixels, as in 800x600, found " +
+                     Quoted(text));
   if (width < MinChartSide || width > MaxChartSide || height < MinChartSide ||
       height > MaxChartSide)
-    throw UsageError("--size: out of range: " + text + " (each side from " +
+    throw UsageError("--size: out of range: " + Shortened(text) + " (each side from " +
                      std::to_string(MinChartSide) + " to " + std::to_string(MaxChartSide) +
                      " pixels)");
 }
@@ -65,7 +66,8 @@ TSeriesKind ParseKind(const std::string& name) {
   if (name == "line") return skLine;
   if (name == "smooth") return skSmooth;
   if (name == "bar") return skBar;
-  throw UsageError("--kind: unknown series kind \"" + name + "\" (expected line, smooth or bar)");
+  throw UsageError("--kind: unknown series kind " + Quoted(name) +
+                   " (expected line, smooth or bar)");
 }
 
 }  // namespace
@@ -167,12 +169,23 @@ TShard BatchShard(const TRenderOptions& O) {
   if (slash == std::string_view::npos || !number(text.substr(0, slash), shard.Index) ||
       !number(text.substr(slash + 1), shard.Count) || shard.Count < 1 || shard.Index < 0 ||
       shard.Index >= shard.Count)
-    throw UsageError("--shard: expected K/N, whole numbers with 0 <= K < N, as in 0/4, found \"" +
-                     *O.Shard + "\"");
+    throw UsageError("--shard: expected K/N, whole numbers with 0 <= K < N, as in 0/4, found " +
+                     Quoted(*O.Shard));
   return shard;
 }
 
+static void CheckLength(const char* option, const std::optional<std::string>& text,
+                        std::size_t limit) {
+  if (text && text->size() > limit)
+    throw UsageError(std::string(option) + ": longer than " +
+                     (limit >= (std::size_t(1) << 20) ? std::to_string(limit >> 20) + " MiB"
+                                                      : std::to_string(limit >> 10) + " KiB"));
+}
+
 void CheckChartOptions(const TRenderOptions& O) {
+  CheckLength("--title", O.Title, MaxTitleBytes);
+  CheckLength("--x-title", O.XTitle, MaxCaptionBytes);
+  CheckLength("--y-title", O.YTitle, MaxCaptionBytes);
   if (O.Size) {
     std::int32_t width = 0, height = 0;
     ParseSize(*O.Size, width, height);

@@ -12,6 +12,7 @@
 #include "cli/ChartHost.h"
 #include "cli/CliError.h"
 #include "cli/CsvReader.h"
+#include "cli/JsonBounds.h"
 #include "cli/JsonReader.h"
 
 namespace {
@@ -28,28 +29,38 @@ std::string InputFormatOf(const std::string& path, const std::string& format) {
                    "\" from its extension: give --format csv, tsv or json");
 }
 
-TChartDescription ReadFrom(std::istream& in, const std::string& path, const std::string& format,
-                           TCsvDialectChoice dialect) {
+}  // namespace
+
+TChartDescription ReadChartFrom(std::istream& in, const std::string& path,
+                                const std::string& format, TCsvDialectChoice dialect) {
   if (format == "json") {
-    std::string text(std::istreambuf_iterator<char>(in), {});
+    const std::string name = path == "-" ? "<stdin>" : path;
+    // Read in pieces, each checked as it comes: a file of one endless number fails at once.
+    TJsonBounds bounds(name);
+    std::string text;
+    std::vector<char> piece(std::size_t(1) << 20);
+    while (in) {
+      in.read(piece.data(), std::streamsize(piece.size()));
+      const std::string_view got(piece.data(), std::size_t(in.gcount()));
+      bounds.Feed(got);
+      text += got;
+    }
     if (in.bad()) throw DataError(path + ": read error");
-    return ReadJsonChart(text, path == "-" ? "<stdin>" : path, false);
+    return ReadJsonChart(text, name, false);
   }
   if (format == "tsv" && !dialect.Separator) dialect.Separator = '\t';
   return TCsvReader(in, path, dialect).Read();
 }
 
-}  // namespace
-
 TChartDescription ReadChartFile(const std::string& Path, const std::string& Format,
                                 const TCsvDialectChoice& Dialect) {
   const std::string format = InputFormatOf(Path, Format);
-  if (Path == "-") return ReadFrom(std::cin, Path, format, Dialect);
+  if (Path == "-") return ReadChartFrom(std::cin, Path, format, Dialect);
   std::ifstream in(Path, std::ios::binary);
   if (!in) throw DataError("cannot open \"" + Path + "\": " + std::strerror(errno));
   if (std::filesystem::is_directory(Path))
     throw DataError("cannot read \"" + Path + "\": it is a directory");
-  return ReadFrom(in, Path, format, Dialect);
+  return ReadChartFrom(in, Path, format, Dialect);
 }
 
 std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const std::string& To,

@@ -14,6 +14,11 @@
 TChartDescription ReadChartFile(const std::string& Path, const std::string& Format,
                                 const TCsvDialectChoice& Dialect = {});
 
+// The chart of a data file of Format (csv, tsv or json) read from In; Path names it in messages
+// ("-": standard input).
+TChartDescription ReadChartFrom(std::istream& In, const std::string& Path,
+                                const std::string& Format, TCsvDialectChoice Dialect);
+
 // The chart drawn as a file of Format. Raises a data error on failure.
 std::vector<std::uint8_t> RenderChartBytes(TChartDescription& Chart, TChartFormat Format);
 

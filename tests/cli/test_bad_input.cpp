@@ -118,6 +118,109 @@ std::vector<TBadCase> Cases() {
        {},
        "bad.csv:3:3: expected a number, found \"q\" in series \"a\nb\"",
        1},
+      // Bounds: nothing too long is read whole or echoed whole.
+      {"number longer than 4 KiB",
+       "x,a\n1," + std::string(5000, '7') + "\n",
+       "bad.csv",
+       {},
+       "bad.csv:2:3: number longer than 4 KiB",
+       1},
+      {"caption longer than 64 KiB",
+       "x,a," + std::string(70000, 'c') + "\n1,2,3\n",
+       "bad.csv",
+       {},
+       "bad.csv:1:5: cell longer than 64 KiB",
+       1},
+      {"quoted caption longer than 64 KiB",
+       "x,\"" + std::string(70000, 'c') + "\"\n1,2\n",
+       "bad.csv",
+       {},
+       "bad.csv:1:3: cell longer than 64 KiB",
+       1},
+      {"more than 1000 series",
+       [] {
+         std::string header = "x";
+         for (int i = 0; i < 1001; ++i) header += ",s";
+         return header + "\n";
+       }(),
+       "bad.csv",
+       {},
+       "bad.csv:1:2003: more than 1000 series",
+       1},
+      {"more than 100000 cells in a row",
+       [] {
+         std::string row = "1";
+         for (int i = 0; i < 100000; ++i) row += ",2";
+         return "x,a\n" + row + "\n";
+       }(),
+       "bad.csv",
+       {},
+       "bad.csv:2:200001: more than 100000 cells in a row",
+       1},
+      {"long text quoted in part",
+       "x,a\n1," + std::string(300, 'z') + "\n",
+       "bad.csv",
+       {},
+       "found \"" + std::string(60, 'z') + "...\" in series",
+       1},
+      {"JSON number longer than 4 KiB",
+       R"({"series": [{"points": [[1, )" + std::string(5000, '1') + "]]}]}",
+       "bad.json",
+       {},
+       "bad.json:1:29: number longer than 4 KiB",
+       1},
+      {"JSON text longer than 1 MiB",
+       R"({"title": ")" + std::string((1 << 20) + 1, 't') + "\", " + Series + "}",
+       "bad.json",
+       {},
+       "bad.json:1:11: text longer than 1 MiB",
+       1},
+      {"JSON caption longer than 64 KiB",
+       R"({"series": [{"caption": ")" + std::string(70000, 'c') + R"(", "points": [[1, 2]]}]})",
+       "bad.json",
+       {},
+       "bad.json: series[0].caption: text longer than 64 KiB",
+       1},
+      {"JSON axis title longer than 64 KiB",
+       R"({"axisXTitle": ")" + std::string(70000, 'c') + "\", " + Series + "}",
+       "bad.json",
+       {},
+       "bad.json: axisXTitle: text longer than 64 KiB",
+       1},
+      {"more than 1000 JSON series",
+       [] {
+         std::string series = R"({"series": [)";
+         for (int i = 0; i < 1001; ++i) series += std::string(i ? "," : "") + R"({"points": []})";
+         return series + "]}";
+       }(),
+       "bad.json",
+       {},
+       "bad.json: series: more than 1000 series",
+       1},
+      {"long JSON literal quoted in part",
+       R"({"series": )" + std::string(3000, 't') + "}",
+       "bad.json",
+       {},
+       "invalid JSON: syntax error",
+       1},
+      {"long unknown key quoted in part",
+       "{\"" + std::string(3000, 'k') + "\": 1, " + Series + "}",
+       "bad.json",
+       {},
+       "bad.json: " + std::string(60, 'k') + "...: unknown property",
+       1},
+      {"axis title on the command line longer than 64 KiB",
+       "x,a\n1,2\n",
+       "ok.csv",
+       {"--x-title", std::string(65537, 'x')},
+       "--x-title: longer than 64 KiB",
+       2},
+      {"long kind quoted in part",
+       "x,a\n1,2\n",
+       "ok.csv",
+       {"--kind", std::string(3000, 'k')},
+       "--kind: unknown series kind \"" + std::string(60, 'k') + "...\"",
+       2},
       // JSON descriptions.
       {"JSON syntax", "{\"series\": [}", "bad.json", {}, "bad.json:1:13: invalid JSON", 1},
       {"JSON syntax on a later line",
@@ -351,7 +454,8 @@ TEST(BadInput, EachIsReportedAndWritesNothing) {
       const TRun run = RunPlumechart(dir, args, stdinFile);
       EXPECT_EQ(run.Code, c.Code) << run.Err;
       EXPECT_TRUE(run.Err.starts_with("plumechart: ")) << run.Err;
-      EXPECT_NE(run.Err.find(c.Fragment), std::string::npos) << run.Err;
+      EXPECT_NE(run.Err.find(c.Fragment), std::string::npos) << run.Err.substr(0, 1000);
+      EXPECT_LT(run.Err.size(), 500u) << "input quoted at length";
       EXPECT_EQ(run.Out, "");
       std::set<fs::path> after;
       for (const auto& entry : fs::directory_iterator(dir)) after.insert(entry.path());

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "cli/CsvReader.h"
 #include "cli/JsonReader.h"
 #include "cli/Progress.h"
+#include "cli/Render.h"
 
 namespace {
 
@@ -143,7 +145,7 @@ TEST(CsvReader, PositionsSurviveChunkBoundaries) {
                   ": expected a number, found \"x\" in series \"a\"");
   }
   // A quoted cell with line breaks across a boundary; the error is on its last line.
-  std::string quoted = "x,a\n1,\"";
+  std::string quoted = head + "1,\"";
   while (quoted.size() < (std::size_t(1) << 20) + 100) quoted += "caption line\n";
   quoted += "end\"q\n";
   const std::size_t line = std::size_t(std::count(quoted.begin(), quoted.end(), '\n'));
@@ -165,9 +167,59 @@ TEST(CsvReader, ManyRowsAreReadInOnePass) {
 }
 
 TEST(CsvReader, RowsHaveAnUpperSize) {
-  const std::string text =
-      "x,a\n1,\"" + std::string(TCsvReader::MaxRowBytes + (1 << 20) + 10, 'a') + "\"\n";
+  std::string text = "x,a\n1";
+  while (text.size() < TCsvReader::MaxRowBytes + (1 << 20)) text += "," + std::string(60000, 'a');
   EXPECT_EQ(CsvError(text), "t.csv:2:1: row longer than 16 MiB");
+}
+
+// Input without end: after its head, the same byte again and again.
+class TEndless : public std::streambuf {
+ public:
+  TEndless(std::string head, char fill) : Head_(std::move(head)), Block_(1 << 16, fill) {}
+  std::size_t Served = 0;
+
+ protected:
+  int_type underflow() override {
+    std::string& next = First_ ? Head_ : Block_;
+    First_ = false;
+    Served += next.size();
+    setg(next.data(), next.data(), next.data() + next.size());
+    return traits_type::to_int_type(next[0]);
+  }
+
+ private:
+  std::string Head_;
+  std::string Block_;
+  bool First_ = true;
+};
+
+// A number or a cell without end is refused once it is too long, not read to the end.
+TEST(Bounds, EndlessInputFailsAtOnce) {
+  struct TCase {
+    const char* Format;
+    std::string Head;
+    char Fill;
+    const char* Message;
+  };
+  const std::vector<TCase> cases = {
+      {"csv", "x,a\n1,", '9', "t:2:3: cell longer than 64 KiB"},
+      {"csv", "x,\"", 'c', "t:1:3: cell longer than 64 KiB"},
+      {"json", R"({"series": [{"points": [[1, )", '1', "t:1:29: number longer than 4 KiB"},
+      {"json", R"({"title": ")", 't', "t:1:11: text longer than 1 MiB"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Head);
+    TEndless source(c.Head, c.Fill);
+    std::istream in(&source);
+    std::string message = "no error";
+    try {
+      ReadChartFrom(in, "t", c.Format, {});
+    } catch (const ECliError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.Message);
+    EXPECT_LT(source.Served, std::size_t(4) << 20) << "read on after the limit";
+  }
 }
 
 TEST(JsonReader, ReadsSeriesAndPointNames) {
