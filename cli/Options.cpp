@@ -23,9 +23,13 @@ output that cannot be written, 2 a command line that cannot be understood.)";
 
 constexpr const char* RenderExamples = R"(
 INPUT is CSV (.csv) or TSV (.tsv) with a header row: the first column is X, every other column
-a series named by its header; an empty cell leaves that series without a point there. Or a JSON
-chart description (.json): see chart.schema.json. "-" reads standard input (give --format).
-OUTPUT is PNG, SVG, PDF or EMF by its extension (or --to); "-" writes standard output.
+a series named by its header. Cells are separated by commas, semicolons, tabs or blanks, numbers
+have a decimal point or comma, as found from the first lines (or --delimiter, --decimal); lines
+starting with # are comments. Empty cells, NA, N/A, NaN, null, - and the end of a short row are
+missing values: gaps in their series. Or a JSON chart description (.json): see
+chart.schema.json. "-" reads standard input (give --format).
+OUTPUT is PNG, SVG, PDF or EMF by its extension (or --to); "-" writes standard output; without
+-o the chart is written beside INPUT, named after it (sales.csv gives sales.png).
 
 A batch file (--batch) holds one JSON chart description per line, each with its own "output"
 path (relative paths are taken from the current directory); "-" reads the jobs from standard
@@ -35,7 +39,8 @@ path, seconds, bytes) and a summary record; --shard K/N renders only the lines L
 1) with L modulo N equal to K, so that N machines can share one jobs file.
 
 Examples:
-  plumechart render sales.csv -o sales.png
+  plumechart render sales.csv
+  plumechart render messwerte.csv --delimiter ";" --decimal , -o messwerte.svg
   plumechart render sales.csv --size 1200x800 --kind bar --no-legend -o sales.png
   plumechart render sales.csv --kind bar,bar,smooth --x-title Year --y-title EUR -o sales.emf
   plumechart render chart.json --monochrome -o chart.png
@@ -83,7 +88,8 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
   render->footer(RenderExamples);
   render->add_option("INPUT", O.Input, "Data file (.csv, .tsv or .json); - for standard input");
   render->add_option("-o,--output", O.Output,
-                     "Output file (.png, .svg, .pdf or .emf); - for standard output");
+                     "Output file (.png, .svg, .pdf or .emf); - for standard output (default: "
+                     "INPUT's name with .png, or the extension of --to)");
   render->add_option("--format", O.Format, "Input format (default: by extension)")
       ->check(CLI::IsMember({"csv", "tsv", "json"}));
   render->add_option("--to", O.To, "Output format (default: by extension)")

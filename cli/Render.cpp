@@ -87,15 +87,25 @@ void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat
   WriteOutput(Path, RenderChartBytes(Chart, Format), Save);
 }
 
+std::string DefaultOutput(const std::string& Input, const std::string& To) {
+  if (Input == "-") throw UsageError("render needs an output file for standard input: -o OUTPUT");
+  std::filesystem::path output(Input);
+  output.replace_extension("." + (To.empty() ? std::string("png") : To));
+  std::error_code error;
+  if (output == std::filesystem::path(Input) || std::filesystem::equivalent(output, Input, error))
+    throw UsageError("the output would replace the input \"" + Input + "\": give -o OUTPUT");
+  return output.string();
+}
+
 int RunRender(const TRenderOptions& O) {
   CheckChartOptions(O);
   if (O.Input.empty()) throw UsageError("render needs an INPUT file (or --batch JOBS)");
-  if (O.Output.empty()) throw UsageError("render needs an output file: -o OUTPUT");
+  const std::string output = O.Output.empty() ? DefaultOutput(O.Input, O.To) : O.Output;
   std::string problem;
-  const std::optional<TChartFormat> format = ChooseOutputFormat(O.Output, O.To, problem);
+  const std::optional<TChartFormat> format = ChooseOutputFormat(output, O.To, problem);
   if (!format) throw UsageError(problem);
   TChartDescription chart = ReadChartFile(O.Input, O.Format, DialectChoice(O));
   ApplyChartOptions(O, chart);
-  RenderChart(chart, O.Output, *format, TFileSaveOptions{.AllowInPlace = O.InPlace});
+  RenderChart(chart, output, *format, TFileSaveOptions{.AllowInPlace = O.InPlace});
   return ecSuccess;
 }

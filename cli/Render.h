@@ -32,5 +32,10 @@ void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat
 std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const std::string& To,
                                                std::string& Problem);
 
+// The output of `render INPUT` without -o: INPUT's path with the extension of To (png when
+// empty) in place of its own. Raises a usage error for standard input and when that would be
+// the input itself.
+std::string DefaultOutput(const std::string& Input, const std::string& To);
+
 // `plumechart render INPUT -o OUTPUT` (a batch goes to RunBatch): the exit code.
 int RunRender(const TRenderOptions& Options);

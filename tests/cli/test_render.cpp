@@ -298,6 +298,17 @@ TEST_F(Render, DenseLinesAreSimplifiedUnlessAskedNotTo) {
   EXPECT_GT(fs::file_size(dir / "json.svg"), small + 50000);
 }
 
+// Without -o the picture is written beside the input, named after it.
+TEST_F(Render, OutputDefaultsToTheInputsName) {
+  fs::create_directories(dir / "sub");
+  WriteText(dir / "sub" / "sales.data.csv", DemoCsv());
+  Ok({"render", "sub/sales.data.csv"});
+  EXPECT_EQ(ReadImage(dir / "sub" / "sales.data.png").Width, 800);
+  Ok({"render", "demo.json", "--to", "svg"});
+  EXPECT_NE(ReadText(dir / "demo.svg").find("<svg"), std::string::npos);
+  EXPECT_EQ(ReadText(dir / "demo.json"), DemoJson());
+}
+
 TEST(Usage, HelpAndVersion) {
   const fs::path dir = TestFolder();
   const TRun help = RunPlumechart(dir, {"--help"});
