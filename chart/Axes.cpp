@@ -10,15 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "chart/AxisScale.h"
 #include "chart/EngineMath.h"
 #include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
+#include "chart/TimeAxis.h"
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 
 using plume::engine::kRangeSentinel;
 using plume::engine::SatAdd;
 using plume::engine::Saturate;
+namespace detail = plume::chart::detail;
 
 namespace {
 
@@ -175,6 +178,12 @@ void SortValues(std::vector<double>& Values, std::int32_t Low, std::int32_t High
 void plume::chart::detail::ClearAxes(TChartLayout& Layout) {
   Layout.XAxis.clear();
   Layout.YAxis.clear();
+  Layout.XScale = {};
+  Layout.YScale = {};
+  Layout.Categories.clear();
+  Layout.CategoryNames.clear();
+  Layout.Y2Axis.clear();
+  Layout.Y2Scale = {};
 }
 
 void TPlumeChart::ClearAxes() {
@@ -183,7 +192,30 @@ void TPlumeChart::ClearAxes() {
 
 std::string TPlumeChart::FormatAxisValue(double Value) const {
   if (Value == kRangeSentinel) return "~";
-  return FormatFloat("0.##", Value);
+  // The default format writes what FormatFloat("0.##", Value) writes.
+  return NumberFormat_.Format(Value);
+}
+
+std::string TPlumeChart::FormatValue(double Value, bool XAxis) const {
+  plume::TAxisOptions options;
+  options.Format = NumberFormat_;
+  if (!XAxis) {
+    options.Scale = AxisYScale_;
+    return plume::FormatAxisNumber(Value, options);
+  }
+  switch (AxisXKind_) {
+    case plume::akTime:
+      return plume::FormatDateTime(Value, AxisXTimeZone_);
+    case plume::akCategory: {
+      const auto& names = Layout_.CategoryNames;
+      const double slot = std::nearbyint(Value);
+      if (slot >= 0 && slot < double(names.size())) return names[std::size_t(slot)];
+      return {};
+    }
+    default:
+      options.Scale = AxisXScale_;
+      return plume::FormatAxisNumber(Value, options);
+  }
 }
 
 namespace {
@@ -206,6 +238,17 @@ TRange RangeOf(const std::vector<std::unique_ptr<TPlumeSeries>>& series, MinOf m
   return r;
 }
 
+// The Y range of the series drawn against one Y axis.
+TRange YRangeOf(const std::vector<std::unique_ptr<TPlumeSeries>>& series, plume::TSeriesAxis axis) {
+  TRange r;
+  for (const auto& s : series) {
+    if (s->Axis() != axis) continue;
+    r.Minimum = std::min(r.Minimum, s->GetMinY());
+    r.Maximum = std::max(r.Maximum, s->GetMaxY());
+  }
+  return r;
+}
+
 // The step, start and pixels per unit of a linear axis of n ticks over a plot of the given
 // size; false when the range has no finite ticks or its scale exceeds a double (a range of
 // denormal width).
@@ -219,16 +262,136 @@ bool ScaleAxis(std::int32_t n, std::int64_t pixels, const TRange& range, double&
   return std::isfinite(factor);
 }
 
+// An axis fixed to the range [minimum, maximum] (a view of the chart): the range maps exactly
+// onto the plot, and the ticks are the multiples of the step for the range that lie inside it.
+// Fills the tick values and their pixels from the range's start; false when the range is not
+// a finite, non-empty one or has no finite ticks.
+bool ViewAxis(std::int32_t n, std::int64_t pixels, double minimum, double maximum,
+              std::vector<double>& values, std::vector<std::int32_t>& offsets, double& factor) {
+  if (!(minimum < maximum) || !std::isfinite(minimum) || !std::isfinite(maximum)) return false;
+  double step = 0.0;
+  double start = 0.0;
+  if (!plume::engine::TryCalculateAxisStep(n, step, start, minimum, maximum) || !(step > 0)) {
+    return false;
+  }
+  const long double span = static_cast<long double>(maximum) - minimum;
+  factor = static_cast<double>(static_cast<long double>(pixels) / span);
+  if (!std::isfinite(factor) || factor <= 0) return false;
+  const long double first = std::ceil(static_cast<long double>(minimum) / step) * step;
+  for (std::int32_t j = 0; j <= n; ++j) {
+    const long double v = first + static_cast<long double>(j) * step;
+    if (v > maximum) break;
+    values.push_back(static_cast<double>(v));
+    offsets.push_back(RoundToInt((v - minimum) * factor));
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the Y axis is laid out from the options for real data rather than by the step search
+// over the data alone.
+// The range of the values on the left Y axis; stacked bars and areas reach as far as their
+// stacks, not their own values.
+TRange LeftYRange(const TPlumeChart& chart) {
+  const bool stacked = chart.Stacking() != stNone;
+  TRange r;
+  for (const auto& s : chart.SeriesList()) {
+    if (s->Axis() != plume::saLeft) continue;
+    if (stacked && (s->Kind() == skBar || s->Kind() == skArea)) continue;
+    r.Minimum = std::min(r.Minimum, s->GetMinY());
+    r.Maximum = std::max(r.Maximum, s->GetMaxY());
+  }
+  plume::chart::detail::StackedRange(chart, r.Minimum, r.Maximum);
+  return r;
+}
+
+bool ExtendedY(const TPlumeChart& chart) {
+  return chart.AxisYMin() || chart.AxisYMax() || chart.AxisYIncludesZero() ||
+         chart.AxisRoundSteps() || chart.AxisYLog();
+}
+
+// The smallest and largest positive Y of the plotted values: the range a logarithmic axis
+// can show.
+TRange PositiveYRange(const std::vector<std::unique_ptr<TPlumeSeries>>& series) {
+  TRange r;
+  for (const auto& s : series) {
+    if (s->Axis() != plume::saLeft) continue;
+    for (std::size_t k = 0; k < s->ChunkCount(); ++k) {
+      for (const TPlumeSeries::TStoredValue& v : s->Chunk(k)) {
+        if (!TPlumeSeries::IsPlotted(v) || !(v.Y > 0)) continue;
+        r.Minimum = std::min(r.Minimum, v.Y);
+        r.Maximum = std::max(r.Maximum, v.Y);
+      }
+    }
+  }
+  return r;
+}
+
+void ExtendedYAxis(const TPlumeChart& chart, TChartLayout& layout, std::int64_t h) {
+  const auto& seriesList = chart.SeriesList();
+  const TRange range = chart.AxisYLog() ? PositiveYRange(seriesList) : LeftYRange(chart);
+  plume::TAxisOptions options;
+  options.Minimum = chart.AxisYMin();
+  options.Maximum = chart.AxisYMax();
+  options.IncludesZero = chart.AxisYIncludesZero();
+  options.RoundSteps = chart.AxisRoundSteps();
+  options.Logarithmic = chart.AxisYLog();
+  options.Scale = chart.AxisYScale();
+  options.Format = chart.NumberFormat();
+  layout.YScale = plume::BuildAxis(range.Minimum, range.Maximum, h, options);
+  const plume::TAxisScale& scale = layout.YScale;
+  if (!scale.Valid) {
+    layout.YMin = 0.0;
+    layout.YFactor = 0.0;
+    return;
+  }
+  layout.YMin = scale.Minimum;
+  layout.YFactor = scale.Factor;
+  layout.YAxis.reserve(scale.Ticks.size());
+  for (const plume::TScaleTick& t : scale.Ticks) {
+    TAxisInfo tick;
+    tick.Value = t.Value;
+    tick.Py = RoundToInt(static_cast<long double>(t.Offset));
+    tick.Caption = t.Caption;
+    layout.YAxis.push_back(std::move(tick));
+  }
+}
+
 }  // namespace
 
 void plume::chart::detail::CalculateYAxis(const TPlumeChart& Chart, TChartLayout& Layout) {
   const auto& seriesList = Chart.SeriesList();
+  Layout.YScale = {};
   if (seriesList.empty()) return;
   const std::int64_t h = std::int64_t(Layout.PlotRect.Bottom) - Layout.PlotRect.Top;
   const std::int32_t n = TickCountFor(h);
-  const TRange range = RangeOf(
-      seriesList, [](const TPlumeSeries& s) { return s.GetMinY(); },
-      [](const TPlumeSeries& s) { return s.GetMaxY(); });
+  if (Chart.HasViewY()) {
+    std::vector<double> values;
+    std::vector<std::int32_t> offsets;
+    double factor = 0.0;
+    Layout.YMin = 0.0;
+    Layout.YFactor = 0.0;
+    if (!ViewAxis(n, h, Chart.ViewYMin(), Chart.ViewYMax(), values, offsets, factor)) return;
+    Layout.YFactor = factor;
+    Layout.YMin = Chart.ViewYMin();
+    for (std::size_t j = 0; j < values.size(); ++j) {
+      TAxisInfo tick;
+      tick.Value = values[j];
+      tick.Py = offsets[j];
+      tick.Caption = Chart.FormatAxisValue(static_cast<double>(
+          static_cast<long double>(values[j]) / static_cast<long double>(Chart.AxisYScale())));
+      Layout.YAxis.push_back(std::move(tick));
+    }
+    return;
+  }
+  if (ExtendedY(Chart)) {
+    ExtendedYAxis(Chart, Layout, h);
+    return;
+  }
+  const TRange range = LeftYRange(Chart);
   double step = 0.0;
   double start = 0.0;
   double factor = 0.0;
@@ -252,6 +415,42 @@ void plume::chart::detail::CalculateYAxis(const TPlumeChart& Chart, TChartLayout
   Layout.YMin = start;
 }
 
+void plume::chart::detail::CalculateY2Axis(const TPlumeChart& Chart, TChartLayout& Layout) {
+  Layout.Y2Axis.clear();
+  Layout.Y2Scale = {};
+  const auto& seriesList = Chart.SeriesList();
+  if (std::none_of(seriesList.begin(), seriesList.end(),
+                   [](const auto& s) { return s->Axis() == plume::saRight; })) {
+    return;
+  }
+  const TRange range = YRangeOf(seriesList, plume::saRight);
+  plume::TAxisOptions options;
+  options.Minimum = Chart.AxisY2Min();
+  options.Maximum = Chart.AxisY2Max();
+  options.IncludesZero = Chart.AxisYIncludesZero();
+  options.RoundSteps = Chart.AxisY2RoundSteps();
+  options.Scale = Chart.AxisYScale();
+  options.Format = Chart.NumberFormat();
+  Layout.Y2Scale =
+      plume::BuildAxis(range.Minimum, range.Maximum,
+                       std::int64_t(Layout.PlotRect.Bottom) - Layout.PlotRect.Top, options);
+  for (const plume::TScaleTick& t : Layout.Y2Scale.Ticks) {
+    TAxisInfo tick;
+    tick.Value = t.Value;
+    tick.Py = RoundToInt(static_cast<long double>(t.Offset));  // a height until placed
+    tick.Caption = t.Caption;
+    Layout.Y2Axis.push_back(std::move(tick));
+  }
+}
+
+void plume::chart::detail::PlaceY2Axis(TChartLayout& Layout) {
+  const TRect& plot = Layout.PlotRect;
+  for (TAxisInfo& tick : Layout.Y2Axis) {
+    tick.Px = plot.Right;
+    tick.Py = SatAdd(plot.Bottom, -std::int64_t(tick.Py));
+  }
+}
+
 void plume::chart::detail::PlaceYAxis(TChartLayout& Layout) {
   const TRect& plot = Layout.PlotRect;
   Layout.ZeroPos = -1;
@@ -261,11 +460,106 @@ void plume::chart::detail::PlaceYAxis(TChartLayout& Layout) {
     if (tick.Value == 0.0) Layout.ZeroPos = tick.Py;
   }
   if (Layout.ZeroPos == -1) Layout.ZeroPos = plot.Bottom;
+  // Bars on an axis laid out from the options stand on 0, or on the edge nearer to it.
+  if (Layout.YScale.Valid)
+    Layout.ZeroPos = SatAdd(plot.Bottom, -std::int64_t(Layout.YScale.BaseOffset()));
   Layout.YBase = plot.Bottom;
 }
 
+namespace {
+
+// The ticks of an axis laid out from the options, placed along the plot's bottom edge.
+void PlaceXTicks(const plume::TAxisScale& scale, const TRect& plot, TChartLayout& layout) {
+  layout.XAxis.reserve(scale.Ticks.size());
+  for (const plume::TScaleTick& t : scale.Ticks) {
+    TAxisInfo tick;
+    tick.Value = t.Value;
+    tick.Py = plot.Bottom;
+    tick.Px = SatAdd(plot.Left, RoundToInt(static_cast<long double>(t.Offset)));
+    tick.Caption = t.Caption;
+    layout.XAxis.push_back(std::move(tick));
+  }
+  layout.XMin = scale.Valid ? scale.Minimum : 0.0;
+  layout.XFactor = scale.Valid ? scale.Factor : 0.0;
+  layout.XOffset = plot.Left;
+}
+
+// One slot per distinct name of the plotted values, in first-seen order; every value learns
+// its slot.
+void CategoryXAxis(const TPlumeChart& chart, TChartLayout& layout, std::int64_t w,
+                   const plume::TTextWidth& width) {
+  const auto& seriesList = chart.SeriesList();
+  plume::TCategoryIndex index;
+  layout.Categories.assign(seriesList.size(), {});
+  for (std::size_t s = 0; s < seriesList.size(); ++s) {
+    const TSeriesValues values = seriesList[s]->Values();
+    auto& slots = layout.Categories[s];
+    slots.resize(values.size(), -1);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (values.IsPlotted(i)) slots[i] = index.Add(values[i].Name);
+    }
+  }
+  plume::TAxisOptions options;
+  options.Width = width;
+  layout.XScale = plume::BuildCategoryAxis(index.Names(), w, options);
+  layout.CategoryNames = index.Names();
+  if (layout.XScale.Valid && layout.BarCount > 0) {
+    layout.BarSlotWidth = RoundToInt(static_cast<long double>(layout.XScale.Factor));
+  }
+  PlaceXTicks(layout.XScale, layout.PlotRect, layout);
+}
+
+// A number or time axis from the options; bars get slots as wide as the closest two X values
+// leave them, at most the plot's width over one more than the number of distinct values.
+void ScaledXAxis(const TPlumeChart& chart, TChartLayout& layout, std::int64_t w,
+                 const plume::TTextWidth& width) {
+  const auto& seriesList = chart.SeriesList();
+  const TRange range = RangeOf(
+      seriesList, [](const TPlumeSeries& s) { return s.GetMinX(); },
+      [](const TPlumeSeries& s) { return s.GetMaxX(); });
+  plume::TAxisOptions options;
+  options.Kind = chart.AxisXKind() == plume::akTime ? plume::akTime : plume::akNumber;
+  options.Minimum = chart.AxisXMin();
+  options.Maximum = chart.AxisXMax();
+  options.RoundSteps = chart.AxisRoundSteps();
+  options.Scale = chart.AxisXScale();
+  options.Format = chart.NumberFormat();
+  options.Zone = chart.AxisXTimeZone();
+  options.Width = width;
+  layout.XScale = plume::BuildAxis(range.Minimum, range.Maximum, w, options);
+  if (layout.XScale.Valid && layout.BarCount > 0) {
+    std::vector<double> xs;
+    for (const auto& s : seriesList) {
+      for (std::size_t k = 0; k < s->ChunkCount(); ++k) {
+        for (const TPlumeSeries::TStoredValue& v : s->Chunk(k)) {
+          if (TPlumeSeries::IsPlotted(v)) xs.push_back(v.X);
+        }
+      }
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    // Room for the values and half a slot beyond each end, where the first and last stand.
+    long double slot = static_cast<long double>(w) / static_cast<long double>(xs.size() + 1);
+    for (std::size_t i = 1; i < xs.size(); ++i) {
+      slot = std::min(slot, (static_cast<long double>(xs[i]) - xs[i - 1]) * layout.XScale.Factor);
+    }
+    layout.BarSlotWidth = RoundToInt(slot);
+  }
+  PlaceXTicks(layout.XScale, layout.PlotRect, layout);
+}
+
+}  // namespace
+
 void plume::chart::detail::CalculateXAxis(const TPlumeChart& Chart, TChartLayout& Layout) {
+  CalculateXAxis(Chart, Layout, {});
+}
+
+void plume::chart::detail::CalculateXAxis(const TPlumeChart& Chart, TChartLayout& Layout,
+                                          const plume::TTextWidth& Width) {
   const auto& seriesList = Chart.SeriesList();
+  Layout.XScale = {};
+  Layout.Categories.clear();
+  Layout.CategoryNames.clear();
   if (seriesList.empty()) return;
   const TRect& plot = Layout.PlotRect;
   Layout.BarCount = std::int32_t(std::count_if(seriesList.begin(), seriesList.end(),
@@ -273,6 +567,20 @@ void plume::chart::detail::CalculateXAxis(const TPlumeChart& Chart, TChartLayout
   // Bars need value slots (Calculate forces the chart's AxisXOnePerValue on too).
   Layout.OnePerValue = Chart.AxisXOnePerValue() || Layout.BarCount > 0;
   const std::int64_t w = std::int64_t(plot.Right) - plot.Left;
+  // Time and category axes take the place of one-per-value mode; a numeric axis with a fixed
+  // end or round steps takes the place of the scaled mode only.
+  const plume::TAxisKind kind = Chart.AxisXKind();
+  if (kind == plume::akCategory) {
+    Layout.OnePerValue = false;
+    CategoryXAxis(Chart, Layout, w, Width);
+    return;
+  }
+  if (kind == plume::akTime ||
+      (!Layout.OnePerValue && (Chart.AxisXMin() || Chart.AxisXMax() || Chart.AxisRoundSteps()))) {
+    Layout.OnePerValue = false;
+    ScaledXAxis(Chart, Layout, w, Width);
+    return;
+  }
 
   if (Layout.OnePerValue) {
     std::vector<double> xs;
@@ -323,13 +631,33 @@ void plume::chart::detail::CalculateXAxis(const TPlumeChart& Chart, TChartLayout
   }
 
   const std::int32_t n = TickCountFor(w);
+  Layout.XOffset = plot.Left;
+  if (Chart.HasViewX()) {
+    std::vector<double> values;
+    std::vector<std::int32_t> offsets;
+    double factor = 0.0;
+    Layout.XMin = 0.0;
+    Layout.XFactor = 0.0;
+    if (!ViewAxis(n, w, Chart.ViewXMin(), Chart.ViewXMax(), values, offsets, factor)) return;
+    Layout.XFactor = factor;
+    Layout.XMin = Chart.ViewXMin();
+    for (std::size_t j = 0; j < values.size(); ++j) {
+      TAxisInfo tick;
+      tick.Value = values[j];
+      tick.Py = plot.Bottom;
+      tick.Px = SatAdd(offsets[j], plot.Left);
+      tick.Caption = Chart.FormatAxisValue(static_cast<double>(
+          static_cast<long double>(values[j]) / static_cast<long double>(Chart.AxisXScale())));
+      Layout.XAxis.push_back(std::move(tick));
+    }
+    return;
+  }
   const TRange range = RangeOf(
       seriesList, [](const TPlumeSeries& s) { return s.GetMinX(); },
       [](const TPlumeSeries& s) { return s.GetMaxX(); });
   double step = 0.0;
   double start = 0.0;
   double factor = 0.0;
-  Layout.XOffset = plot.Left;
   if (!range.HasValues() || !ScaleAxis(n, w, range, step, start, factor)) {
     Layout.XMin = 0.0;
     Layout.XFactor = 0.0;

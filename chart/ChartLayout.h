@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "chart/AxisScale.h"
+#include "chart/PieGeometry.h"
 #include "platform/base/Types.h"
 #include "spline/BSplines.h"
 
@@ -38,12 +40,21 @@ struct TSeriesLayout {
   std::int32_t BoxWidth = 0;
   std::int32_t BoxZero = 0;
   ///@}
+  /// The row each value's bar or area stands on, when it stands on another series' values
+  /// (stacking); empty when the series stands on the zero line.
+  std::vector<std::int32_t> Bases;
   /// A smooth series' curve through the pixel positions of its plotted values, its vertices
   /// already built; empty for other kinds.
   TBSpline Spline;
 
+  /// Values the layout has no place for although they are plotted (Y <= 0 on a logarithmic
+  /// axis), by index; empty when there are none. Such a value has {0, 0} and is not drawn.
+  std::vector<bool> LeftOut;
+
   /// Whether the layout placed the value at Index.
-  bool Placed(std::size_t Index) const { return Index < Pixels.size(); }
+  bool Placed(std::size_t Index) const {
+    return Index < Pixels.size() && !(Index < LeftOut.size() && LeftOut[Index]);
+  }
 };
 
 /// Everything one layout of a chart computed, in client pixels of a drawing surface of
@@ -92,6 +103,34 @@ struct TChartLayout {
   double YFactor = 0.0;
   std::int32_t YBase = 0;
   ///@}
+  /// The axes the chart's options for real data laid out (fixed ends, zero in range, round
+  /// steps, time, category or logarithmic axes); not Valid where the axis is one of the
+  /// specified scaled or one-per-value axes above.
+  ///@{
+  plume::TAxisScale XScale;
+  plume::TAxisScale YScale;
+  ///@}
+  /// The second Y axis's ticks (bottom to top, Px on the plot's right edge) and scale; empty
+  /// and not Valid while no series is drawn against it.
+  ///@{
+  std::vector<TAxisInfo> Y2Axis;
+  plume::TAxisScale Y2Scale;
+  ///@}
+  /// The category slot of every value of every series on a category X axis (-1 for values not
+  /// plotted), series by series; empty otherwise.
+  std::vector<std::vector<std::int32_t>> Categories;
+  /// The names of the category slots, in slot order (the labels may be shortened).
+  std::vector<std::string> CategoryNames;
+  /// Values left out because the logarithmic Y axis has no place for them (Y <= 0).
+  std::int32_t LogOmitted = 0;
   /// One entry per series the layout saw, in the chart's order.
   std::vector<TSeriesLayout> Series;
+  /// Bars narrower than a pixel, drawn one pixel wide.
+  bool BarsTooNarrow = false;
+  /// The position of the pie series a pie chart draws (no axes then), -1 for a chart with
+  /// axes; the pie's circle and slices, and where each slice's legend entry starts below the
+  /// top of LegendRect.
+  std::int32_t Pie = -1;
+  TPieLayout PieGeometry;                        ///< the pie's circle and slices
+  std::vector<std::int32_t> SliceLegendOffsets;  ///< one per slice, from LegendRect's top
 };

@@ -124,6 +124,12 @@ const char* KindName(TSeriesKind kind) {
       return "smooth curve";
     case skBar:
       return "bars";
+    case skArea:
+      return "area";
+    case skScatter:
+      return "scatter";
+    case skPie:
+      return "pie";
   }
   return "series";
 }
@@ -174,7 +180,8 @@ std::vector<std::uint8_t> Save(const TPlumeChart& chart, TChartFormat Format,
   TVectorDocument document = DocumentOf(chart, Options);
   document.Sink = sink;
   const std::unique_ptr<TPictureSurface> surface =
-      TPictureSurface::Create(picture, job.Width, job.Height, job.Scale, std::move(document));
+      TPictureSurface::Create(picture, job.Width, job.Height, job.Scale, std::move(document),
+                              TMetafileOptions{.SharpLines = Options.SharpMetafile});
   chart.DrawLayout(surface->Canvas(), layout);
   std::vector<std::uint8_t> bytes = surface->Finish();
   // Formats without a sink of their own (the raster PNG, EMF) hand their bytes over at the end.

@@ -64,18 +64,37 @@ struct TScaledAxes {
   double YMin, YFactor;
   std::int32_t YBase;
 
+  // A logarithmic Y axis maps the decades of Y: YMin is then the value at the bottom and
+  // YFactor the pixels per decade.
+  bool YLog;
+  long double LogYMin;
+
   explicit TScaledAxes(const TChartLayout& layout)
       : XMin(layout.XMin),
         XFactor(layout.XFactor),
         XOffset(layout.XOffset),
         YMin(layout.YMin),
         YFactor(layout.YFactor),
-        YBase(layout.YBase) {}
+        YBase(layout.YBase),
+        YLog(layout.YScale.Valid && layout.YScale.Logarithmic),
+        LogYMin(YLog ? std::log10(static_cast<long double>(layout.YMin)) : 0.0L) {}
   std::int32_t Column(double X) const { return SatAdd(ScaledPixel(X, XMin, XFactor), XOffset); }
+  // Whether Y has a place on the axis.
+  bool HasRow(double Y) const { return !YLog || Y > 0; }
   std::int32_t Row(double Y) const {
+    if (YLog) {
+      const long double decades = std::log10(static_cast<long double>(Y)) - LogYMin;
+      return SatAdd(YBase, -std::int64_t(RoundToPixel(decades * YFactor)));
+    }
     return SatAdd(YBase, -std::int64_t(ScaledPixel(Y, YMin, YFactor)));
   }
 };
+
+// The column of a value's category slot; the plot's left edge for a slot the axis lacks.
+std::int32_t CategoryColumn(const TChartLayout& layout, std::int32_t slot) {
+  if (slot < 0 || std::size_t(slot) >= layout.XAxis.size()) return layout.PlotRect.Left;
+  return layout.XAxis[std::size_t(slot)].Px;
+}
 
 }  // namespace
 
@@ -84,7 +103,12 @@ struct TScaledAxes {
 void plume::chart::detail::ChartToClient(const TChartLayout& Layout, double X, double Y,
                                          std::int32_t& Column, std::int32_t& Row) {
   const TScaledAxes axes(Layout);
-  if (Layout.OnePerValue) {
+  if (Layout.XScale.Valid && Layout.XScale.Kind == plume::akCategory) {
+    // The slot whose index is X.
+    const double slot = std::nearbyint(X);
+    if (slot >= 0 && slot < double(Layout.XAxis.size()))
+      Column = Layout.XAxis[std::size_t(slot)].Px;
+  } else if (Layout.OnePerValue) {
     const auto& ticks = Layout.XAxis;
     const auto tick =
         std::lower_bound(ticks.begin(), ticks.end(), X,
@@ -93,7 +117,7 @@ void plume::chart::detail::ChartToClient(const TChartLayout& Layout, double X, d
   } else {
     Column = axes.Column(X);
   }
-  Row = axes.Row(Y);
+  if (axes.HasRow(Y)) Row = axes.Row(Y);
 }
 
 void TPlumeChart::ChartToClient(double X, double Y, std::int32_t& Column, std::int32_t& Row) const {
@@ -111,17 +135,76 @@ TRect ValueBounds(const TSeriesLayout& Layout, TSeriesKind Kind,
   }
   const std::int32_t left = SatAdd(p.X, Layout.BoxOffset);
   const std::int32_t right = SatAdd(left, Layout.BoxWidth);
-  return Value.Y >= 0 ? TRect{left, p.Y, right, Layout.BoxZero}
-                      : TRect{left, Layout.BoxZero, right, p.Y};
+  const std::int32_t base = Index < Layout.Bases.size() ? Layout.Bases[Index] : Layout.BoxZero;
+  return Value.Y >= 0 ? TRect{left, p.Y, right, base} : TRect{left, base, right, p.Y};
 }
 
+namespace {
+
+// The rows of a stacked series' bands: each value's pixel row becomes the row of its band's
+// top, and its base the row of the band's bottom. Values that are not drawn keep {0, 0}.
+void PlaceStacked(const TChartLayout& Layout, const std::vector<TStackSpan>& span,
+                  TSeriesLayout& placed) {
+  if (span.empty()) return;
+  placed.Bases.assign(placed.Pixels.size(), Layout.ZeroPos);
+  std::int32_t unused = 0;
+  for (std::size_t i = 0; i < span.size() && i < placed.Pixels.size(); ++i) {
+    if (std::isnan(span[i].Base)) continue;
+    plume::chart::detail::ChartToClient(Layout, 0.0, span[i].Top, unused, placed.Pixels[i].Y);
+    plume::chart::detail::ChartToClient(Layout, 0.0, span[i].Base, unused, placed.Bases[i]);
+  }
+}
+
+}  // namespace
+
 void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayout& Layout) {
+  // Stacked bars stand on one another, so the bars of one X take a single share.
+  const bool stacked = Chart.Stacking() != stNone;
+  const std::int32_t groups = stacked ? std::min(Layout.BarCount, 1) : Layout.BarCount;
   const std::int32_t share =
-      Layout.BarCount > 0
-          ? RoundToInt(static_cast<long double>(Layout.BarSlotWidth) / (Layout.BarCount + 1.0L))
-          : 0;
+      groups > 0 ? RoundToInt(static_cast<long double>(Layout.BarSlotWidth) / (groups + 1.0L)) : 0;
   const auto& seriesList = Chart.SeriesList();
   Layout.Series.resize(seriesList.size());
+  Layout.BarsTooNarrow = false;
+  const std::vector<std::vector<TStackSpan>> spans = StackSpans(Chart);
+  Layout.LogOmitted = 0;
+  const bool categories = Layout.XScale.Valid && Layout.XScale.Kind == plume::akCategory;
+  const TScaledAxes scaled(Layout);
+  // The pixel of a plotted value, from its category slot on a category axis; false when the
+  // value has no place (Y <= 0 on a logarithmic axis).
+  // A series on the second Y axis takes its rows from that axis (linear, every Y has a row).
+  const auto onRight = [&](std::size_t s) {
+    return Layout.Y2Scale.Valid && seriesList[s]->Axis() == plume::saRight;
+  };
+  const auto row = [&](std::size_t s, double y) {
+    if (!onRight(s)) return scaled.Row(y);
+    const long double offset = Layout.Y2Scale.OffsetOf(y);
+    return SatAdd(Layout.YBase, -std::int64_t(RoundToPixel(offset)));
+  };
+  const auto place = [&](std::size_t s, std::size_t i, const TPlumeSeries::TStoredValue& v,
+                         TPoint& p) {
+    if (!onRight(s) && !scaled.HasRow(v.Y)) {
+      p = TPoint{0, 0};
+      auto& leftOut = Layout.Series[s].LeftOut;
+      if (leftOut.empty()) leftOut.resize(seriesList[s]->Values().size(), false);
+      leftOut[i] = true;
+      ++Layout.LogOmitted;
+      return false;
+    }
+    if (categories) {
+      const auto& slots = Layout.Categories[s];
+      p.X = CategoryColumn(Layout, i < slots.size() ? slots[i] : -1);
+    } else if (Layout.OnePerValue) {
+      p = TPoint{0, 0};
+      ChartToClient(Layout, v.X, v.Y, p.X, p.Y);
+    } else {
+      p.X = scaled.Column(v.X);
+    }
+    p.Y = row(s, v.Y);
+    return true;
+  };
+  const bool extended =
+      categories || Layout.XScale.Valid || Layout.YScale.Valid || Layout.Y2Scale.Valid;
   std::int64_t barIndex = 0;
   for (std::size_t s = 0; s < seriesList.size(); ++s) {
     const TPlumeSeries& series = *seriesList[s];
@@ -130,19 +213,34 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     spline.Clear();
     // Every value gets its entry; the room of an earlier layout is reused.
     placed.Pixels.resize(series.Values().size());
+    placed.Bases.clear();
+    placed.LeftOut.clear();
     TPoint* pixel = placed.Pixels.data();
+    std::size_t index = 0;
+    const std::vector<TStackSpan>& span = spans[s];
     switch (series.Kind()) {
+      case skPie:  // drawn as slices (LayOutPie), not at pixels of the axes
+        std::fill(placed.Pixels.begin(), placed.Pixels.end(), TPoint{});
+        break;
       case skLine:
-      case skSmooth: {
+      case skSmooth:
+      case skArea:
+      case skScatter: {
         const bool smooth = series.Kind() == skSmooth;
-        placed.BoxOffset = Layout.MarkerSize;  // each value's Bounds: its marker box
+        // Each value's Bounds: its marker box, of the series' own size when it has one.
+        placed.BoxOffset = std::max(1, series.Style().MarkerSize.value_or(Layout.MarkerSize));
         // ChartToClient for each value, with the scaled case inline.
         const TScaledAxes axes(Layout);
         for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
           for (const TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
             TPoint& p = *pixel++;
+            const std::size_t i = index++;
             if (!TPlumeSeries::IsPlotted(v)) {
               p = TPoint{0, 0};
+              continue;
+            }
+            if (extended) {
+              if (place(s, i, v, p) && smooth) spline.AddPoint(TVertex{float(p.X), float(p.Y)});
               continue;
             }
             if (Layout.OnePerValue) {
@@ -155,6 +253,7 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
             if (smooth) spline.AddPoint(TVertex{float(p.X), float(p.Y)});
           }
         }
+        if (series.Kind() == skArea) PlaceStacked(Layout, span, placed);
         if (smooth) {
           spline.SetInterpolated(true);
           spline.SetNumberOfLines(
@@ -170,16 +269,32 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
             RoundToInt(share / 2.0L - Layout.BarSlotWidth / 2.0L +
                        static_cast<long double>(barIndex * share) + share * kBarInset);
         placed.BoxWidth = RoundToInt(share * kBarWidth);
-        placed.BoxZero = Layout.ZeroPos;
+        placed.BoxZero = onRight(s)
+                             ? SatAdd(Layout.YBase, -std::int64_t(Layout.Y2Scale.BaseOffset()))
+                             : Layout.ZeroPos;
+        bool any = false;
         for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
           for (const TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
             TPoint& p = *pixel++;
+            const std::size_t i = index++;
             p = TPoint{0, 0};
             if (!TPlumeSeries::IsPlotted(v)) continue;
+            any = true;
+            if (extended) {
+              place(s, i, v, p);
+              continue;
+            }
             ChartToClient(Layout, v.X, v.Y, p.X, p.Y);
           }
         }
-        ++barIndex;
+        // Bars too many for their slots would have no width and show nothing: they are drawn
+        // one pixel wide instead, and the layout says so.
+        if (any && placed.BoxWidth < 1) {
+          placed.BoxWidth = 1;
+          Layout.BarsTooNarrow = true;
+        }
+        PlaceStacked(Layout, span, placed);
+        if (!stacked) ++barIndex;
         break;
       }
     }
@@ -195,7 +310,7 @@ bool plume::chart::detail::ClientToChart(const TChartLayout& Layout, std::int32_
   if (!PtInRect(Layout.PlotRect, TPoint{X, Y})) return false;
   // Factors of 0: no layout with data has given the axes a scale yet.
   if (Layout.YFactor == 0.0 || (!Layout.OnePerValue && Layout.XFactor == 0.0)) return false;
-  if (Layout.OnePerValue) {
+  if (Layout.OnePerValue || (Layout.XScale.Valid && Layout.XScale.Kind == plume::akCategory)) {
     const auto& ticks = Layout.XAxis;
     // Tick columns never decrease from left to right, so the nearest tick is next to the
     // first tick at or right of X; of equally near ticks the first (leftmost) one wins.
@@ -224,12 +339,24 @@ bool plume::chart::detail::ClientToChart(const TChartLayout& Layout, std::int32_
     XValue = static_cast<double>((static_cast<long double>(X) - Layout.XOffset) / Layout.XFactor +
                                  Layout.XMin);
   }
-  YValue = static_cast<double>((static_cast<long double>(Layout.YBase) - Y) / Layout.YFactor +
-                               Layout.YMin);
+  const long double units = (static_cast<long double>(Layout.YBase) - Y) / Layout.YFactor;
+  if (Layout.YScale.Valid && Layout.YScale.Logarithmic) {
+    YValue = static_cast<double>(
+        std::pow(10.0L, std::log10(static_cast<long double>(Layout.YMin)) + units));
+  } else {
+    YValue = static_cast<double>(units + Layout.YMin);
+  }
   return true;
 }
 
 bool TPlumeChart::ClientToChart(std::int32_t X, std::int32_t Y, double& XValue,
                                 double& YValue) const {
   return plume::chart::detail::ClientToChart(Layout_, X, Y, XValue, YValue);
+}
+
+bool TPlumeChart::ClientToChart(std::int32_t X, std::int32_t Y, double& XValue, double& YValue,
+                                double& Y2Value) const {
+  if (!plume::chart::detail::ClientToChart(Layout_, X, Y, XValue, YValue)) return false;
+  if (Layout_.Y2Scale.Valid) Y2Value = Layout_.Y2Scale.ValueAt(double(Layout_.YBase) - Y);
+  return true;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "chart/EngineMath.h"
 #include "chart/LayoutSteps.h"
@@ -38,6 +39,7 @@ constexpr std::int32_t kMaxTitlePasses = 8;
 
 void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   ++CalculateRuns_;
+  ++LayoutGeneration_;
   // Text is measured on the control's own canvas, which needs the control's window.
   detail::LayOut(*this, Canvas(), Width, Height, Layout_);
   // Bars need value slots: the mode is forced without a change notification.
@@ -87,7 +89,7 @@ void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, 
   const std::int32_t lineHeight = canvas.TextHeight("Ag");
   plot.Bottom = SatAdd(plot.Bottom, -(2 * std::int64_t(lineHeight) + kBottomReserveExtra));
 
-  detail::CalculateYAxis(chart, layout);
+  if (layout.Pie < 0) detail::CalculateYAxis(chart, layout);  // a pie chart has no axes
   std::int32_t widestLabel = 0;
   for (const TAxisInfo& tick : layout.YAxis) {
     widestLabel = std::max(widestLabel, canvas.TextWidth(tick.Caption));
@@ -105,16 +107,18 @@ void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, 
     std::int64_t y = kLegendInnerMargin;
     std::int64_t widest = 0;
     TStringList lines;
-    for (std::size_t i = 0; i < seriesList.size(); ++i) {
-      layout.Series[i].LegendOffset = plume::engine::Saturate(y);
-      lines.SetText(Trim(seriesList[i]->Caption()));
+    // One entry per series, or per slice of a pie chart.
+    const std::vector<std::string> captions = detail::LegendCaptions(chart, layout);
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+      detail::SetLegendOffset(layout, i, plume::engine::Saturate(y));
+      lines.SetText(Trim(captions[i]));
       // Only lines that start on some surface are measured: the rest can never be seen.
       for (std::int32_t line = 0; line < lines.Count() && y + line * legendLine < MaxSurfaceSide;
            ++line) {
         widest = std::max<std::int64_t>(widest, canvas.TextWidth(Trim(lines.Strings(line))));
       }
       y += std::max<std::int64_t>(kLegendEntryMinHeight, lines.Count() * legendLine);
-      if (i + 1 < seriesList.size()) y += kLegendEntryGap;
+      if (i + 1 < captions.size()) y += kLegendEntryGap;
     }
     widest += kLegendExtraWidth;
     y += kLegendInnerMargin;
@@ -123,6 +127,19 @@ void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, 
     plot.Right = SatAdd(layout.LegendRect.Left, -kLegendGap);
   } else {
     layout.LegendRect = TRect{};
+  }
+
+  // The second Y axis between the plot and the legend: its labels, then its title.
+  detail::CalculateY2Axis(chart, layout);
+  if (layout.Y2Scale.Valid) {
+    canvas.Font().Assign(chart.AxisFont());
+    std::int32_t widest = 0;
+    for (const TAxisInfo& tick : layout.Y2Axis) {
+      widest = std::max(widest, canvas.TextWidth(tick.Caption));
+    }
+    plot.Right = SatAdd(
+        plot.Right, -(std::int64_t(lineHeight) + kYTitleGap + std::int64_t(widest) + kYLabelGap));
+    detail::PlaceY2Axis(layout);
   }
 
   if (titleShown) layout.TitleRect.Right = plot.Right;
@@ -138,6 +155,13 @@ void plume::chart::detail::LayOut(const TPlumeChart& Chart, TCanvas& Measure, st
   Width = std::min(Width, MaxSurfaceSide);
   Height = std::min(Height, MaxSurfaceSide);
   Layout.OnePerValue = Chart.AxisXOnePerValue();
+  // A pie chart draws its pie series instead of axes; which values get slices is known before
+  // the plot is, so the legend can list them.
+  const TPlumeSeries* pie = Chart.PieSeries();
+  Layout.Pie = pie != nullptr ? std::int32_t(pie->Position()) : -1;
+  Layout.PieGeometry = TPieLayout{};
+  Layout.SliceLegendOffsets.clear();
+  detail::LayOutPie(Chart, Layout);
 
   // The title is drawn wrapped to the width of the plot, which is known only once the Y labels
   // and the legend have their room; its height decides the plot's top, and so the Y labels.
@@ -159,6 +183,11 @@ void plume::chart::detail::LayOut(const TPlumeChart& Chart, TCanvas& Measure, st
     titleHeight = plume::engine::Saturate(needed);
   }
   Measure.Font().Assign(Chart.AxisFont());
-  CalculateXAxis(Chart, Layout);
+  if (Layout.Pie < 0) {
+    CalculateXAxis(Chart, Layout, [&Measure](const std::string& text) {
+      return std::int64_t(Measure.TextWidth(text));
+    });
+  }
   CalculateSeries(Chart, Layout);
+  detail::LayOutPie(Chart, Layout);
 }

@@ -4,6 +4,8 @@
 // ComputeLayout on a layout of its own. None of them changes the chart.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "chart/ChartLayout.h"
 #include "chart/PlumeChart.h"
@@ -19,11 +21,33 @@ void LayOut(const TPlumeChart& Chart, TCanvas& Measure, std::int32_t Width, std:
 void ClearAxes(TChartLayout& Layout);
 void CalculateYAxis(const TPlumeChart& Chart, TChartLayout& Layout);
 void PlaceYAxis(TChartLayout& Layout);
+// The second Y axis of the series drawn against it (none without such series); placed on the
+// plot's right edge once that is final.
+void CalculateY2Axis(const TPlumeChart& Chart, TChartLayout& Layout);
+void PlaceY2Axis(TChartLayout& Layout);
 void CalculateXAxis(const TPlumeChart& Chart, TChartLayout& Layout);
+// With label widths as Width measures them (time and category axes fit their labels).
+void CalculateXAxis(const TPlumeChart& Chart, TChartLayout& Layout, const plume::TTextWidth& Width);
 void CalculateSeries(const TPlumeChart& Chart, TChartLayout& Layout);
 void ChartToClient(const TChartLayout& Layout, double X, double Y, std::int32_t& Column,
                    std::int32_t& Row);
 bool ClientToChart(const TChartLayout& Layout, std::int32_t X, std::int32_t Y, double& XValue,
                    double& YValue);
+
+// Business charts (BusinessLayout.cpp).
+// The bands of the bar and area series when the chart stacks them (bars with bars, areas with
+// areas), one vector per series in the chart's order; empty vectors for series that do not
+// stack, and all empty with stNone.
+std::vector<std::vector<TStackSpan>> StackSpans(const TPlumeChart& Chart);
+// Widens Minimum .. Maximum to the stacked bands; false when nothing stacks.
+bool StackedRange(const TPlumeChart& Chart, double& Minimum, double& Maximum);
+// The legend's entries: one caption per series, or for a pie chart one per slice (the value's
+// name, or its X when it has none).
+std::vector<std::string> LegendCaptions(const TPlumeChart& Chart, const TChartLayout& Layout);
+// Where the legend entry K starts below the top of LegendRect.
+std::int32_t LegendOffsetOf(const TChartLayout& Layout, std::size_t K);
+void SetLegendOffset(TChartLayout& Layout, std::size_t K, std::int32_t Offset);
+// Lays the pie of a pie chart out in the plot, once the areas are placed.
+void LayOutPie(const TPlumeChart& Chart, TChartLayout& Layout);
 
 }  // namespace plume::chart::detail

@@ -1,13 +1,19 @@
 // Painting of the whole chart from the layout of the last Calculate.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "chart/ColumnReduction.h"
+#include "chart/LayoutSteps.h"
 #include "chart/PaintInternal.h"
 #include "chart/PlumeChart.h"
+#include "chart/SeriesAppearance.h"
+#include "chart/SeriesPainters.h"
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
@@ -64,7 +70,8 @@ TBSpline& BuiltCurve(const TSeriesLayout& layout) {
 // between point K and point K + 1. K may only grow from call to call.
 class TGapCursor {
  public:
-  explicit TGapCursor(const TSeriesValues& values) : Values_(values) {}
+  TGapCursor(const TSeriesValues& values, const TSeriesLayout& placed)
+      : Values_(values), Placed_(placed) {}
 
   bool GapAfter(std::int32_t K) {
     while (Point_ < K) Advance();
@@ -73,16 +80,20 @@ class TGapCursor {
 
  private:
   void Advance() {
-    while (Next_ < Values_.size() && !Values_.IsPlotted(Next_)) ++Next_;
+    while (Next_ < Values_.size() && !OnCurve(Next_)) ++Next_;
     if (Next_ < Values_.size()) ++Next_;  // past the value of the next point
     ++Point_;
     std::size_t ahead = Next_;
-    while (ahead < Values_.size() && !Values_.IsPlotted(ahead)) ++ahead;
+    while (ahead < Values_.size() && !OnCurve(ahead)) ++ahead;
     // A gap only between two points: values after the last point break nothing.
     GapAfter_ = ahead > Next_ && ahead < Values_.size();
   }
 
+  // The curve holds a point for each value that is plotted and placed.
+  bool OnCurve(std::size_t i) const { return Values_.IsPlotted(i) && Placed_.Placed(i); }
+
   const TSeriesValues& Values_;
+  const TSeriesLayout& Placed_;
   std::size_t Next_ = 0;
   std::int32_t Point_ = -1;
   bool GapAfter_ = false;
@@ -132,11 +143,12 @@ class TCurvePieces {
 // Draws a smooth series' curve sampled as TBSpline::Draw samples it, but broken where the
 // series holds values that are not plotted: the curve runs up to the point before such values
 // and starts again at the point after them.
-void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const TSeriesValues& values) {
+void DrawSplineWithGaps(TCanvas& Canvas, TBSpline& spline, const TSeriesValues& values,
+                        const TSeriesLayout& placed) {
   const std::int32_t n = spline.NumberOfPoints();
   const std::int32_t lines = spline.NumberOfLines();
   const std::int32_t lastSegment = n - 2;
-  TGapCursor gaps(values);
+  TGapCursor gaps(values, placed);
   TCurvePieces pieces(Canvas);
   // The segment of the curve between point k and point k + 1 that holds parameter T.
   const auto segmentOf = [&](float T) {
@@ -213,7 +225,7 @@ bool ReachesOutside(const TPlumeSeries& series, const TSeriesLayout& placed, con
   const std::size_t count = std::min(series.Values().size(), placed.Pixels.size());
   for (std::size_t i = 0; i < count; ++i) {
     const TPlumeSeries::TStoredValue& value = series.Stored(i);
-    if (!TPlumeSeries::IsPlotted(value)) continue;
+    if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i)) continue;
     if (bars) {
       const TRect box = NormalizedRect(ValueBounds(placed, skBar, value, i));
       if (box.Left < l || box.Top < t || box.Right > r + 1 || box.Bottom > b + 1) return true;
@@ -309,8 +321,9 @@ class TReducedLine {
 // the surface the series may reach when it is clipped; markers elsewhere are all drawn. False
 // (nothing drawn) when the bitmap would be too large.
 bool DrawLastMarkers(TDeviceContext& dc, TMarkerProc marker, const TPlumeSeries& series,
-                     const TPoint* pixels, std::size_t count, const TRect& area,
+                     const TSeriesLayout& placed, std::size_t count, const TRect& area,
                      std::int32_t markerSize) {
+  const TPoint* pixels = placed.Pixels.data();
   const i64 left = area.Left, top = area.Top;
   const i64 width = i64(area.Right) - left, height = i64(area.Bottom) - top;
   constexpr i64 kMaxPositions = i64(1) << 26;
@@ -318,7 +331,7 @@ bool DrawLastMarkers(TDeviceContext& dc, TMarkerProc marker, const TPlumeSeries&
   std::vector<std::uint64_t> taken(std::size_t((width * height + 63) / 64));
   std::vector<std::uint64_t> drawn((count + 63) / 64);
   for (std::size_t i = count; i-- > 0;) {
-    if (!TPlumeSeries::IsPlotted(series.Stored(i))) continue;
+    if (!TPlumeSeries::IsPlotted(series.Stored(i)) || !placed.Placed(i)) continue;
     const TPoint p = pixels[i];
     const i64 x = i64(p.X) - left, y = i64(p.Y) - top;
     if (x >= 0 && x < width && y >= 0 && y < height) {
@@ -338,7 +351,8 @@ bool DrawLastMarkers(TDeviceContext& dc, TMarkerProc marker, const TPlumeSeries&
   return true;
 }
 
-bool HasUnplottedValues(const TSeriesValues& values) {
+bool HasUnplottedValues(const TSeriesValues& values, const TSeriesLayout& placed) {
+  if (!placed.LeftOut.empty()) return true;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (!values.IsPlotted(i)) return true;
   }
@@ -377,10 +391,21 @@ class TChartPainter {
   void Title();
   void XAxis();
   void YAxis();
+  void Y2Axis();
   void AllSeries();
-  void Series(std::int32_t Index);
+  void Series(std::int32_t Index, bool AreaEdge = false);
+  // Business charts.
+  void Pie();
+  void AreaLegendSymbol(std::int32_t Index);
+  void ReferenceMarks(bool Bands);
+  void ValueLabels();
+  void Notes();
 
  private:
+  // The column of the X value X: a scaled axis maps it, a one-per-value axis places it
+  // between the columns of the ticks around it.
+  std::int32_t ColumnOf(double X) const;
+  std::int32_t RowOf(double Y) const;
   // The series' part of the layout; a series added after the layout has none and draws no
   // value.
   const TSeriesLayout& Placed(std::int32_t Index) const {
@@ -405,9 +430,18 @@ void TChartPainter::Chart() {
   Canvas.FillRect(TRect{0, 0, Layout_.ChartWidth, Layout_.ChartHeight});
   if (Chart_.ShowLegend() && !Chart_.SeriesList().empty()) Legend();
   if (Chart_.ShowTitle() && !Chart_.Title().empty()) Title();
+  if (Layout_.Pie >= 0) {  // a pie chart: the pie instead of axes and series
+    Pie();
+    return;
+  }
   XAxis();
   YAxis();
+  if (Layout_.Y2Scale.Valid) Y2Axis();
+  ReferenceMarks(true);  // bands behind the series, lines over them
   AllSeries();
+  ReferenceMarks(false);
+  ValueLabels();
+  Notes();
 }
 
 void TChartPainter::Legend() {
@@ -432,12 +466,13 @@ void TChartPainter::Legend() {
 
   const std::int32_t x = Clamp32(L + 32);
   TStringList lines;
-  const auto& seriesList = Chart_.SeriesList();
-  for (std::size_t s = 0; s < seriesList.size(); ++s) {
-    const i64 top = T + Placed(std::int32_t(s)).LegendOffset;
+  // One entry per series, or per slice of a pie chart.
+  const std::vector<std::string> captions = plume::chart::detail::LegendCaptions(Chart_, Layout_);
+  for (std::size_t s = 0; s < captions.size(); ++s) {
+    const i64 top = T + plume::chart::detail::LegendOffsetOf(Layout_, s);
     // Entries and lines below the largest surface can never be seen: they are not drawn.
     if (top >= MaxSurfaceSide) break;
-    lines.SetText(Trim(seriesList[s]->Caption()));
+    lines.SetText(Trim(captions[s]));
     i64 y = top;
     for (std::int32_t i = 0; i < lines.Count() && y + d < MaxSurfaceSide; ++i) {
       Canvas.TextOut(x, Clamp32(y + d), Trim(lines.Strings(i)));
@@ -538,6 +573,43 @@ void TChartPainter::YAxis() {
   }
 }
 
+// The second Y axis on the plot's right edge: labels left-aligned 4 pixels right of it, its
+// title turned like the Y axis's beyond them, grid lines when asked.
+void TChartPainter::Y2Axis() {
+  TCanvas& Canvas = Canvas_;
+  const TRect& plot = Layout_.PlotRect;
+  const i64 L = plot.Left, T = plot.Top, R = plot.Right, B = plot.Bottom;
+  SetPen(Canvas, clBlack, 3, psSolid);
+  Line(Canvas, plot.Right, plot.Top, plot.Right, plot.Bottom);
+
+  Canvas.Font().Assign(Chart_.AxisFont());
+  SetPen(Canvas, clBlack, 1, psSolid);
+  const std::vector<TAxisInfo>& ticks = Layout_.Y2Axis;
+  i64 widest = 0;
+  for (const TAxisInfo& tick : ticks) {
+    const i64 w = Canvas.TextWidth(tick.Caption);
+    const i64 th = Canvas.TextHeight(tick.Caption);
+    widest = std::max(widest, w);
+    Canvas.TextOut(Clamp32(R + 4), Clamp32(tick.Py - th / 2), tick.Caption);
+    Line(Canvas, tick.Px, tick.Py, Clamp32(i64(tick.Px) + 2), tick.Py);
+  }
+
+  const std::string& title = Chart_.AxisY2Title();
+  SelectBoldFont(Canvas, Chart_.AxisFont());
+  const i64 tw = Canvas.TextWidth(title);
+  DrawRotatedText(Canvas, Clamp32(R + 4 + widest + 10), Clamp32(B - (B - T - tw) / 2), title, 90);
+
+  if (Chart_.ShowY2Grid()) {
+    Canvas.Pen().SetStyle(psDot);
+    Canvas.Pen().SetColor(clGray);
+    for (std::size_t i = 1; i + 1 < ticks.size(); ++i) {
+      Line(Canvas, Clamp32(L), ticks[i].Py, ticks[i].Px, ticks[i].Py);
+    }
+    Canvas.Pen().SetColor(clBlack);
+    Canvas.Pen().SetStyle(psSolid);
+  }
+}
+
 void TChartPainter::AllSeries() {
   TCanvas& Canvas = Canvas_;
   const TRect& plot = Layout_.PlotRect;
@@ -549,29 +621,55 @@ void TChartPainter::AllSeries() {
   Canvas.LineTo(plot.Right, plot.Top);
   Canvas.LineTo(plot.Right, plot.Bottom);
 
-  // Bars first, so that lines and curves always lie on top of them.
+  // Areas first, then bars, so that lines, curves and markers always lie on top of them.
   const auto& seriesList = Chart_.SeriesList();
   const auto count = std::int32_t(seriesList.size());
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (seriesList[std::size_t(i)]->Kind() == skArea) Series(i);
+  }
+  // The edges of stacked areas after all fills, so that no fill covers the edge below it.
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (seriesList[std::size_t(i)]->Kind() == skArea) Series(i, true);
+  }
   for (std::int32_t i = 0; i < count; ++i) {
     if (seriesList[std::size_t(i)]->Kind() == skBar) Series(i);
   }
   for (std::int32_t i = 0; i < count; ++i) {
-    if (seriesList[std::size_t(i)]->Kind() != skBar) Series(i);
+    const TSeriesKind kind = seriesList[std::size_t(i)]->Kind();
+    if (kind != skBar && kind != skArea) Series(i);
   }
 }
 
-void TChartPainter::Series(std::int32_t Index) {
+void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
   TCanvas& Canvas = Canvas_;
   const TPlumeSeries& series = *Chart_.GetSeries(Index);
   const TSeriesLayout& placed = Placed(Index);
   const TSeriesKind kind = series.Kind();
-  const TMarkerProc marker = ApplySeriesStyleTo(Chart_, Canvas, Index, kind == skBar);
-  if (kind != skBar && kind != skLine && kind != skSmooth) return;  // nothing to draw
+  const bool filled = kind == skBar || kind == skArea;
+  const TMarkerProc palette = ApplySeriesStyleTo(Chart_, Canvas, Index, filled);
+  if (kind != skBar && kind != skLine && kind != skSmooth && kind != skArea && kind != skScatter) {
+    return;  // nothing to draw
+  }
+  // The series' own choices over the palette; a series without them keeps the canvas as the
+  // palette set it.
+  const TSeriesStyle& own = series.Style();
+  const TResolvedSeriesStyle look =
+      ResolveSeriesStyle(own, Index, Chart_.Monochrome(), Layout_.MarkerSize);
+  if (own.Color && !Chart_.Monochrome()) {
+    Canvas.Pen().SetColor(look.Color);
+    if (filled) Canvas.Brush().SetColor(look.Color);
+  }
+  if (kind == skArea && !Chart_.Monochrome())
+    Canvas.Brush().SetColor(plume_paint::Tint(look.Color));
+  Canvas.Pen().SetWidth(look.LineWidth);
+  if (kind != skBar) Canvas.Pen().SetStyle(look.LineStyle);
+  // Areas show markers only where the series asks for them.
+  const TMarkerProc marker = own.Marker ? look.Marker : (kind == skArea ? nullptr : palette);
   const TSeriesGroup group(Canvas, series.Caption());
   const TSeriesValues values = series.Values();
   // Only the values the layout placed are drawn; a value added after it waits for the next.
   const std::size_t count = std::min(values.size(), placed.Pixels.size());
-  const std::int32_t markerSize = Layout_.MarkerSize;
+  const std::int32_t markerSize = look.MarkerSize;
   // Values beyond the axes are cut off at the plot's edge. Only a series that reaches beyond
   // it is clipped, so every other one is recorded exactly as before.
   const TRect area = SeriesArea(Layout_.PlotRect, markerSize);
@@ -591,17 +689,39 @@ void TChartPainter::Series(std::int32_t Index) {
   if (kind == skBar) {
     for (std::size_t i = 0; i < count; ++i) {
       const TPlumeSeries::TStoredValue& value = series.Stored(i);
-      if (TPlumeSeries::IsPlotted(value)) dc.Rectangle(ValueBounds(placed, skBar, value, i));
+      if (TPlumeSeries::IsPlotted(value) && placed.Placed(i)) {
+        dc.Rectangle(ValueBounds(placed, skBar, value, i));
+      }
     }
   } else {
-    if (kind == skLine && skipRepeats && Canvas.Pen().Style() == psSolid) {
+    if (kind == skArea) {
+      std::vector<plume_paint::TAreaPoint> points(count);
+      for (std::size_t i = 0; i < count; ++i) {
+        const TPoint p = pixels[i];
+        const std::int32_t base = i < placed.Bases.size() ? placed.Bases[i] : Layout_.ZeroPos;
+        points[i] = {p.X, p.Y, base, TPlumeSeries::IsPlotted(series.Stored(i))};
+      }
+      if (!AreaEdge) {
+        plume_paint::FillArea(Canvas, points);
+        clip.End();
+        if (Chart_.ShowLegend()) AreaLegendSymbol(Index);
+        return;
+      }
+      plume_paint::DrawAreaEdge(Canvas, points);
+      // Markers on an area are white inside, as on a line.
+      Canvas.Brush().SetBitmap(nullptr);
+      Canvas.Brush().SetColor(clWhite);
+    } else if (kind == skScatter) {
+      // Markers alone.
+    } else if (kind == skLine && skipRepeats && Canvas.Pen().Style() == psSolid &&
+               Canvas.Pen().Width() == 1) {
       TReducedLine line(dc);
       std::size_t i = 0;
       for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
         for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
           if (i == count) break;
           const TPoint p = pixels[i++];
-          if (TPlumeSeries::IsPlotted(value)) {
+          if (TPlumeSeries::IsPlotted(value) && placed.Placed(i - 1)) {
             line.Add(p);
           } else {
             line.Break();
@@ -618,7 +738,7 @@ void TChartPainter::Series(std::int32_t Index) {
         for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
           if (i == count) break;
           const TPoint p = pixels[i++];
-          if (!TPlumeSeries::IsPlotted(value)) {
+          if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i - 1)) {
             joined = false;
           } else if (joined) {
             if (skipRepeats && p == at) continue;
@@ -634,8 +754,8 @@ void TChartPainter::Series(std::int32_t Index) {
     } else {
       TBSpline& spline = BuiltCurve(placed);
       if (spline.NumberOfPoints() >= 2 && spline.NumberOfLines() > 0 &&
-          HasUnplottedValues(values)) {
-        DrawSplineWithGaps(Canvas, spline, values);
+          HasUnplottedValues(values, placed)) {
+        DrawSplineWithGaps(Canvas, spline, values, placed);
       } else {
         spline.Draw(Canvas);
       }
@@ -643,9 +763,9 @@ void TChartPainter::Series(std::int32_t Index) {
     // Markers on top of the line or curve, white inside.
     const bool builtIn =
         std::find(SeriesMarkers.begin(), SeriesMarkers.end(), marker) != SeriesMarkers.end();
-    if (series.ShowMarkers() &&
+    if (series.ShowMarkers() && marker != nullptr &&
         !(skipRepeats && builtIn &&
-          DrawLastMarkers(*Canvas.Handle(), marker, series, pixels, count, area, markerSize))) {
+          DrawLastMarkers(*Canvas.Handle(), marker, series, placed, count, area, markerSize))) {
       TDeviceContext& markers = *Canvas.Handle();
       bool drawn = false;  // the last value drew one of the series markers at `at`
       TPoint at{};
@@ -654,7 +774,7 @@ void TChartPainter::Series(std::int32_t Index) {
         for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
           if (i == count) break;
           const TPoint p = pixels[i++];
-          if (!TPlumeSeries::IsPlotted(value)) continue;
+          if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i - 1)) continue;
           if (skipRepeats && drawn && p == at) continue;
           drawn = DrawSeriesMarker(markers, marker, p.X, p.Y, markerSize);
           at = p;
@@ -672,9 +792,154 @@ void TChartPainter::Series(std::int32_t Index) {
     TRect box{Clamp32(L + 10), Clamp32(e), Clamp32(L + 30), Clamp32(e + 20)};
     InflateRect(box, -2, -2);
     Canvas.Rectangle(box);
+  } else if (kind == skArea) {
+    // Drawn with the fill.
   } else {
-    Line(Canvas, Clamp32(L + 10), Clamp32(e + 10), Clamp32(L + 30), Clamp32(e + 10));
-    if (series.ShowMarkers()) marker(Canvas, Clamp32(L + 20), Clamp32(e + 10), markerSize);
+    if (kind != skScatter) {
+      Line(Canvas, Clamp32(L + 10), Clamp32(e + 10), Clamp32(L + 30), Clamp32(e + 10));
+    }
+    if (series.ShowMarkers() && marker != nullptr) {
+      // A marker size of the series' own stays within its 20-pixel entry.
+      const std::int32_t size = own.MarkerSize ? std::min(markerSize, 9) : markerSize;
+      marker(Canvas, Clamp32(L + 20), Clamp32(e + 10), size);
+    }
+  }
+}
+
+// --- Business charts ------------------------------------------------------------------------
+
+std::int32_t TChartPainter::RowOf(double Y) const {
+  std::int32_t column = 0, row = 0;
+  plume::chart::detail::ChartToClient(Layout_, 0.0, Y, column, row);
+  return row;
+}
+
+std::int32_t TChartPainter::ColumnOf(double X) const {
+  if (!Layout_.OnePerValue) {
+    std::int32_t column = 0, row = 0;
+    plume::chart::detail::ChartToClient(Layout_, X, 0.0, column, row);
+    return column;
+  }
+  const std::vector<TAxisInfo>& ticks = Layout_.XAxis;
+  if (ticks.empty()) return Layout_.PlotRect.Left;
+  const auto after = std::lower_bound(ticks.begin(), ticks.end(), X,
+                                      [](const TAxisInfo& t, double v) { return t.Value < v; });
+  if (after == ticks.begin()) return after->Px;
+  if (after == ticks.end()) return ticks.back().Px;
+  if (after->Value == X) return after->Px;
+  const TAxisInfo& before = *std::prev(after);
+  const long double t =
+      ((long double)X - before.Value) / ((long double)after->Value - before.Value);
+  return RoundToInt(before.Px + t * ((long double)after->Px - before.Px));
+}
+
+// The area's fill, framed in its colour, in the series' legend entry.
+void TChartPainter::AreaLegendSymbol(std::int32_t Index) {
+  TCanvas& Canvas = Canvas_;
+  const i64 L = Layout_.LegendRect.Left;
+  const i64 e = i64(Layout_.LegendRect.Top) + Placed(Index).LegendOffset;
+  const TPenStyle style = Canvas.Pen().Style();
+  const std::int32_t width = Canvas.Pen().Width();
+  Canvas.Pen().SetStyle(psSolid);
+  Canvas.Pen().SetWidth(1);
+  TRect box{Clamp32(L + 10), Clamp32(e), Clamp32(L + 30), Clamp32(e + 20)};
+  InflateRect(box, -2, -2);
+  Canvas.Rectangle(box);
+  Canvas.Pen().SetStyle(style);
+  Canvas.Pen().SetWidth(width);
+}
+
+void TChartPainter::Pie() {
+  TCanvas& Canvas = Canvas_;
+  // The pie series may have been deleted since the layout (while updates are suspended).
+  if (std::size_t(Layout_.Pie) >= Chart_.SeriesList().size()) return;
+  const TPlumeSeries& series = *Chart_.SeriesList()[std::size_t(Layout_.Pie)];
+  // Slice k in the colour or pattern of position k, parted by white lines in colour.
+  const auto style = [&](TCanvas& canvas, std::size_t k) {
+    ApplySeriesStyleTo(Chart_, canvas, std::int32_t(k), true);
+    canvas.Pen().SetWidth(1);
+    canvas.Pen().SetStyle(psSolid);
+    if (!Chart_.Monochrome()) canvas.Pen().SetColor(clWhite);
+  };
+  Canvas.Font().Assign(Chart_.AxisFont());
+  plume_paint::DrawPie(Canvas, Layout_.PieGeometry, style, series.ValueLabels() != vlNone);
+  if (!Chart_.ShowLegend()) return;
+  const i64 L = Layout_.LegendRect.Left;
+  for (std::size_t k = 0; k < Layout_.PieGeometry.Slices.size(); ++k) {
+    const i64 e = i64(Layout_.LegendRect.Top) + plume::chart::detail::LegendOffsetOf(Layout_, k);
+    ApplySeriesStyleTo(Chart_, Canvas, std::int32_t(k), true);
+    TRect box{Clamp32(L + 12), Clamp32(e + 2), Clamp32(L + 28), Clamp32(e + 18)};
+    Canvas.Rectangle(box);
+  }
+}
+
+void TChartPainter::ReferenceMarks(bool Bands) {
+  const auto& marks = Chart_.ReferenceLines();
+  if (marks.empty()) return;
+  TCanvas& Canvas = Canvas_;
+  Canvas.Font().Assign(Chart_.AxisFont());
+  Canvas.Brush().SetBitmap(nullptr);
+  Canvas.Brush().SetStyle(bsSolid);
+  for (const TReferenceLine& mark : marks) {
+    if (std::isfinite(mark.Until) != Bands) continue;
+    const bool horizontal = mark.Orientation == roHorizontal;
+    if (horizontal ? Layout_.YFactor == 0.0 : Layout_.XAxis.empty()) continue;  // no scale
+    const auto at = [&](double v) { return horizontal ? RowOf(v) : ColumnOf(v); };
+    const TColor colour = mark.Color.value_or(RGB(96, 96, 96));
+    SetPen(Canvas, colour, 1, psDash);
+    Canvas.Brush().SetColor(plume_paint::Tint(plume_paint::Tint(colour)));
+    std::optional<std::int32_t> until;
+    if (std::isfinite(mark.Until)) until = at(mark.Until);
+    if (!std::isfinite(mark.Value)) continue;
+    plume_paint::DrawReferenceMark(Canvas, Layout_.PlotRect, horizontal, at(mark.Value), until,
+                                   mark.Caption);
+  }
+  SetPen(Canvas, clBlack, 1, psSolid);
+}
+
+void TChartPainter::ValueLabels() {
+  TCanvas& Canvas = Canvas_;
+  std::vector<plume_paint::TPlacedLabel> labels;
+  const auto& seriesList = Chart_.SeriesList();
+  bool fontSet = false;
+  for (std::size_t s = 0; s < seriesList.size(); ++s) {
+    const TPlumeSeries& series = *seriesList[s];
+    if (series.ValueLabels() == vlNone || series.Kind() == skPie) continue;
+    if (!fontSet) {
+      Canvas.Font().Assign(Chart_.AxisFont());
+      fontSet = true;
+    }
+    const TSeriesLayout& placed = Placed(std::int32_t(s));
+    const std::size_t count = std::min(series.Values().size(), placed.Pixels.size());
+    const std::int32_t markerSize = placed.BoxOffset;
+    for (std::size_t i = 0; i < count; ++i) {
+      const TPlumeSeries::TStoredValue& v = series.Stored(i);
+      if (!TPlumeSeries::IsPlotted(v)) continue;
+      // As the Y axis writes its numbers.
+      std::string text = Chart_.FormatAxisValue(
+          static_cast<double>(static_cast<long double>(v.Y) / Chart_.AxisYScale()));
+      const TSize size = Canvas.TextExtent(text);
+      const TRect box =
+          series.Kind() == skBar
+              ? PlaceBarLabel(ValueBounds(placed, skBar, v, i), v.Y < 0, size, series.ValueLabels())
+              : PlacePointLabel(placed.Pixels[i], markerSize, size);
+      labels.push_back({std::move(text), box});
+    }
+  }
+  if (labels.empty()) return;
+  Canvas.Font().SetColor(clBlack);
+  plume_paint::DrawLabels(Canvas, labels, Layout_.PlotRect);
+}
+
+void TChartPainter::Notes() {
+  const auto& notes = Chart_.Notes();
+  if (notes.empty() || Layout_.YFactor == 0.0 || Layout_.XAxis.empty()) return;
+  TCanvas& Canvas = Canvas_;
+  Canvas.Font().Assign(Chart_.AxisFont());
+  SetPen(Canvas, clBlack, 1, psSolid);
+  for (const TChartNote& note : notes) {
+    if (!std::isfinite(note.X) || !std::isfinite(note.Y)) continue;
+    plume_paint::DrawNote(Canvas, TPoint{ColumnOf(note.X), RowOf(note.Y)}, note.Text, note.Arrow);
   }
 }
 

@@ -143,6 +143,71 @@ void TPlumeChart::SetMonochrome(bool value) {
   if (Store(Monochrome_, value)) Changed();
 }
 
+// --- Axes for real data --------------------------------------------------------------------
+
+void TPlumeChart::SetAxisXMin(std::optional<double> value) {
+  if (Store(AxisXMin_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisXMax(std::optional<double> value) {
+  if (Store(AxisXMax_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisYMin(std::optional<double> value) {
+  if (Store(AxisYMin_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisYMax(std::optional<double> value) {
+  if (Store(AxisYMax_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisYIncludesZero(bool value) {
+  if (Store(AxisYIncludesZero_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisRoundSteps(bool value) {
+  if (Store(AxisRoundSteps_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisXKind(plume::TAxisKind value) {
+  if (Store(AxisXKind_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisXTimeZone(const plume::TTimeZone& value) {
+  if (AxisXTimeZone_.Name() == value.Name()) return;
+  AxisXTimeZone_ = value;
+  Changed();
+}
+
+void TPlumeChart::SetAxisYLog(bool value) {
+  if (Store(AxisYLog_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisY2Min(std::optional<double> value) {
+  if (Store(AxisY2Min_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisY2Max(std::optional<double> value) {
+  if (Store(AxisY2Max_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisY2RoundSteps(bool value) {
+  if (Store(AxisY2RoundSteps_, value)) Changed();
+}
+
+void TPlumeChart::SetAxisY2Title(const std::string& value) {
+  if (Store(AxisY2Title_, value)) Changed();
+}
+
+void TPlumeChart::SetShowY2Grid(bool value) {
+  if (Store(ShowY2Grid_, value)) Redraw();
+}
+
+void TPlumeChart::SetNumberFormat(const plume::TNumberFormat& value) {
+  NumberFormat_ = value;
+  Changed();
+}
+
 // --- Update cycle --------------------------------------------------------------------------
 
 void TPlumeChart::BeginUpdate() {
@@ -206,5 +271,52 @@ void TPlumeChart::ClearSeries() {
   for (auto& series : SeriesList_) series.reset();
   ClearAxes();
   Layout_.Series.clear();
+  ++LayoutGeneration_;
   SeriesList_.clear();
+}
+
+// --- Business charts ------------------------------------------------------------------------
+
+void TPlumeChart::SetStacking(TStacking value) {
+  if (value == Stacking_) return;
+  Stacking_ = value;
+  Changed();
+}
+
+void TPlumeChart::DeleteSeries(std::int32_t Index) {
+  GetSeries(Index);  // raises outside the list
+  const auto at = std::size_t(Index);
+  SeriesList_.erase(SeriesList_.begin() + std::ptrdiff_t(at));
+  if (at < Layout_.Series.size()) Layout_.Series.erase(Layout_.Series.begin() + std::ptrdiff_t(at));
+  for (std::size_t i = at; i < SeriesList_.size(); ++i) SeriesList_[i]->Position_ = i;
+  Changed();
+}
+
+void TPlumeChart::AddReferenceLine(const TReferenceLine& Line) {
+  ReferenceLines_.push_back(Line);
+  Changed();
+}
+
+void TPlumeChart::ClearReferenceLines() {
+  if (ReferenceLines_.empty()) return;
+  ReferenceLines_.clear();
+  Changed();
+}
+
+void TPlumeChart::AddNote(const TChartNote& Note) {
+  Notes_.push_back(Note);
+  Changed();
+}
+
+void TPlumeChart::ClearNotes() {
+  if (Notes_.empty()) return;
+  Notes_.clear();
+  Changed();
+}
+
+const TPlumeSeries* TPlumeChart::PieSeries() const {
+  for (const auto& series : SeriesList_) {
+    if (series->Kind() == skPie) return series.get();
+  }
+  return nullptr;
 }

@@ -5,19 +5,29 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "chart/Annotations.h"
+#include "chart/AxisScale.h"
 #include "chart/ChartLayout.h"
+#include "chart/LabelPlacement.h"
+#include "chart/NumberFormat.h"
 #include "chart/SaveOptions.h"
+#include "chart/SeriesLook.h"
+#include "chart/Stacking.h"
+#include "chart/TimeZone.h"
 #include "platform/base/Classes.h"
 #include "platform/base/Types.h"
 #include "platform/graphics/Bitmap.h"
@@ -30,7 +40,17 @@
 /// How a series draws its values: `skLine` straight lines with a marker on each value,
 /// `skSmooth` an interpolating B-spline curve with markers, `skBar` one bar per value from the
 /// zero line. Fixed when the series is created (TPlumeChart::AddSeries).
-enum TSeriesKind : std::uint8_t { skLine = 0, skSmooth = 1, skBar = 2 };
+/// Business charts add `skArea` (a line filled down to the zero line, or stacked on the series
+/// below), `skScatter` (markers without lines) and `skPie` (the values as slices of a pie, drawn
+/// instead of the axes).
+enum TSeriesKind : std::uint8_t {
+  skLine = 0,
+  skSmooth = 1,
+  skBar = 2,
+  skArea = 3,
+  skScatter = 4,
+  skPie = 5,
+};
 
 /// One value of a series. The chart stores any X and Y unchanged, but a value takes part in
 /// ranges, ticks and geometry only when both are finite (see IsPlottedValue).
@@ -90,6 +110,9 @@ void DrawRotatedText(TCanvas& Canvas, std::int32_t X, std::int32_t Y, const std:
 
 class TPlumeChart;
 class TPlumeSeries;
+namespace plume::engine {
+class TValueIndex;
+}
 
 /// The values of a series as TXYInfo records, read-only, in the order they were added. The
 /// series keeps only X and Y of each value in its array and the names in a side table that
@@ -197,6 +220,12 @@ class TPlumeSeries : public TObject {
   bool ShowMarkers() const { return ShowMarkers_; }
   void SetShowMarkers(bool value);
   ///@}
+  /// The Y axis the series is drawn against: plume::saLeft (the default) or plume::saRight,
+  /// the chart's second Y axis, which has a range of its own.
+  ///@{
+  plume::TSeriesAxis Axis() const { return Axis_; }
+  void SetAxis(plume::TSeriesAxis value);
+  ///@}
   /// The legend text; "Series" for a new series. It may hold several lines, separated by CR, LF
   /// or CR LF; leading and trailing blanks are not drawn. Writing a different text runs the
   /// chart's Changed.
@@ -232,6 +261,38 @@ class TPlumeSeries : public TObject {
   /// The kind given to AddSeries.
   TSeriesKind Kind() const { return Kind_; }
 
+  // Business-chart series settings, removal and capacity.
+  /// The series' own colour, line width, dash pattern, marker shape and size; unset fields
+  /// keep the palette of its position (the default: nothing set). Writing a different style
+  /// runs the chart's Changed.
+  ///@{
+  const TSeriesStyle& Style() const { return Style_; }
+  void SetStyle(const TSeriesStyle& value);
+  ///@}
+  /// Whether and where each value is written at its bar or point (a pie writes percentages);
+  /// default vlNone. Labels that would overlap one drawn before them are left out.
+  ///@{
+  TValueLabelPosition ValueLabels() const { return ValueLabels_; }
+  void SetValueLabels(TValueLabelPosition value);
+  ///@}
+  /// The hole of a pie series as a fraction of its radius, 0 (a full pie, the default) to 0.95;
+  /// values outside are clamped, NaN counts as 0.
+  ///@{
+  double DonutHole() const { return DonutHole_; }
+  void SetDonutHole(double value);
+  ///@}
+  /// Removes the value at Index (the values after it move up by one) and runs the chart's
+  /// Changed. Raises EListError "List index out of bounds (%d)" outside 0 .. count - 1.
+  void Delete(std::int32_t Index);
+  /// The most values the series keeps: adding one more drops the oldest, in constant time, so
+  /// that a live chart adds a value per tick and never clears. 0 (the default) keeps every
+  /// value. Writing a smaller capacity drops the oldest values beyond it at once and runs the
+  /// chart's Changed.
+  ///@{
+  std::size_t Capacity() const { return Capacity_; }
+  void SetCapacity(std::size_t value);
+  ///@}
+
   /// One value as the series keeps it: X and Y, nothing computed.
   struct TStoredValue {
     double X;  ///< position on the X axis, in data units
@@ -243,12 +304,15 @@ class TPlumeSeries : public TObject {
   ///@{
   static constexpr std::size_t ChunkBits = 12;
   static constexpr std::size_t ChunkSize = std::size_t(1) << ChunkBits;
-  std::size_t ChunkCount() const { return (Count_ + ChunkSize - 1) >> ChunkBits; }
+  std::size_t ChunkCount() const { return (Head_ + Count_ + ChunkSize - 1) >> ChunkBits; }
   std::span<const TStoredValue> Chunk(std::size_t K) const {
-    return {Chunks_[K].get(), std::min(ChunkSize, Count_ - (K << ChunkBits))};
+    const std::size_t begin = K == 0 ? Head_ : 0;
+    return {Chunks_[K].get() + begin,
+            std::min(ChunkSize, Head_ + Count_ - (K << ChunkBits)) - begin};
   }
   const TStoredValue& Stored(std::size_t Index) const {
-    return Chunks_[Index >> ChunkBits][Index & (ChunkSize - 1)];
+    const std::size_t at = Head_ + Index;
+    return Chunks_[at >> ChunkBits][at & (ChunkSize - 1)];
   }
   ///@}
   /// Whether both coordinates of the stored value are finite (IsPlottedValue).
@@ -258,19 +322,39 @@ class TPlumeSeries : public TObject {
 
  private:
   friend class TSeriesValues;  // reads the names
+  friend class TPlumeChart;    // renumbers the series' position when one before it is deleted
   TStoredValue& Stored(std::size_t Index) {
-    return Chunks_[Index >> ChunkBits][Index & (ChunkSize - 1)];
+    const std::size_t at = Head_ + Index;
+    return Chunks_[at >> ChunkBits][at & (ChunkSize - 1)];
   }
   void Append(double X, double Y);
+  void DropOldest();
+  void Rescan() const;
+  void ForgetPixels();
   /// The series' entry in the chart's current layout, nullptr before a layout that saw it.
   const TSeriesLayout* CurrentLayout() const;
 
   std::vector<std::unique_ptr<TStoredValue[]>> Chunks_;
+  /// The first value's slot in the first chunk: a series at its capacity drops its oldest
+  /// value by moving on one slot.
+  std::size_t Head_ = 0;
   std::size_t Count_ = 0;
-  std::vector<std::pair<std::size_t, std::string>> Names_;  ///< ascending positions
+  /// Names by the value's position counted from the first value ever added (its position plus
+  /// Dropped_), ascending, so that dropping the oldest value renumbers none.
+  std::deque<std::pair<std::size_t, std::string>> Names_;
+  std::size_t Dropped_ = 0;
   /// GetMinX .. GetMaxX, kept up to date as values are added (in order, as a scan would meet
-  /// them), so that laying out reads no value twice.
-  double MinX_ = 1.7E308, MaxX_ = -1.7E308, MinY_ = 1.7E308, MaxY_ = -1.7E308;
+  /// them), so that laying out reads no value twice; after a removal they are scanned anew
+  /// when next asked for.
+  mutable double MinX_ = 1.7E308, MaxX_ = -1.7E308, MinY_ = 1.7E308, MaxY_ = -1.7E308;
+  /// Set by a removal; the first reader scans, under the lock, as several saves may read the
+  /// ranges at once.
+  mutable std::atomic<bool> RangesStale_ = false;
+  mutable std::mutex RangeLock_;
+  TSeriesStyle Style_;
+  TValueLabelPosition ValueLabels_ = vlNone;
+  double DonutHole_ = 0.0;
+  std::size_t Capacity_ = 0;
   void Extend(double X, double Y) {
     if (!std::isfinite(X) || !std::isfinite(Y)) return;
     if (X < MinX_) MinX_ = X;
@@ -279,6 +363,7 @@ class TPlumeSeries : public TObject {
     if (Y > MaxY_) MaxY_ = Y;
   }
   bool ShowMarkers_ = true;
+  plume::TSeriesAxis Axis_ = plume::saLeft;
   TPlumeChart* Chart_ = nullptr;
   std::size_t Position_ = 0;
   std::string Caption_ = "Series";
@@ -407,6 +492,93 @@ class TPlumeChart : public TCustomPanel {
   void SetMonochrome(bool value);
   ///@}
 
+  // Axes for real data: fixed ranges, zero in range, round steps, the kind of the X axis, a
+  // logarithmic Y axis and the number format of the labels. The defaults lay the chart out as
+  // the scaled and one-per-value axes above do.
+  /// Fixed ends of the X axis of numbers or time; unset (the default): from the data. Values
+  /// beyond a fixed end are clipped at the plot's edge. Not used in one-per-value mode.
+  ///@{
+  std::optional<double> AxisXMin() const { return AxisXMin_; }
+  void SetAxisXMin(std::optional<double> value);
+  std::optional<double> AxisXMax() const { return AxisXMax_; }
+  void SetAxisXMax(std::optional<double> value);
+  ///@}
+  /// Fixed ends of the Y axis; unset (the default): from the data. Values beyond a fixed end
+  /// are clipped at the plot's edge.
+  ///@{
+  std::optional<double> AxisYMin() const { return AxisYMin_; }
+  void SetAxisYMin(std::optional<double> value);
+  std::optional<double> AxisYMax() const { return AxisYMax_; }
+  void SetAxisYMax(std::optional<double> value);
+  ///@}
+  /// Whether the automatic Y range is widened to include 0, so that bars grow from the zero
+  /// line; default false.
+  ///@{
+  bool AxisYIncludesZero() const { return AxisYIncludesZero_; }
+  void SetAxisYIncludesZero(bool value);
+  ///@}
+  /// Whether the numeric axes step by 1, 2, 2.5 or 5 x 10^n, ticks on multiples of the step
+  /// (plume::RoundStepTicks); default false: the step search of CalculateAxisStep.
+  ///@{
+  bool AxisRoundSteps() const { return AxisRoundSteps_; }
+  void SetAxisRoundSteps(bool value);
+  ///@}
+  /// What the X values are: plume::akNumber (the default), plume::akTime (seconds since
+  /// 1970-01-01 UTC, ticks on calendar units, see plume::TimeTicks) or plume::akCategory (one
+  /// slot per distinct value Name, in first-seen order, labelled with it). Time and category
+  /// axes take the place of the one-per-value mode.
+  ///@{
+  plume::TAxisKind AxisXKind() const { return AxisXKind_; }
+  void SetAxisXKind(plume::TAxisKind value);
+  ///@}
+  /// The time zone of the labels of a time axis; default UTC. Compared by name.
+  ///@{
+  const plume::TTimeZone& AxisXTimeZone() const { return AxisXTimeZone_; }
+  void SetAxisXTimeZone(const plume::TTimeZone& value);
+  ///@}
+  /// Whether the Y axis is logarithmic (decades, minor ticks 2 .. 9 where there is room);
+  /// default false. Values <= 0 have no place on it and are not drawn (LogOmittedCount).
+  ///@{
+  bool AxisYLog() const { return AxisYLog_; }
+  void SetAxisYLog(bool value);
+  ///@}
+  /// The number format of the tick labels; the default writes them as "0.##" with the locale's
+  /// decimal separator. Setting it always lays the chart out again (a callback cannot be
+  /// compared).
+  ///@{
+  const plume::TNumberFormat& NumberFormat() const { return NumberFormat_; }
+  void SetNumberFormat(const plume::TNumberFormat& value);
+  ///@}
+  /// A value as the chart's labels write it, for value labels and the value under the mouse:
+  /// Y values (XAxis false) divided by AxisYScale in the number format, X values by their axis's
+  /// kind (time: the date and time to the second, category: the slot's name).
+  std::string FormatValue(double Value, bool XAxis = false) const;
+  /// The second Y axis, on the right of the plot, which the series with Axis saRight are drawn
+  /// against; the legend moves right of it. It is laid out only while such a series exists,
+  /// from their values alone, linear, and as the Y axis from zero in range (AxisYIncludesZero)
+  /// and the display scale (AxisYScale). Its own fixed ends (unset by default), step rule
+  /// (round steps, default false), title (default "Y2 Axis") and grid (default false: the left
+  /// axis's grid is the plot's).
+  ///@{
+  std::optional<double> AxisY2Min() const { return AxisY2Min_; }
+  void SetAxisY2Min(std::optional<double> value);
+  std::optional<double> AxisY2Max() const { return AxisY2Max_; }
+  void SetAxisY2Max(std::optional<double> value);
+  bool AxisY2RoundSteps() const { return AxisY2RoundSteps_; }
+  void SetAxisY2RoundSteps(bool value);
+  const std::string& AxisY2Title() const { return AxisY2Title_; }
+  void SetAxisY2Title(const std::string& value);
+  bool ShowY2Grid() const { return ShowY2Grid_; }
+  void SetShowY2Grid(bool value);
+  ///@}
+  /// ClientToChart with the value of the second Y axis at the row as well (Y2Value is written
+  /// only when that axis is laid out).
+  bool ClientToChart(std::int32_t X, std::int32_t Y, double& XValue, double& YValue,
+                     double& Y2Value) const;
+  /// How many values the last layout left out because the logarithmic Y axis has no place for
+  /// them (Y <= 0).
+  std::int32_t LogOmittedCount() const { return Layout_.LogOmitted; }
+
   // Update cycle.
   /// Suspends the layout and drawing of Changed until EndUpdate (no nesting count: one EndUpdate
   /// ends any number of BeginUpdate calls).
@@ -436,6 +608,38 @@ class TPlumeChart : public TCustomPanel {
   /// Frees every series and empties both tick lists, without a new layout. The destructor runs
   /// it.
   void ClearSeries();
+
+  // Business charts.
+  /// How bar and area series share the height at one X: stNone (the default) side by side
+  /// from the zero line, stStacked on one another, stPercent as shares of 100. Values stack
+  /// with those of the series before them at exactly the same X; negative values stack
+  /// downwards from zero.
+  ///@{
+  TStacking Stacking() const { return Stacking_; }
+  void SetStacking(TStacking value);
+  ///@}
+  /// Frees the series at Index; the series after it move up by one. Runs Changed. Raises
+  /// EListError "List index out of bounds (%d)" outside 0 .. count - 1.
+  void DeleteSeries(std::int32_t Index);
+  /// Lines and bands across the plot with their captions, drawn over the series, in the order
+  /// added; adding runs Changed, as does clearing a list that is not empty.
+  ///@{
+  const std::vector<TReferenceLine>& ReferenceLines() const { return ReferenceLines_; }
+  void AddReferenceLine(const TReferenceLine& Line);
+  void ClearReferenceLines();
+  ///@}
+  /// Texts at data points, drawn over everything else, in the order added.
+  ///@{
+  const std::vector<TChartNote>& Notes() const { return Notes_; }
+  void AddNote(const TChartNote& Note);
+  void ClearNotes();
+  ///@}
+  /// Whether the current layout has bars narrower than a pixel: they are drawn one pixel wide,
+  /// overlapping their neighbours, instead of not at all.
+  bool BarsTooNarrow() const { return Layout_.BarsTooNarrow; }
+  /// The pie series a pie chart draws: the first series of kind skPie, nullptr when there is
+  /// none (the chart then draws axes).
+  const TPlumeSeries* PieSeries() const;
 
   /// Layout for a drawing surface of Width x Height pixels, measured on the control's canvas,
   /// kept as the control's current layout (Layout): ComputeLayout for the control's canvas,
@@ -539,6 +743,69 @@ class TPlumeChart : public TCustomPanel {
   /// DrawChart for any layout of this chart's data (ComputeLayout): what the exports paint.
   void DrawLayout(TCanvas& Canvas, const TChartLayout& Layout) const;
 
+  // Viewing: a fixed range of the axes, and zooming and panning it with the mouse and keys.
+  /// The part of the data shown, per axis: while set, the range [ViewXMin, ViewXMax] (or the
+  /// Y range) fills the plot exactly and its ticks are the round values inside it; while not
+  /// set (the default) the axis covers the data as always. The X view applies to a scaled X
+  /// axis only, not in one-per-value mode. Every layout reads it, so an export of a zoomed
+  /// chart shows what the window shows. SetViewX and SetViewY raise EInvalidOperation unless
+  /// both bounds are finite and the minimum lies below the maximum; they run Changed.
+  ///@{
+  bool HasViewX() const { return HasViewX_; }
+  bool HasViewY() const { return HasViewY_; }
+  double ViewXMin() const { return ViewXMin_; }
+  double ViewXMax() const { return ViewXMax_; }
+  double ViewYMin() const { return ViewYMin_; }
+  double ViewYMax() const { return ViewYMax_; }
+  void SetViewX(double Minimum, double Maximum);
+  void SetViewY(double Minimum, double Maximum);
+  /// Back to the ranges of the data on both axes; runs Changed when a view was set.
+  void ResetView();
+  ///@}
+  /// Zooming from the current layout: ZoomView scales the shown ranges by Factor (below 1
+  /// zooms in) about the client pixel (X, Y), which keeps its values, on the axes asked for;
+  /// PanView moves the shown ranges so that the data moves by (Dx, Dy) pixels; ZoomViewTo
+  /// shows the data inside the client rectangle Area. They do nothing before a layout has
+  /// given the axes a scale, and leave an axis alone that cannot be viewed (X in
+  /// one-per-value mode).
+  ///@{
+  void ZoomView(double Factor, std::int32_t X, std::int32_t Y, bool ZoomX = true,
+                bool ZoomY = true);
+  void PanView(std::int32_t Dx, std::int32_t Dy);
+  void ZoomViewTo(const TRect& Area);
+  ///@}
+  /// Whether the mouse and the keyboard zoom and pan the chart; default false, so that a
+  /// chart reacts to no input of its own. While on: the wheel zooms about the pointer (over
+  /// an axis, that axis only), a left drag pans, a shift+left drag draws a box and zooms to
+  /// it, a double click or Home shows all data again, + and - zoom about the plot's centre
+  /// and the arrow keys pan by a tenth of the plot.
+  ///@{
+  bool Interactive() const { return Interactive_; }
+  void SetInteractive(bool value);
+  ///@}
+  /// The input of the interactive mode; each also runs the control's own handling first.
+  ///@{
+  void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseWheel(TShiftState Shift, std::int32_t WheelDelta, std::int32_t X,
+                  std::int32_t Y) override;
+  void DblClick() override;
+  void KeyDown(std::uint16_t Key, TShiftState Shift) override;
+  ///@}
+
+  // Values under the pointer.
+  /// The drawn value nearest to the client pixel (X, Y), by the distance between pixels, over
+  /// every series of the current layout: the values the layout placed inside the plot
+  /// (PlotRect, edges included). A value farther than MaxDistance pixels does not count. Of
+  /// equally near values the one of the lower series position wins, then the lower index.
+  /// Writes the series' position, the value's index and its record and returns true; false
+  /// (nothing written) when no value lies within reach. The first query after a layout indexes
+  /// each series' pixels once (linear in its values); every query after that costs about
+  /// log(values) per pixel column within reach of the pointer, however dense the data.
+  bool NearestValue(std::int32_t X, std::int32_t Y, std::int32_t MaxDistance,
+                    std::int32_t& SeriesIndex, std::int32_t& ValueIndex, TXYInfo& Value) const;
+
   // Computed state of the last layout.
   /// BrushBitmaps(Index) is the monochrome pattern Index (0 .. 15) once a drawing has loaded it,
   /// nullptr before; raises std::out_of_range outside 0 .. 15.
@@ -630,8 +897,47 @@ class TPlumeChart : public TCustomPanel {
   float AxisYScale_ = 0.0f;
   float AxisXScale_ = 0.0f;
   bool Monochrome_ = false;
+  // Business-chart settings.
+  TStacking Stacking_ = stNone;
+  std::vector<TReferenceLine> ReferenceLines_;
+  std::vector<TChartNote> Notes_;
+  // Axes for real data.
+  std::optional<double> AxisXMin_;
+  std::optional<double> AxisXMax_;
+  std::optional<double> AxisYMin_;
+  std::optional<double> AxisYMax_;
+  bool AxisYIncludesZero_ = false;
+  bool AxisRoundSteps_ = false;
+  plume::TAxisKind AxisXKind_ = plume::akNumber;
+  plume::TTimeZone AxisXTimeZone_;
+  bool AxisYLog_ = false;
+  plume::TNumberFormat NumberFormat_;
+  std::optional<double> AxisY2Min_;
+  std::optional<double> AxisY2Max_;
+  bool AxisY2RoundSteps_ = false;
+  std::string AxisY2Title_ = "Y2 Axis";
+  bool ShowY2Grid_ = false;
   std::int64_t CalculateRuns_ = 0;
   std::int64_t RedrawRuns_ = 0;
   /// The hidden form of a chart made by CreateOffscreen, its parent; nullptr otherwise.
   std::unique_ptr<TWinControl> OffscreenHost_;
+  /// The view and the interactive mode's drag in progress.
+  ///@{
+  bool HasViewX_ = false;
+  bool HasViewY_ = false;
+  double ViewXMin_ = 0.0, ViewXMax_ = 0.0, ViewYMin_ = 0.0, ViewYMax_ = 0.0;
+  bool Interactive_ = false;
+  enum class TDrag : std::uint8_t { None, Pan, Box } Drag_ = TDrag::None;
+  TPoint DragFrom_, DragAt_;
+  ///@}
+  /// Counts the layouts (and the removals of series), so that what is computed from one
+  /// layout knows when it is out of date.
+  std::uint64_t LayoutGeneration_ = 1;
+  /// NearestValue's pixel index of every series, built on demand for layout NearestIndexOf_.
+  ///@{
+  mutable std::mutex NearestLock_;
+  // Shared pointers free an index where its type is known, so that this header need not know it.
+  mutable std::vector<std::shared_ptr<const plume::engine::TValueIndex>> NearestIndex_;
+  mutable std::uint64_t NearestIndexOf_ = 0;
+  ///@}
 };

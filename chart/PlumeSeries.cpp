@@ -40,10 +40,11 @@ TXYInfo TSeriesValues::operator[](std::size_t Index) const {
     value.Bounds = ValueBounds(*layout, Series_->Kind(), stored, Index);
   }
   const auto& names = Series_->Names_;
-  const auto name = std::lower_bound(names.begin(), names.end(), Index,
+  const std::size_t key = Index + Series_->Dropped_;
+  const auto name = std::lower_bound(names.begin(), names.end(), key,
                                      [](const std::pair<std::size_t, std::string>& entry,
                                         std::size_t i) { return entry.first < i; });
-  if (name != names.end() && name->first == Index) value.Name = name->second;
+  if (name != names.end() && name->first == key) value.Name = name->second;
   return value;
 }
 
@@ -110,7 +111,10 @@ template <class TValue>
 }  // namespace
 
 void TPlumeSeries::Append(double X, double Y) {
-  if ((Count_ >> ChunkBits) == Chunks_.size()) [[unlikely]] {
+  if (Capacity_ != 0 && Count_ == Capacity_) [[unlikely]] {
+    DropOldest();
+  }
+  if (((Head_ + Count_) >> ChunkBits) == Chunks_.size()) [[unlikely]] {
     AddChunk(Chunks_, ChunkSize);
   }
   TStoredValue& slot = Stored(Count_);
@@ -122,7 +126,7 @@ void TPlumeSeries::Append(double X, double Y) {
 
 std::int32_t TPlumeSeries::AddXY(double X, double Y, const std::string& Name) {
   Append(X, Y);
-  if (!Name.empty()) Names_.emplace_back(Count_ - 1, Name);
+  if (!Name.empty()) Names_.emplace_back(Dropped_ + Count_ - 1, Name);
   const auto index = std::int32_t(Count_ - 1);
   // Changed does nothing while locked: skipping the call keeps it off the path of bulk adding.
   if (!Chart_->UpdateLocked()) Chart_->Changed();
@@ -134,12 +138,19 @@ std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const doub
     throw EListError("AddXY: " + std::to_string(X.size()) + " X values but " +
                      std::to_string(Y.size()) + " Y values");
   }
+  if (Capacity_ != 0) {
+    // Each value past the capacity drops the oldest: the positions returned count after that.
+    for (std::size_t i = 0; i < X.size(); ++i) Append(X[i], Y[i]);
+    if (!X.empty()) ForgetPixels();
+    Chart_->Changed();
+    return std::int32_t(Count_ - std::min(Count_, X.size()));
+  }
   const auto first = std::int32_t(Count_);
   Reserve(Count_ + X.size());
   for (std::size_t i = 0; i < X.size();) {
     // One chunk at a time: a plain copy loop the compiler can vectorise.
     TStoredValue* chunk = &Stored(Count_);
-    const std::size_t n = std::min(X.size() - i, ChunkSize - (Count_ & (ChunkSize - 1)));
+    const std::size_t n = std::min(X.size() - i, ChunkSize - ((Head_ + Count_) & (ChunkSize - 1)));
     for (std::size_t k = 0; k < n; ++k) {
       chunk[k] = TStoredValue{X[i + k], Y[i + k]};
       Extend(X[i + k], Y[i + k]);
@@ -152,24 +163,114 @@ std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const doub
 }
 
 void TPlumeSeries::Reserve(std::size_t Count) {
-  const std::size_t chunks = (Count + ChunkSize - 1) >> ChunkBits;
+  if (Capacity_ != 0) Count = std::min(Count, Capacity_);
+  const std::size_t chunks = (Head_ + Count + ChunkSize - 1) >> ChunkBits;
   Chunks_.reserve(chunks);
   while (Chunks_.size() < chunks) AddChunk(Chunks_, ChunkSize);
 }
 
 void TPlumeSeries::Clear() {
   Chunks_.clear();
+  Head_ = 0;
   Count_ = 0;
   Names_.clear();
-  // The values the current layout placed are gone: a value added now has no pixels yet.
-  if (Position_ < Chart_->Layout_.Series.size()) Chart_->Layout_.Series[Position_].Pixels.clear();
+  Dropped_ = 0;
+  ForgetPixels();
   MinX_ = MinY_ = kRangeSentinel;
   MaxX_ = MaxY_ = -kRangeSentinel;
+  RangesStale_ = false;
+}
+
+// The values the current layout placed have moved or gone: a value has no pixels until the
+// next layout.
+void TPlumeSeries::ForgetPixels() {
+  if (Position_ < Chart_->Layout_.Series.size()) Chart_->Layout_.Series[Position_].Pixels.clear();
+}
+
+void TPlumeSeries::DropOldest() {
+  ++Head_;
+  --Count_;
+  ++Dropped_;
+  while (!Names_.empty() && Names_.front().first < Dropped_) Names_.pop_front();
+  if (Head_ == ChunkSize) {
+    // The first chunk is used up: it becomes the free chunk at the end.
+    std::rotate(Chunks_.begin(), Chunks_.begin() + 1, Chunks_.end());
+    Head_ = 0;
+  }
+  RangesStale_ = true;
+  ForgetPixels();
+}
+
+void TPlumeSeries::Rescan() const {
+  const std::lock_guard<std::mutex> lock(RangeLock_);
+  if (!RangesStale_) return;  // another reader scanned first
+  MinX_ = MinY_ = kRangeSentinel;
+  MaxX_ = MaxY_ = -kRangeSentinel;
+  for (std::size_t k = 0; k < ChunkCount(); ++k) {
+    for (const TStoredValue& v : Chunk(k)) {
+      if (!IsPlotted(v)) continue;
+      MinX_ = std::min(MinX_, v.X);
+      MaxX_ = std::max(MaxX_, v.X);
+      MinY_ = std::min(MinY_, v.Y);
+      MaxY_ = std::max(MaxY_, v.Y);
+    }
+  }
+  RangesStale_ = false;
+}
+
+void TPlumeSeries::Delete(std::int32_t Index) {
+  if (Index < 0 || std::size_t(Index) >= Count_) {
+    throw EListError(Format("List index out of bounds (%d)", Index));
+  }
+  for (std::size_t i = std::size_t(Index); i + 1 < Count_; ++i) Stored(i) = Stored(i + 1);
+  --Count_;
+  const std::size_t key = Dropped_ + std::size_t(Index);
+  const auto at = std::lower_bound(Names_.begin(), Names_.end(), key,
+                                   [](const std::pair<std::size_t, std::string>& entry,
+                                      std::size_t k) { return entry.first < k; });
+  auto next = at != Names_.end() && at->first == key ? Names_.erase(at) : at;
+  for (; next != Names_.end(); ++next) --next->first;
+  RangesStale_ = true;
+  ForgetPixels();
+  Chart_->Changed();
+}
+
+void TPlumeSeries::SetCapacity(std::size_t value) {
+  if (value == Capacity_) return;
+  Capacity_ = value;
+  if (Capacity_ == 0 || Count_ <= Capacity_) return;
+  while (Count_ > Capacity_) DropOldest();
+  Chart_->Changed();
+}
+
+void TPlumeSeries::SetStyle(const TSeriesStyle& value) {
+  if (value == Style_) return;
+  Style_ = value;
+  Chart_->Changed();
+}
+
+void TPlumeSeries::SetValueLabels(TValueLabelPosition value) {
+  if (value == ValueLabels_) return;
+  ValueLabels_ = value;
+  Chart_->Changed();
+}
+
+void TPlumeSeries::SetDonutHole(double value) {
+  value = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 0.95);
+  if (value == DonutHole_) return;
+  DonutHole_ = value;
+  Chart_->Changed();
 }
 
 void TPlumeSeries::SetShowMarkers(bool value) {
   if (value == ShowMarkers_) return;
   ShowMarkers_ = value;
+  Chart_->Changed();
+}
+
+void TPlumeSeries::SetAxis(plume::TSeriesAxis value) {
+  if (value == Axis_) return;
+  Axis_ = value;
   Chart_->Changed();
 }
 
@@ -180,17 +281,21 @@ void TPlumeSeries::SetCaption(const std::string& caption) {
 }
 
 double TPlumeSeries::GetMinX() const {
+  if (RangesStale_) Rescan();
   return MinX_;
 }
 
 double TPlumeSeries::GetMaxX() const {
+  if (RangesStale_) Rescan();
   return MaxX_;
 }
 
 double TPlumeSeries::GetMinY() const {
+  if (RangesStale_) Rescan();
   return MinY_;
 }
 
 double TPlumeSeries::GetMaxY() const {
+  if (RangesStale_) Rescan();
   return MaxY_;
 }

@@ -37,4 +37,9 @@ struct TSaveOptions {
   /// whole, and such a save is refused; when set, the file is rewritten in place instead, and
   /// a crash while it is written can leave it torn (TFileSaveOptions::AllowInPlace).
   bool AllowInPlace = false;
+  /// EMF only: recorded with sharp lines (TMetafileOptions::SharpLines), so that LibreOffice,
+  /// Inkscape and emf2svg draw one-pixel lines one pixel wide and dotted lines dotted, and
+  /// runs of lines are polylines (a smaller file for dense data). Off: the records
+  /// CreateMetafile writes, in device pixels as GDI records them.
+  bool SharpMetafile = false;
 };

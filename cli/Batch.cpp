@@ -172,6 +172,8 @@ class TBatch {
   // The outputs are saved in groups that wait for the disk once, in the background; a job is
   // reported once its group is committed.
   TFileSaveGroup Outputs_;
+  std::size_t Threads_ = 1;
+  std::string StartError_;                   // set before the reader starts, or by it
   std::vector<std::unique_ptr<TJob>> Held_;  // finished, in order, waiting for the report
   std::size_t HeldSaves_ = 0;                // of them, saves not committed yet
   TClock::time_point HeldSince_;
@@ -200,6 +202,8 @@ class TBatch {
   // Outputs of the jobs so far, to fail a job that would overwrite another's picture.
   std::unordered_map<std::string, std::int64_t> Owners_;
   std::int64_t LastEmittedLine_ = 0;
+  // Started by the reader as jobs come, up to Threads_; last, so that they end first.
+  std::vector<std::jthread> Workers_;
 };
 
 void TBatch::StopAll() {
@@ -216,6 +220,7 @@ void TBatch::StopAll() {
 
 void TBatch::ReadInput() {
   std::string text;
+  std::size_t jobs = 0;
   for (std::int64_t line = 1;; ++line) {
     TLineReader::TStatus status = TLineReader::lsEnd;
     try {
@@ -250,6 +255,18 @@ void TBatch::ReadInput() {
       Queue_.push_back(std::move(job));
     }
     WorkReady_.notify_one();
+    // No more threads than jobs: each thread costs address space (its stack, its heap), which
+    // a process under a limit may not have for threads that would find no work.
+    if (Workers_.size() < Threads_ && Workers_.size() < std::size_t(++jobs)) {
+      try {
+        Workers_.emplace_back([this] { Work(); });
+      } catch (const std::exception& e) {
+        StartError_ = "cannot start thread " + std::to_string(Workers_.size() + 2) +
+                      " of the batch: " + e.what();
+        StopAll();
+        break;
+      }
+    }
   }
   {
     std::lock_guard lock(Mutex_);
@@ -440,16 +457,14 @@ int TBatch::Run(std::size_t Threads, std::optional<std::size_t> Total) {
   Waiting_ = std::max<std::size_t>(8, 2 * Threads);
   Window_ = 1024 + 16 * Threads;
   Bar_.emplace(Total, !O_.NoProgress && isatty(STDERR_FILENO));
-  std::string startError;
+  Threads_ = Threads;
+  Workers_.reserve(Threads);
   {
-    std::vector<std::jthread> threads;
+    std::jthread reader;
     try {
-      threads.reserve(Threads + 1);
-      threads.emplace_back([this] { ReadInput(); });
-      for (std::size_t t = 0; t < Threads; ++t) threads.emplace_back([this] { Work(); });
+      reader = std::jthread([this] { ReadInput(); });
     } catch (const std::exception& e) {
-      startError = "cannot start thread " + std::to_string(threads.size() + 1) + " of " +
-                   std::to_string(Threads + 1) + " of the batch: " + e.what();
+      StartError_ = std::string("cannot start thread 1 of the batch: ") + e.what();
       StopAll();
     }
     auto lastTick = TClock::now();
@@ -486,6 +501,8 @@ int TBatch::Run(std::size_t Threads, std::optional<std::size_t> Total) {
     }
     Bar_->Show(std::size_t(Summary_.Jobs), std::size_t(Summary_.Failed));
     Bar_->Finish();
+    if (reader.joinable()) reader.join();
+    Workers_.clear();  // joins them: the input has ended, or the batch stopped
   }
   Summary_.Seconds = std::chrono::duration<double>(TClock::now() - start).count();
   Summary_.Shard = O_.Shard;
@@ -493,8 +510,8 @@ int TBatch::Run(std::size_t Threads, std::optional<std::size_t> Total) {
   if (Report_) Report_->Write(ReportLine(Summary_));
 
   bool failed = Summary_.Failed > 0;
-  if (!startError.empty()) {
-    std::fprintf(stderr, "plumechart: %s\n", startError.c_str());
+  if (!StartError_.empty()) {
+    std::fprintf(stderr, "plumechart: %s\n", StartError_.c_str());
     failed = true;
   } else if (Report_ && !Report_->Error().empty()) {
     std::fprintf(stderr, "plumechart: %s; the batch stopped after line %lld\n",
@@ -504,7 +521,7 @@ int TBatch::Run(std::size_t Threads, std::optional<std::size_t> Total) {
   if (!ReadError_.empty()) {
     std::fprintf(stderr, "plumechart: %s\n", ReadError_.c_str());
     failed = true;
-  } else if (NonBlank_ == 0 && startError.empty() && !Summary_.Stopped) {
+  } else if (NonBlank_ == 0 && StartError_.empty() && !Summary_.Stopped) {
     std::fprintf(stderr, "plumechart: %s: empty batch: no jobs\n", Name_.c_str());
     failed = true;
   }

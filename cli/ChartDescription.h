@@ -8,7 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "chart/Annotations.h"
+#include "chart/AxisScale.h"
+#include "chart/LabelPlacement.h"
 #include "chart/PlumeChart.h"
+#include "chart/SeriesLook.h"
+#include "chart/Stacking.h"
 #include "platform/base/Types.h"
 #include "platform/graphics/Font.h"
 
@@ -30,9 +35,15 @@ struct TFontDescription {
 struct TSeriesDescription {
   TSeriesKind Kind = skLine;
   std::optional<std::string> Caption;
-  std::vector<std::pair<double, double>> Points;
+  std::vector<std::pair<double, double>> Points;  // a missing Y is NaN
   // Either empty or one name per point.
   std::vector<std::string> Names;
+  // Business-chart series settings.
+  TSeriesStyle Style;
+  std::optional<TValueLabelPosition> ValueLabels;
+  std::optional<double> DonutHole;
+  // The Y axis the series is drawn against.
+  std::optional<plume::TSeriesAxis> Axis;
 };
 
 struct TChartDescription {
@@ -54,5 +65,22 @@ struct TChartDescription {
   std::optional<bool> Monochrome;
   std::optional<TColor> Color;  // background
   TFontDescription TitleFont;
+  // Axes for real data: ranges, steps, kinds, the second Y axis and the number format.
+  std::optional<bool> AxisYIncludesZero;
+  std::optional<double> AxisXMin;
+  std::optional<double> AxisXMax;
+  std::optional<double> AxisYMin;
+  std::optional<double> AxisYMax;
+  std::optional<bool> AxisRoundSteps;
+  std::optional<plume::TAxisKind> AxisXKind;
+  std::optional<std::string> AxisXTimeZone;
+  std::optional<bool> AxisYLog;
+  std::optional<std::string> AxisY2Title;
+  std::optional<std::string> DecimalSeparator;
+  std::optional<std::string> ThousandSeparator;
   std::vector<TSeriesDescription> Series;
+  // Business-chart settings.
+  std::optional<TStacking> Stacking;
+  std::vector<TReferenceLine> ReferenceLines;
+  std::vector<TChartNote> Notes;
 };

@@ -7,6 +7,11 @@
 #include "chart/PlumeChart.h"
 #include "cli/ChartDescription.h"
 
+// Gives Chart the settings and the series of the description, taking the points out of it
+// (copied one series at a time, so that a large data set is not held twice). Leaves the chart
+// with its updates suspended (BeginUpdate).
+void FillChart(TPlumeChart& Chart, TChartDescription& Description);
+
 class TChartHost {
  public:
   // Takes the points out of the description's series (they are copied into the chart one series

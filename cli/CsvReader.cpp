@@ -1,6 +1,7 @@
 #include "cli/CsvReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>

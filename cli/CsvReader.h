@@ -1,12 +1,12 @@
 #pragma once
 // Reads a chart from delimited text in one streaming pass: a header row, then one row per X
-// value. The first column is X; every other column is a series named by its header, and an
-// empty cell leaves that series without a point at that X. Cells are separated by commas,
-// semicolons, tabs or runs of blanks, numbers have a decimal point or a decimal comma: given,
-// or found from the first lines (see CsvDialect.h). Quoted cells follow RFC 4180 ("" is a quote
-// inside a quoted cell, which may also hold separators and line breaks); lines end in LF or
-// CR LF; blank lines and lines starting with '#' are skipped; a UTF-8 byte order mark is
-// ignored.
+// value. The first column is X; every other column is a series named by its header. An empty
+// or blank cell, NA, N/A, NaN, null, - or a cell a short row leaves out is a missing value (Y
+// NaN): a gap in that series at that X. Cells are separated by commas, semicolons, tabs or runs
+// of blanks, numbers have a decimal point or a decimal comma: given, or found from the first
+// lines (see CsvDialect.h). Quoted cells follow RFC 4180 ("" is a quote inside a quoted cell,
+// which may also hold separators and line breaks); lines end in LF or CR LF; blank lines and
+// lines starting with '#' are skipped; a UTF-8 byte order mark is ignored.
 
 #include <cstddef>
 #include <cstdint>

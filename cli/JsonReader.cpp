@@ -13,10 +13,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chart/TimeAxis.h"
+#include "chart/TimeZone.h"
 #include "cli/CliError.h"
 #include "cli/InputLimits.h"
 #include "cli/JsonBounds.h"
 #include "cli/NumberText.h"
+#include "platform/base/SysUtils.h"
 
 using nlohmann::json;
 
@@ -160,16 +163,162 @@ TSeriesKind ReadKind(const json& v, const std::string& path) {
   if (name == "line") return skLine;
   if (name == "smooth") return skSmooth;
   if (name == "bar") return skBar;
-  Fail(path, "unknown series kind " + Quoted(name) + " (expected line, smooth or bar)");
+  if (name == "area") return skArea;
+  if (name == "scatter") return skScatter;
+  if (name == "pie") return skPie;
+  Fail(path, "unknown series kind " + Quoted(name) +
+                 " (expected line, smooth, bar, area, scatter or pie)");
 }
 
-TSeriesDescription ReadSeries(const json& v, const std::string& path) {
+template <class T, std::size_t N>
+T ReadName(const json& v, const std::string& path, const char* what,
+           const std::array<std::pair<std::string_view, T>, N>& names) {
+  const std::string name = ReadString(v, path);
+  for (const auto& [text, value] : names) {
+    if (text == name) return value;
+  }
+  std::string list;
+  for (std::size_t i = 0; i < N; ++i)
+    list += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(names[i].first);
+  Fail(path, "unknown " + std::string(what) + " " + Quoted(name) + " (expected " + list + ")");
+}
+
+// Colour, pen, marker, value labels and donut hole of a series.
+void ReadSeriesLook(const json& v, const std::string& path, TSeriesDescription& series) {
+  static constexpr std::array<std::pair<std::string_view, TPenStyle>, 4> LineStyles = {
+      {{"solid", psSolid}, {"dot", psDot}, {"dash", psDash}, {"dash-dot", psDashDot}}};
+  static constexpr std::array<std::pair<std::string_view, TMarkerShape>, 6> Markers = {
+      {{"none", msNone},
+       {"square", msSquare},
+       {"circle", msCircle},
+       {"triangle", msTriangle},
+       {"diamond", msDiamond},
+       {"cross", msCross}}};
+  static constexpr std::array<std::pair<std::string_view, TValueLabelPosition>, 2> Positions = {
+      {{"above", vlAbove}, {"inside", vlInside}}};
+  TSeriesStyle& style = series.Style;
+  if (v.contains("color")) style.Color = ReadColor(v["color"], Member(path, "color"));
+  if (v.contains("lineWidth"))
+    style.LineWidth = std::int32_t(ReadInteger(v["lineWidth"], Member(path, "lineWidth"), 1, 100));
+  if (v.contains("lineStyle"))
+    style.LineStyle = ReadName(v["lineStyle"], Member(path, "lineStyle"), "line style", LineStyles);
+  if (v.contains("marker"))
+    style.Marker = ReadName(v["marker"], Member(path, "marker"), "marker", Markers);
+  if (v.contains("markerSize"))
+    style.MarkerSize =
+        std::int32_t(ReadInteger(v["markerSize"], Member(path, "markerSize"), 1, 100));
+  if (v.contains("valueLabels")) {
+    const json& labels = v["valueLabels"];
+    const std::string labelsPath = Member(path, "valueLabels");
+    if (labels.is_boolean()) {
+      series.ValueLabels = labels.get<bool>() ? vlAbove : vlNone;
+    } else if (labels.is_string()) {
+      series.ValueLabels = ReadName(labels, labelsPath, "label position", Positions);
+    } else {
+      Expected(labelsPath, "true, false, \"above\" or \"inside\"", labels);
+    }
+  }
+  if (v.contains("donutHole")) {
+    const double hole = ReadNumber(v["donutHole"], Member(path, "donutHole"));
+    if (hole < 0 || hole > 0.95)
+      Fail(Member(path, "donutHole"),
+           "out of range: " + v["donutHole"].dump() + " (expected 0 to 0.95)");
+    series.DonutHole = hole;
+  }
+}
+
+TReferenceLine ReadReferenceLine(const json& v, const std::string& path) {
   if (!v.is_object()) Expected(path, "an object", v);
-  CheckKeys(v, path, {"kind", "caption", "points"});
+  CheckKeys(v, path, {"x", "y", "caption", "color"});
+  if (v.contains("x") == v.contains("y"))
+    Fail(path, "a reference line needs \"x\" (vertical) or \"y\" (horizontal), not both");
+  TReferenceLine line;
+  line.Orientation = v.contains("x") ? roVertical : roHorizontal;
+  const char* key = v.contains("x") ? "x" : "y";
+  const json& at = v[key];
+  const std::string atPath = Member(path, key);
+  if (at.is_array()) {
+    if (at.size() != 2) Fail(atPath, "expected a value or a band [from, to]");
+    line.Value = ReadNumber(at[0], Element(atPath, 0));
+    line.Until = ReadNumber(at[1], Element(atPath, 1));
+  } else {
+    line.Value = ReadNumber(at, atPath);
+  }
+  if (v.contains("caption")) line.Caption = ReadString(v["caption"], Member(path, "caption"));
+  if (v.contains("color")) line.Color = ReadColor(v["color"], Member(path, "color"));
+  return line;
+}
+
+TChartNote ReadNote(const json& v, const std::string& path) {
+  if (!v.is_object()) Expected(path, "an object", v);
+  CheckKeys(v, path, {"x", "y", "text", "arrow"});
+  TChartNote note;
+  for (const char* key : {"x", "y", "text"}) {
+    if (!v.contains(key)) Fail(Member(path, key), "missing: a note needs x, y and its text");
+  }
+  note.X = ReadNumber(v["x"], Member(path, "x"));
+  note.Y = ReadNumber(v["y"], Member(path, "y"));
+  note.Text = ReadString(v["text"], Member(path, "text"));
+  if (v.contains("arrow")) note.Arrow = ReadBool(v["arrow"], Member(path, "arrow"));
+  return note;
+}
+
+plume::TSeriesAxis ReadSeriesAxis(const json& v, const std::string& path) {
+  const std::string name = ReadString(v, path);
+  if (name == "left") return plume::saLeft;
+  if (name == "right") return plume::saRight;
+  Fail(path, "unknown axis " + Quoted(name) + " (expected left or right)");
+}
+
+plume::TAxisKind ReadAxisKind(const json& v, const std::string& path) {
+  const std::string name = ReadString(v, path);
+  if (name == "number") return plume::akNumber;
+  if (name == "time") return plume::akTime;
+  if (name == "category") return plume::akCategory;
+  Fail(path, "unknown axis kind " + Quoted(name) + " (expected number, time or category)");
+}
+
+// An X value: a number, or on any axis an ISO 8601 date and time, read in the chart's zone.
+double ReadX(const json& v, const std::string& path, const plume::TTimeZone& zone) {
+  if (!v.is_string()) return ReadNumber(v, path);
+  try {
+    return plume::ParseIso8601(v.get<std::string>(), zone);
+  } catch (const EConvertError& e) {
+    Fail(path, e.what());
+  }
+}
+
+// A separator of the number format: a short text of no digits, signs or exponent letters, so
+// that labels still read as numbers.
+std::string ReadSeparator(const json& v, const std::string& path, bool mayBeEmpty) {
+  const std::string text = ReadString(v, path);
+  if (text.empty() && !mayBeEmpty) Fail(path, "a decimal separator cannot be empty");
+  const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  });
+  if (characters > 8) Fail(path, "a separator is at most 8 characters, found " + Quoted(text));
+  for (const char c : text) {
+    if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'E' || c == 'e' ||
+        static_cast<unsigned char>(c) < 0x20) {
+      Fail(path,
+           "a separator cannot hold digits, signs, E or control characters, found " + Quoted(text));
+    }
+  }
+  return text;
+}
+
+TSeriesDescription ReadSeries(const json& v, const std::string& path,
+                              const plume::TTimeZone& zone) {
+  if (!v.is_object()) Expected(path, "an object", v);
+  CheckKeys(v, path,
+            {"kind", "caption", "points", "axis", "color", "lineWidth", "lineStyle", "marker",
+             "markerSize", "valueLabels", "donutHole"});
   TSeriesDescription series;
   if (v.contains("kind")) series.Kind = ReadKind(v["kind"], Member(path, "kind"));
+  if (v.contains("axis")) series.Axis = ReadSeriesAxis(v["axis"], Member(path, "axis"));
   if (v.contains("caption"))
     series.Caption = ReadText(v["caption"], Member(path, "caption"), MaxCaptionBytes);
+  ReadSeriesLook(v, path, series);
   if (!v.contains("points")) Fail(Member(path, "points"), "missing: a series needs its points");
   const std::string pointsPath = Member(path, "points");
   const json& points = v["points"];
@@ -183,8 +332,8 @@ TSeriesDescription ReadSeries(const json& v, const std::string& path) {
       Fail(pointPath, "expected a point [x, y] or [x, y, \"name\"], found " +
                           (point.is_array() ? "an array of " + std::to_string(point.size())
                                             : TypeName(point)));
-    const double x = ReadNumber(point[0], Element(pointPath, 0));
-    // null: a missing value, a gap in the series.
+    const double x = ReadX(point[0], Element(pointPath, 0), zone);
+    // null is a missing value: a gap in a line, curve or area, no bar.
     const double y = point[1].is_null() ? std::numeric_limits<double>::quiet_NaN()
                                         : ReadNumber(point[1], Element(pointPath, 1));
     series.Points.emplace_back(x, y);
@@ -252,14 +401,88 @@ class TDomBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
   std::vector<std::set<std::string>> Keys_;
 };
 
+// The axes' ranges, kinds and number format; ends and separators are checked against each
+// other, so that a chart is never given an empty range or labels that cannot be read.
+void ReadAxes(const json& v, TChartDescription& chart) {
+  auto has = [&](const char* key) { return v.contains(key); };
+  if (has("axisYIncludesZero"))
+    chart.AxisYIncludesZero = ReadBool(v["axisYIncludesZero"], "axisYIncludesZero");
+  if (has("axisRoundSteps")) chart.AxisRoundSteps = ReadBool(v["axisRoundSteps"], "axisRoundSteps");
+  if (has("axisYLog")) chart.AxisYLog = ReadBool(v["axisYLog"], "axisYLog");
+  if (has("axisXKind")) chart.AxisXKind = ReadAxisKind(v["axisXKind"], "axisXKind");
+  if (has("axisXTimeZone")) {
+    chart.AxisXTimeZone = ReadString(v["axisXTimeZone"], "axisXTimeZone");
+    try {
+      (void)plume::TTimeZone::Locate(*chart.AxisXTimeZone);
+    } catch (const EConvertError& e) {
+      Fail("axisXTimeZone", e.what());
+    }
+  }
+  const plume::TTimeZone zone =
+      chart.AxisXTimeZone ? plume::TTimeZone::Locate(*chart.AxisXTimeZone) : plume::TTimeZone();
+  if (has("axisXMin")) chart.AxisXMin = ReadX(v["axisXMin"], "axisXMin", zone);
+  if (has("axisXMax")) chart.AxisXMax = ReadX(v["axisXMax"], "axisXMax", zone);
+  if (has("axisYMin")) chart.AxisYMin = ReadNumber(v["axisYMin"], "axisYMin");
+  if (has("axisYMax")) chart.AxisYMax = ReadNumber(v["axisYMax"], "axisYMax");
+  if (chart.AxisXMin && chart.AxisXMax && !(*chart.AxisXMin < *chart.AxisXMax))
+    Fail("axisXMax", "must be above axisXMin");
+  if (chart.AxisYMin && chart.AxisYMax && !(*chart.AxisYMin < *chart.AxisYMax))
+    Fail("axisYMax", "must be above axisYMin");
+  if (chart.AxisYLog.value_or(false)) {
+    if (chart.AxisYMin && !(*chart.AxisYMin > 0))
+      Fail("axisYMin", "a logarithmic axis starts above 0");
+    if (chart.AxisYMax && !(*chart.AxisYMax > 0))
+      Fail("axisYMax", "a logarithmic axis ends above 0");
+  }
+  if (has("axisY2Title")) chart.AxisY2Title = ReadString(v["axisY2Title"], "axisY2Title");
+  if (has("decimalSeparator"))
+    chart.DecimalSeparator = ReadSeparator(v["decimalSeparator"], "decimalSeparator", false);
+  if (has("thousandSeparator"))
+    chart.ThousandSeparator = ReadSeparator(v["thousandSeparator"], "thousandSeparator", true);
+  if (chart.ThousandSeparator && !chart.ThousandSeparator->empty() &&
+      chart.ThousandSeparator == chart.DecimalSeparator.value_or("."))
+    Fail("thousandSeparator", "must differ from the decimal separator");
+}
+
 }  // namespace
 
 TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
   if (!v.is_object()) Expected("", "an object describing a chart", v);
   CheckKeys(v, "",
-            {"title", "showTitle", "showLegend", "showXGrid", "showYGrid", "axisXTitle",
-             "axisYTitle", "axisXOnePerValue", "axisXScale", "axisYScale", "monochrome", "color",
-             "titleFont", "width", "height", "scale", "simplify", "output", "series"});
+            {"title",
+             "showTitle",
+             "showLegend",
+             "showXGrid",
+             "showYGrid",
+             "axisXTitle",
+             "axisYTitle",
+             "axisXOnePerValue",
+             "axisXScale",
+             "axisYScale",
+             "monochrome",
+             "color",
+             "titleFont",
+             "width",
+             "height",
+             "scale",
+             "simplify",
+             "output",
+             "series",
+             "axisYIncludesZero",
+             "axisXMin",
+             "axisXMax",
+             "axisYMin",
+             "axisYMax",
+             "axisRoundSteps",
+             "axisXKind",
+             "axisXTimeZone",
+             "axisYLog",
+             "axisY2Title",
+             "decimalSeparator",
+             "thousandSeparator",
+             "stacking",
+             "referenceLines",
+             "notes"});
   TChartDescription chart;
   auto has = [&](const char* key) { return v.contains(key); };
   if (has("title")) chart.Title = ReadText(v["title"], "title", MaxTitleBytes);
@@ -278,6 +501,19 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
   if (has("monochrome")) chart.Monochrome = ReadBool(v["monochrome"], "monochrome");
   if (has("color")) chart.Color = ReadColor(v["color"], "color");
   if (has("titleFont")) chart.TitleFont = ReadFont(v["titleFont"], "titleFont");
+  if (has("stacking")) {
+    static constexpr std::array<std::pair<std::string_view, TStacking>, 3> Modes = {
+        {{"none", stNone}, {"stacked", stStacked}, {"percent", stPercent}}};
+    chart.Stacking = ReadName(v["stacking"], "stacking", "stacking", Modes);
+  }
+  const auto readList = [&](const char* key, auto read, auto& into) {
+    if (!has(key)) return;
+    const json& list = v[key];
+    if (!list.is_array()) Expected(key, "an array", list);
+    for (std::size_t i = 0; i < list.size(); ++i) into.push_back(read(list[i], Element(key, i)));
+  };
+  readList("referenceLines", ReadReferenceLine, chart.ReferenceLines);
+  readList("notes", ReadNote, chart.Notes);
   if (has("width"))
     chart.Width = std::int32_t(ReadInteger(v["width"], "width", MinChartSide, MaxChartSide));
   if (has("height"))
@@ -294,17 +530,21 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
   } else if (RequireOutput) {
     Fail("output", "missing: every chart of a batch names its output file");
   }
+  ReadAxes(v, chart);
+  plume::TTimeZone zone;
+  if (chart.AxisXTimeZone) zone = plume::TTimeZone::Locate(*chart.AxisXTimeZone);
   if (!has("series")) Fail("series", "missing: a chart needs at least one series");
   const json& series = v["series"];
   if (!series.is_array()) Expected("series", "an array of series", series);
   if (series.size() > MaxSeries)
     Fail("series", "more than " + std::to_string(MaxSeries) + " series");
   for (std::size_t i = 0; i < series.size(); ++i)
-    chart.Series.push_back(ReadSeries(series[i], Element("series", i)));
-  if (std::none_of(chart.Series.begin(), chart.Series.end(), [](const TSeriesDescription& s) {
-        return std::any_of(s.Points.begin(), s.Points.end(),
-                           [](const auto& p) { return std::isfinite(p.second); });
-      }))
+    chart.Series.push_back(ReadSeries(series[i], Element("series", i), zone));
+  const auto noValue = [](const TSeriesDescription& s) {
+    return std::none_of(s.Points.begin(), s.Points.end(),
+                        [](const auto& p) { return std::isfinite(p.second); });
+  };
+  if (std::all_of(chart.Series.begin(), chart.Series.end(), noValue))
     Fail("series", "empty data set: no series has a point");
   return chart;
 }

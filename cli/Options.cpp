@@ -71,11 +71,17 @@ TSeriesKind ParseKind(const std::string& name) {
   if (name == "line") return skLine;
   if (name == "smooth") return skSmooth;
   if (name == "bar") return skBar;
+  if (name == "area") return skArea;
+  if (name == "scatter") return skScatter;
+  if (name == "pie") return skPie;
   throw UsageError("--kind: unknown series kind " + Quoted(name) +
-                   " (expected line, smooth or bar)");
+                   " (expected line, smooth, bar, area, scatter or pie)");
 }
 
 }  // namespace
+
+// The chart settings, the same for render and view.
+static void AddChartOptions(CLI::App* command, TRenderOptions& O);
 
 CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
   App.description("plumechart draws business charts from data files.");
@@ -118,12 +124,27 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
                    "Render only the lines L of a batch with L modulo N equal to K (K from 0)")
       ->type_name("K/N")
       ->needs(batch);
+  AddChartOptions(render, O);
+  CLI::App* view = App.add_subcommand(
+      "view",
+      "Show a chart from CSV, TSV or JSON in a window: the wheel zooms, a drag pans, "
+      "shift+drag zooms to a box, Home or a double click shows all, s saves");
+  view->add_option("INPUT", O.Input, "Data file (.csv, .tsv or .json); - for standard input");
+  view->add_option("-o,--output", O.Output,
+                   "The file s saves (.png, .svg, .pdf or .emf; default INPUT-view.png)");
+  view->add_option("--format", O.Format, "Input format (default: by extension)")
+      ->check(CLI::IsMember({"csv", "tsv", "json"}));
+  AddChartOptions(view, O);
+  return render;
+}
+
+static void AddChartOptions(CLI::App* render, TRenderOptions& O) {
   render->add_option("--title", O.Title, "Chart title");
   render->add_option("--size", O.Size, "Picture size WIDTHxHEIGHT in pixels (default 800x600)");
   render
       ->add_option("--kind", O.Kinds,
-                   "Series kinds line, smooth or bar: one for every series, or one per series, "
-                   "separated by commas")
+                   "Series kinds line, smooth, bar, area, scatter or pie: one for every series, "
+                   "or one per series, separated by commas")
       ->type_name("KIND[,KIND...]")
       ->allow_extra_args(false)
       ->delimiter(',');
@@ -132,6 +153,13 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
   render->add_option("--x-title", O.XTitle, "Title of the X axis");
   render->add_option("--y-title", O.YTitle, "Title of the Y axis");
   render->add_option("--scale", O.Scale, "Pixel scale of PNG output (0.25 to 8, default 1)");
+  render
+      ->add_option("--stacking", O.Stacking,
+                   "Bars and areas side by side (none), on one another (stacked) or as shares "
+                   "of 100 (percent)")
+      ->check(CLI::IsMember({"none", "stacked", "percent"}));
+  render->add_flag("--value-labels", O.ValueLabels,
+                   "Write every value at its bar or point (percentages on a pie)");
   render->add_flag("--no-simplify", O.NoSimplify,
                    "SVG and PDF: keep every point of dense lines (by default points that move a "
                    "line by at most a tenth of a pixel are left out)");
@@ -144,7 +172,6 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
       ->add_option("--decimal", O.Decimal,
                    "CSV and TSV: the decimal mark, . or , (default: found from the first lines)")
       ->type_name("MARK");
-  return render;
 }
 
 TCsvDialectChoice DialectChoice(const TRenderOptions& O) {
@@ -219,5 +246,12 @@ void ApplyChartOptions(const TRenderOptions& O, TChartDescription& Chart) {
   if (O.XTitle) Chart.AxisXTitle = *O.XTitle;
   if (O.YTitle) Chart.AxisYTitle = *O.YTitle;
   if (O.Scale) Chart.Scale = *O.Scale;
+  if (O.Stacking)
+    Chart.Stacking = *O.Stacking == "stacked"   ? stStacked
+                     : *O.Stacking == "percent" ? stPercent
+                                                : stNone;
+  if (O.ValueLabels) {
+    for (TSeriesDescription& s : Chart.Series) s.ValueLabels = vlAbove;
+  }
   if (O.NoSimplify) Chart.Simplify = false;
 }

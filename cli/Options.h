@@ -36,6 +36,8 @@ struct TRenderOptions {
   std::optional<std::string> XTitle;
   std::optional<std::string> YTitle;
   std::optional<double> Scale;
+  std::optional<std::string> Stacking;  // none, stacked or percent
+  bool ValueLabels = false;
   bool NoSimplify = false;
   // The dialect of CSV and TSV input; nothing: found from the file.
   std::optional<std::string> Delimiter;

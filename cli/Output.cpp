@@ -25,6 +25,7 @@ std::vector<std::uint8_t> EncodeChart(TChartHost& Host, const TChartDescription&
   options.Height = Chart.Height;
   options.Scale = Chart.Scale;
   options.Simplify = Chart.Simplify;
+  options.SharpMetafile = true;  // EMF: lines one pixel wide in every reader
   try {
     return Host.Chart().SaveToBytes(Format, options);
   } catch (const Exception& e) {

@@ -1,5 +1,8 @@
 #include "cli/Render.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -79,7 +82,22 @@ std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const st
 
 std::vector<std::uint8_t> RenderChartBytes(TChartDescription& Chart, TChartFormat Format) {
   TChartHost host(Chart);
-  return EncodeChart(host, Chart, Format);
+  std::vector<std::uint8_t> bytes = EncodeChart(host, Chart, Format);
+  // Bars too many for the picture's width are drawn one pixel wide, overlapping: say so, as
+  // the picture cannot.
+  TPlumeChart& chart = host.Chart();
+  const bool bars = std::any_of(chart.SeriesList().begin(), chart.SeriesList().end(),
+                                [](const auto& s) { return s->Kind() == skBar; });
+  if (bars && chart.ComputeLayout(chart.Canvas(), Chart.Width, Chart.Height).BarsTooNarrow) {
+    // A batch's job names its output.
+    const std::string where = Chart.Output.empty() ? std::string() : Chart.Output + ": ";
+    std::fprintf(stderr,
+                 "plumechart: warning: %sthe bars are narrower than a pixel at %dx%d and are "
+                 "drawn one pixel wide, overlapping; use fewer values, a wider picture or line "
+                 "series\n",
+                 where.c_str(), int(Chart.Width), int(Chart.Height));
+  }
+  return bytes;
 }
 
 void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat Format,

@@ -12,6 +12,9 @@
 #include "cli/CliError.h"
 #include "cli/Options.h"
 #include "cli/Render.h"
+#ifdef PLUME_HAVE_VIEWER
+#include "cli/Viewer.h"
+#endif
 
 namespace {
 
@@ -32,8 +35,10 @@ int main(int argc, char** argv) {
   TRenderOptions options;
   DeclareOptions(app, options);
   // CLI11 would only say that a subcommand is required.
-  if (argc > 1 && argv[1][0] != '-' && std::string_view(argv[1]) != "render") {
-    std::cerr << "plumechart: unknown command \"" << argv[1] << "\" (the command is render)\n"
+  if (argc > 1 && argv[1][0] != '-' && std::string_view(argv[1]) != "render" &&
+      std::string_view(argv[1]) != "view") {
+    std::cerr << "plumechart: unknown command \"" << argv[1]
+              << "\" (the commands are render and view)\n"
               << "Run \"plumechart --help\" for usage.\n";
     return ecUsageError;
   }
@@ -50,6 +55,13 @@ int main(int argc, char** argv) {
     return ecUsageError;
   }
   try {
+    if (app.got_subcommand("view")) {
+#ifdef PLUME_HAVE_VIEWER
+      return RunView(options, argc, argv);
+#else
+      throw DataError("this plumechart was built without windows (PLUME_BUILD_DEMO off)");
+#endif
+    }
     if (!options.Batch.empty()) {
       CheckChartOptions(options);
       return RunBatch(options);

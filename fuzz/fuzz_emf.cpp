@@ -114,20 +114,25 @@ void Draw(TFuzzInput& in, TCanvas& canvas) {
 
 }  // namespace
 
+// Each input is drawn twice: as GDI records it, and with sharp lines.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  TFuzzInput in(data, size);
-  TMetafile metafile;
-  metafile.SetWidth(in.Range(-10, 3000));
-  metafile.SetHeight(in.Range(-10, 3000));
-  {
-    TMetafileCanvas canvas(metafile);
-    try {
-      Draw(in, canvas);
-    } catch (const Exception&) {
-      // A documented refusal (a full object table); the file must still be sound.
+  for (const bool sharp : {false, true}) {
+    TFuzzInput in(data, size);
+    TMetafile metafile;
+    metafile.SetWidth(in.Range(-10, 3000));
+    metafile.SetHeight(in.Range(-10, 3000));
+    {
+      TMetafileCanvas canvas(metafile, TMetafileOptions{.SharpLines = sharp});
+      try {
+        Draw(in, canvas);
+      } catch (const Exception&) {
+        // A documented refusal (a full object table); the file must still be sound.
+      }
+    }
+    const emf::File file(metafile.Data());
+    if (!file.Problems().empty()) {
+      FuzzFailure(std::string(sharp ? "sharp " : "") + "metafile problems:\n" + file.ProblemText());
     }
   }
-  const emf::File file(metafile.Data());
-  if (!file.Problems().empty()) FuzzFailure("metafile problems:\n" + file.ProblemText());
   return 0;
 }

@@ -12,7 +12,7 @@ packages=(
   # (U+FFFD for text that cannot be shown, among others) and makes "Sans" a sans-serif font.
   fonts-liberation2 fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-apps imagemagick emf2svg locales
+  xvfb xauth xdotool x11-utils x11-apps imagemagick emf2svg locales tzdata
   libcli11-dev nlohmann-json3-dev python3-jsonschema librsvg2-bin poppler-utils chromium
   # GNU parallel drives the batch tests and the guide's example of rendering at scale.
   parallel

@@ -5,6 +5,7 @@ int main() {
   auto chart = TPlumeChart::CreateOffscreen(800, 600);
   chart->BeginUpdate();
   chart->SetTitle("Sales");
+  chart->SetAxisYIncludesZero(true);  // bars grow from 0, so their heights compare
   TPlumeSeries* sales = chart->AddSeries(skBar);
   sales->SetCaption("2026");
   for (int month = 1; month <= 12; ++month) sales->AddXY(month, 100 + 10 * month);

@@ -101,9 +101,10 @@ bool IncrementDigits(std::string& digits) {
 }
 
 struct TPicture {
-  int MinInteger = 0;   // '0' before the separator
-  int MinDecimals = 0;  // '0' after the separator
-  int MaxDecimals = 0;  // '0' and '#' after the separator
+  bool Grouped = false;  // ',' before the separator
+  int MinInteger = 0;    // '0' before the separator
+  int MinDecimals = 0;   // '0' after the separator
+  int MaxDecimals = 0;   // '0' and '#' after the separator
   bool Empty = true;
 };
 
@@ -124,8 +125,10 @@ TPicture ParsePicture(std::string_view picture) {
     } else if (c == '#') {
       p.Empty = false;
       if (afterSeparator) ++p.MaxDecimals;
+    } else if (c == ',') {
+      if (!afterSeparator) p.Grouped = true;
     }
-    // ',' (thousands marker) and any other character are ignored.
+    // Any other character is ignored.
   }
   return p;
 }
@@ -135,12 +138,28 @@ std::string NonFiniteText(double value) {
   return value < 0 ? "-INF" : "INF";
 }
 
+// Inserts the separator between groups of three digits, counted from the right.
+std::string GroupThousands(const std::string& digits, std::string_view separator) {
+  if (separator.empty() || digits.size() <= 3) return digits;
+  std::string result;
+  result.reserve(digits.size() + (digits.size() / 3) * separator.size());
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) result += separator;
+    result.push_back(digits[i]);
+  }
+  return result;
+}
+
 }  // namespace
+
+std::string FormatFloat(std::string_view picture, double value) {
+  return FormatFloat(picture, value, TFormatSettings{std::string(1, DecimalSeparator()), {}});
+}
 
 // Rounding is done on the 15-digit decimal form of the value, halves away from zero, so the
 // result is what the decimal number shown elsewhere would round to (13018.885 -> "13018.89",
 // 1.005 -> "1.01") and never a surprise of the binary representation.
-std::string FormatFloat(std::string_view picture, double value) {
+std::string FormatFloat(std::string_view picture, double value, const TFormatSettings& settings) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   TPicture pic = ParsePicture(picture);
   if (pic.Empty) {
@@ -182,9 +201,9 @@ std::string FormatFloat(std::string_view picture, double value) {
                        fraction.find_first_not_of('0') != std::string::npos;
   std::string result;
   if (value < 0 && nonZero) result.push_back('-');
-  result += integerPart;
+  result += pic.Grouped ? GroupThousands(integerPart, settings.ThousandSeparator) : integerPart;
   if (!fraction.empty()) {
-    result.push_back(DecimalSeparator());
+    result += settings.DecimalSeparator;
     result += fraction;
   }
   return result;

@@ -60,6 +60,17 @@ char DecimalSeparator();
 /// decimal separator, a leading minus). Pictures of '0', '#' and one '.' are understood.
 std::string FormatFloat(std::string_view picture, double value);
 
+/// The separators FormatFloat writes when they are not to come from the locale.
+struct TFormatSettings {
+  std::string DecimalSeparator = ".";  ///< between the integer digits and the decimals (UTF-8)
+  std::string ThousandSeparator;       ///< between groups of three integer digits; "" none
+};
+
+/// FormatFloat with the given separators instead of the locale's; reads no global state, so
+/// it is safe on any thread. A ',' before the picture's '.' asks for thousands grouping
+/// ("#,##0.00" writes 1234567.891 as 1,234,567.89 with ThousandSeparator ",").
+std::string FormatFloat(std::string_view picture, double value, const TFormatSettings& settings);
+
 /// Scientific form with `digits` significant digits: one digit, the decimal separator,
 /// digits - 1 digits, "E", the exponent's sign and at least three exponent digits
 /// (20 with 15 digits is "2.00000000000000E+001").

@@ -278,8 +278,8 @@ void TCairoTarget::Stroke(const TVectorPath& path, const TVectorStroke& stroke) 
   cairo_set_line_cap(Cr_, CAIRO_LINE_CAP_BUTT);
   cairo_set_line_join(Cr_, CAIRO_LINE_JOIN_MITER);
   if (stroke.DashOn > 0) {
-    const double dashes[] = {stroke.DashOn, stroke.DashOff};
-    cairo_set_dash(Cr_, dashes, 2, 0);
+    const double dashes[] = {stroke.DashOn, stroke.DashOff, stroke.DotOn, stroke.DotOff};
+    cairo_set_dash(Cr_, dashes, stroke.DotOn > 0 ? 4 : 2, 0);
   } else {
     cairo_set_dash(Cr_, nullptr, 0, 0);
   }

@@ -13,8 +13,9 @@
 
 #include "platform/base/Types.h"
 
-/// Line styles: solid, dashed (18 on, 6 off), dotted (every other pixel), none.
-enum TPenStyle : std::uint8_t { psSolid = 0, psDash = 1, psDot = 2, psClear = 5 };
+/// Line styles: solid, dashed (18 on, 6 off), dotted (every other pixel), dash-dot (12 on, 5 off,
+/// 2 on, 5 off), none.
+enum TPenStyle : std::uint8_t { psSolid = 0, psDash = 1, psDot = 2, psDashDot = 3, psClear = 5 };
 /// Fill styles: solid, or no fill.
 enum TBrushStyle : std::uint8_t { bsSolid = 0, bsClear = 1 };
 

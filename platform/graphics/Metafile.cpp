@@ -26,9 +26,12 @@ void TMetafile::SaveToStream(std::ostream& stream) const {
 }
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& metafile)
+    : TMetafileCanvas(metafile, TMetafileOptions()) {}
+
+TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, const TMetafileOptions& options)
     : TCanvas(nullptr),
       Metafile_(metafile),
-      Recorder_(std::make_unique<TEmfRecorder>(metafile.Width(), metafile.Height())) {}
+      Recorder_(std::make_unique<TEmfRecorder>(metafile.Width(), metafile.Height(), options)) {}
 
 TMetafileCanvas::~TMetafileCanvas() {
   // The canvas deletes its pens, brushes and fonts while the recorder still records, so the

@@ -12,6 +12,7 @@
 #include "platform/base/Classes.h"
 #include "platform/base/FileSave.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/MetafileOptions.h"
 
 /// A finished enhanced metafile (EMF) and its nominal size: what TPlumeChart::CreateMetafile
 /// returns and a TMetafileCanvas fills.
@@ -59,6 +60,8 @@ class TMetafileCanvas : public TCanvas {
  public:
   /// Records into `metafile`, with the screen (96 pixels per inch) as reference device.
   explicit TMetafileCanvas(TMetafile& metafile);
+  /// The same, recorded with the given options (MetafileOptions.h).
+  TMetafileCanvas(TMetafile& metafile, const TMetafileOptions& options);
   /// Completes the recording and stores it in the metafile.
   ~TMetafileCanvas() override;
 

@@ -17,7 +17,7 @@ class TPen : public TGraphicsObject {
   std::int32_t Width() const { return Data_.Width; }
   void SetWidth(std::int32_t width);
   ///@}
-  /// psSolid (the default), psDash, psDot or psClear (no line).
+  /// psSolid (the default), psDash, psDot, psDashDot or psClear (no line).
   ///@{
   TPenStyle Style() const { return Data_.Style; }
   void SetStyle(TPenStyle style);

@@ -44,10 +44,10 @@ class TVectorPicture final : public TPictureSurface {
 
 class TMetafilePicture final : public TPictureSurface {
  public:
-  TMetafilePicture(std::int32_t width, std::int32_t height) {
+  TMetafilePicture(std::int32_t width, std::int32_t height, const TMetafileOptions& options) {
     Metafile_.SetWidth(width);
     Metafile_.SetHeight(height);
-    Canvas_.emplace(Metafile_);
+    Canvas_.emplace(Metafile_, options);
   }
   TCanvas& Canvas() override { return *Canvas_; }
   std::vector<std::uint8_t> Finish() override {
@@ -77,7 +77,8 @@ class TMeasuringContext final : public TDeviceContext {
 
 std::unique_ptr<TPictureSurface> TPictureSurface::Create(TPictureFormat Format, std::int32_t Width,
                                                          std::int32_t Height, double Scale,
-                                                         TVectorDocument Document) {
+                                                         TVectorDocument Document,
+                                                         const TMetafileOptions& Metafile) {
   switch (Format) {
     case pfPng:
       return std::make_unique<TRasterPicture>(Width, Height);
@@ -88,7 +89,7 @@ std::unique_ptr<TPictureSurface> TPictureSurface::Create(TPictureFormat Format, 
     case pfPdf:
       return std::make_unique<TVectorPicture>(vfPdf, Width, Height, 1.0, std::move(Document));
     case pfEmf:
-      return std::make_unique<TMetafilePicture>(Width, Height);
+      return std::make_unique<TMetafilePicture>(Width, Height, Metafile);
   }
   throw EInvalidOperation("Unknown picture format");
 }

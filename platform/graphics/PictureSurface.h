@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/MetafileOptions.h"
 #include "platform/graphics/VectorSurface.h"
 
 /// The picture files a TPictureSurface makes.
@@ -25,10 +26,11 @@ class TPictureSurface {
  public:
   /// A new picture, white where nothing is drawn (a metafile: empty). Scale, the image pixels
   /// per pixel, counts for pfSmoothPng only; Document (its title, description, line
-  /// simplification and a sink for its bytes) for pfSvg, pfPdf and pfSmoothPng only.
-  static std::unique_ptr<TPictureSurface> Create(TPictureFormat Format, std::int32_t Width,
-                                                 std::int32_t Height, double Scale = 1.0,
-                                                 TVectorDocument Document = {});
+  /// simplification and a sink for its bytes) for pfSvg, pfPdf and pfSmoothPng only; Metafile
+  /// for pfEmf only.
+  static std::unique_ptr<TPictureSurface> Create(
+      TPictureFormat Format, std::int32_t Width, std::int32_t Height, double Scale = 1.0,
+      TVectorDocument Document = {}, const TMetafileOptions& Metafile = TMetafileOptions());
   /// The image pixels along a side of Side pixels at Scale for pfSmoothPng: the product
   /// rounded up, before the image is held to MaxSurfaceSide.
   static std::int64_t ImageSide(std::int32_t Side, double Scale);

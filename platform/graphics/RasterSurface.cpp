@@ -180,11 +180,15 @@ TDash DashOf(TPenStyle style) {
   static constexpr std::uint8_t kDot[] = {1, 0};
   static constexpr std::uint8_t kDash[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
                                            1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+  static constexpr std::uint8_t kDashDot[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                              0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0};
   switch (style) {
     case psDot:
       return {kDot, 2};
     case psDash:
       return {kDash, 24};
+    case psDashDot:
+      return {kDashDot, 24};
     default:
       return {kSolid, 1};
   }

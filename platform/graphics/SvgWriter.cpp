@@ -343,6 +343,10 @@ void TSvgWriter::AppendStroke(const TVectorStroke& stroke) {
   if (stroke.DashOn > 0) {
     Out_ += " stroke-dasharray=\"";
     AppendPair(Out_, stroke.DashOn, stroke.DashOff);
+    if (stroke.DotOn > 0) {
+      Out_ += ' ';
+      AppendPair(Out_, stroke.DotOn, stroke.DotOff);
+    }
     Out_ += '"';
   }
 }

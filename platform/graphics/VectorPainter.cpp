@@ -25,7 +25,7 @@ double PenOffset(const TLogPen& pen) {
 }
 
 bool Styled(const TLogPen& pen) {
-  return pen.Style == psDot || pen.Style == psDash;
+  return pen.Style == psDot || pen.Style == psDash || pen.Style == psDashDot;
 }
 
 TVectorStroke StrokeOf(const TLogPen& pen, double stepLength) {
@@ -35,6 +35,11 @@ TVectorStroke StrokeOf(const TLogPen& pen, double stepLength) {
   } else if (pen.Style == psDash) {
     s.DashOn = 18 * stepLength;
     s.DashOff = 6 * stepLength;
+  } else if (pen.Style == psDashDot) {
+    s.DashOn = 12 * stepLength;
+    s.DashOff = 5 * stepLength;
+    s.DotOn = 2 * stepLength;
+    s.DotOff = 5 * stepLength;
   }
   return s;
 }

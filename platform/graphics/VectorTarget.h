@@ -73,6 +73,8 @@ struct TVectorStroke {
   double Width = 1;        ///< its width in user units
   double DashOn = 0;       ///< the length of each dash; 0: a solid line
   double DashOff = 0;      ///< the gap after each dash
+  double DotOn = 0;        ///< a dot after each gap (dash-dot lines); 0: none
+  double DotOff = 0;       ///< the gap after each dot
 };
 
 /// A text run: the top-left corner of its cell at (X, Y), turned about it by the font's

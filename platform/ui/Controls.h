@@ -46,6 +46,17 @@ enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient 
 enum TShiftStateKind : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle };
 /// A set of TShiftStateKind.
 using TShiftState = TSet<TShiftStateKind>;
+
+/// Virtual-key codes of KeyDown: letters and digits are their upper-case ASCII codes.
+///@{
+constexpr std::uint16_t VK_HOME = 0x24;
+constexpr std::uint16_t VK_LEFT = 0x25;
+constexpr std::uint16_t VK_UP = 0x26;
+constexpr std::uint16_t VK_RIGHT = 0x27;
+constexpr std::uint16_t VK_DOWN = 0x28;
+constexpr std::uint16_t VK_ADD = 0x6B;
+constexpr std::uint16_t VK_SUBTRACT = 0x6D;
+///@}
 /// The mouse buttons.
 enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 /// A panel's border: none, or a single line (one pixel on each side).
@@ -204,6 +215,15 @@ class TControl : public TComponent {
   virtual void MouseUp(TMouseButton button, TShiftState shift, std::int32_t X, std::int32_t Y);
   /// Runs OnClick.
   virtual void Click();
+  /// The mouse wheel turned by WheelDelta (120 a notch; positive away from the user) with the
+  /// pointer at (X, Y); a left double click; a key pressed while the control's window has the
+  /// keyboard (Key a VK_ code or an upper-case letter or digit). Nothing happens by default.
+  ///@{
+  virtual void MouseWheel(TShiftState /*shift*/, std::int32_t /*WheelDelta*/, std::int32_t /*X*/,
+                          std::int32_t /*Y*/) {}
+  virtual void DblClick() {}
+  virtual void KeyDown(std::uint16_t /*Key*/, TShiftState /*shift*/) {}
+  ///@}
 
  protected:
   /// Called after Caption or Color changed, for derived controls to follow.

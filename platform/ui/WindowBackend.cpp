@@ -117,3 +117,42 @@ void THeadlessBackend::ClearPopupRequests() {
   std::lock_guard guard(Lock_);
   PopupRequests_.clear();
 }
+
+std::uint64_t THeadlessBackend::StartTimer(std::uint32_t intervalMs, std::function<void()> tick) {
+  const std::lock_guard<std::mutex> hold(Lock_);
+  const std::uint32_t interval = std::max<std::uint32_t>(intervalMs, 1);
+  const std::uint64_t id = NextTimer_++;
+  Timers_.emplace(id, TTimerEntry{interval, Now_ + interval,
+                                  std::make_shared<std::function<void()>>(std::move(tick))});
+  return id;
+}
+
+void THeadlessBackend::StopTimer(std::uint64_t id) {
+  const std::lock_guard<std::mutex> hold(Lock_);
+  Timers_.erase(id);
+}
+
+void THeadlessBackend::AdvanceTime(std::uint64_t ms) {
+  const std::uint64_t until = Now_ + ms;
+  for (;;) {
+    std::shared_ptr<std::function<void()>> tick;
+    {
+      const std::lock_guard<std::mutex> hold(Lock_);
+      auto next = Timers_.end();
+      for (auto it = Timers_.begin(); it != Timers_.end(); ++it) {
+        if (it->second.Due <= until &&
+            (next == Timers_.end() || it->second.Due < next->second.Due)) {
+          next = it;
+        }
+      }
+      if (next == Timers_.end()) break;
+      Now_ = next->second.Due;
+      next->second.Due += next->second.Interval;
+      // The tick is kept alive by this copy should it stop its own timer.
+      tick = next->second.Tick;
+    }
+    (*tick)();
+  }
+  const std::lock_guard<std::mutex> hold(Lock_);
+  Now_ = until;
+}

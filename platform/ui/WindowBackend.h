@@ -9,6 +9,8 @@
 /// include Controls.h themselves.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -73,6 +75,13 @@ class TWindowBackend {
   virtual void RunMessageLoop() = 0;
   /// Ends RunMessageLoop.
   virtual void Terminate() = 0;
+
+  // Timers.
+  /// Runs `tick` every `intervalMs` milliseconds (at least 1) from the message loop until
+  /// StopTimer; returns the timer's id, never 0. A tick may start and stop timers, its own too.
+  virtual std::uint64_t StartTimer(std::uint32_t intervalMs, std::function<void()> tick) = 0;
+  /// Stops the timer `id`; an unknown id (0, or a stopped timer's) is ignored.
+  virtual void StopTimer(std::uint64_t id) = 0;
 };
 
 /// The installed backend; THeadlessBackend until another is installed. Any thread may call
@@ -102,6 +111,18 @@ class THeadlessBackend : public TWindowBackend {
   void RunMessageLoop() override {}
   /// Does nothing: there is no event loop.
   void Terminate() override {}
+  /// Timers of a clock that moves only when AdvanceTime moves it, so that a test decides when
+  /// they fire.
+  ///@{
+  std::uint64_t StartTimer(std::uint32_t intervalMs, std::function<void()> tick) override;
+  void StopTimer(std::uint64_t id) override;
+  ///@}
+  /// Moves the clock on by `ms` milliseconds, running every tick that falls due on the way in
+  /// the order of their times (of timers due at once, the one started first first); a timer of
+  /// interval 10 ticks 3 times in AdvanceTime(35). Call it from one thread at a time.
+  void AdvanceTime(std::uint64_t ms);
+  /// The clock, in milliseconds since the backend was made.
+  std::uint64_t Now() const { return Now_; }
   /// Any thread may show messages and menus; read the lists while no other thread adds to them.
   /// The texts of ShowMessage calls so far, and their removal.
   ///@{
@@ -119,4 +140,12 @@ class THeadlessBackend : public TWindowBackend {
   std::mutex Lock_;
   std::vector<std::string> Messages_;
   std::vector<TPopupRequest> PopupRequests_;
+  struct TTimerEntry {
+    std::uint32_t Interval;
+    std::uint64_t Due;
+    std::shared_ptr<std::function<void()>> Tick;
+  };
+  std::map<std::uint64_t, TTimerEntry> Timers_;  ///< by id, in the order started
+  std::uint64_t NextTimer_ = 1;
+  std::uint64_t Now_ = 0;
 };

@@ -160,6 +160,19 @@ TEST_F(CommaLocale, FormatsAndReadsWithTheLocaleSeparator) {
   EXPECT_EQ(FloatToStrExponent(20, 15), "2,00000000000000E+001");
   EXPECT_DOUBLE_EQ(StrToFloat("2,5"), 2.5);
   EXPECT_DOUBLE_EQ(StrToFloat("2.5"), 2.5);
+  // Separators of their own are not the locale's.
+  EXPECT_EQ(FormatFloat("#,##0.##", 12345.5, TFormatSettings{".", "'"}), "12'345.5");
+}
+
+TEST(FormatFloat, GroupsThousandsWithTheSeparatorsGiven) {
+  const TFormatSettings swiss{".", "'"};
+  EXPECT_EQ(FormatFloat("#,##0.00", 1234567.891, swiss), "1'234'567.89");
+  EXPECT_EQ(FormatFloat("#,##0.00", -999.999, swiss), "-1'000.00");
+  EXPECT_EQ(FormatFloat("#,##0", 100, swiss), "100");
+  EXPECT_EQ(FormatFloat("0.##", 1234567, swiss), "1234567");  // no ',' in the picture
+  EXPECT_EQ(FormatFloat("#,##0.##", 1234.5, TFormatSettings{",", ""}), "1234,5");
+  // The locale form ignores ',' as it always did.
+  EXPECT_EQ(FormatFloat("#,##0.##", 1234.5), "1234.5");
 }
 
 TEST(DecimalSeparator, IsPointInTheCLocale) {

@@ -553,6 +553,27 @@ TEST_F(DemoChart, EmfIsRecordedAtTheRequestedSize) {
   EXPECT_NE(client.Frame().Right, emf::File(exported->Data()).Frame().Right);
 }
 
+// The sharp form is asked for by a save option; the same chart and size are recorded with the
+// finer unit, the same texts and a smaller file (runs of lines as polylines).
+TEST_F(DemoChart, SharpMetafileIsASaveOption) {
+  TSaveOptions sharp = Sized(800, 600);
+  sharp.SharpMetafile = true;
+  const emf::File plain(chart_.SaveToBytes(cfEmf, Sized(800, 600)));
+  const std::vector<std::uint8_t> bytes = chart_.SaveToBytes(cfEmf, sharp);
+  const emf::File f(bytes);
+  ASSERT_TRUE(f.Problems().empty()) << f.ProblemText();
+  EXPECT_EQ(plain.WorldTransform()[0], 1.0f);
+  EXPECT_EQ(f.WorldTransform()[0], 1.0f / SharpUnitsPerPixel);
+  EXPECT_EQ(f.Frame(), plain.Frame());
+  ASSERT_EQ(f.Texts().size(), plain.Texts().size());
+  for (std::size_t i = 0; i < f.Texts().size(); ++i) {
+    EXPECT_EQ(f.Texts()[i].Chars, plain.Texts()[i].Chars);
+  }
+  EXPECT_TRUE(f.OfType(emf::EMR_LINETO).empty());
+  EXPECT_FALSE(f.OfType(emf::EMR_POLYLINE16).empty());
+  EXPECT_LT(bytes.size(), plain.HeaderBytes());
+}
+
 TEST_F(DemoChart, SavingLeavesTheWindowsLayout) {
   const TRect plot = chart_.PlotRect();
   const std::int64_t redraws = chart_.RedrawRuns();

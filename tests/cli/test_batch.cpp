@@ -33,8 +33,8 @@ struct TBatch {
 TBatch MakeBatch() {
   TBatch b;
   const std::vector<std::pair<std::string, std::string>> bad = {
-      {R"({"output":"out/bad.png","series":[{"kind":"pie","points":[[1,2]]}]})",
-       ": series[0].kind: unknown series kind \"pie\""},
+      {R"({"output":"out/bad.png","series":[{"kind":"donut","points":[[1,2]]}]})",
+       ": series[0].kind: unknown series kind \"donut\""},
       {R"({"output":"out/bad.png","series":[{"points":[[1,2],[2,"x"]]}]})",
        ": series[0].points[1][1]: expected a number, found a string"},
       {R"({"series":[{"points":[[1,2]]}]})", ": output: missing"},

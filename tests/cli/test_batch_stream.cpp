@@ -89,8 +89,9 @@ TEST(BatchStream, TheReportHasARecordOfEveryJobInLineOrderAndASummary) {
   };
   const std::vector<TCase> cases = {
       {Job("out/a.png"), "out/a.png", "", nullptr},
-      {R"({"output":"out/b.png","series":[{"kind":"pie","points":[[1,2]]}]})", "out/b.png",
-       "unknown series kind \"pie\" (expected line, smooth or bar)", "series[0].kind"},
+      {R"({"output":"out/b.png","series":[{"kind":"donut","points":[[1,2]]}]})", "out/b.png",
+       "unknown series kind \"donut\" (expected line, smooth, bar, area, scatter or pie)",
+       "series[0].kind"},
       {R"({"output":"out/c.png","series":[{"points":[[1,2],[2,"x"]]}]})", "out/c.png",
        "expected a number, found a string", "series[0].points[1][1]"},
       {R"([1,2])", nullptr, "expected an object describing a chart, found an array", ""},
@@ -321,8 +322,7 @@ TEST(BatchStream, JobsAboveTheMachinesThreadsAreLoweredAndAThreadThatCannotStart
   run = RunPlumechart(dir, {"render", "--batch", "jobs.jsonl", "--jobs", "2"}, "",
                       "ulimit -s 500000 && ulimit -v 400000 && ");
   EXPECT_EQ(run.Code, 1) << run.Err;
-  EXPECT_NE(run.Err.find("plumechart: cannot start thread 1 of 3 of the batch: "),
-            std::string::npos)
+  EXPECT_NE(run.Err.find("plumechart: cannot start thread 1 of the batch: "), std::string::npos)
       << run.Err;
   EXPECT_FALSE(fs::exists(dir / "a.png"));
 }

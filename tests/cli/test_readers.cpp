@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <sstream>
@@ -238,6 +239,41 @@ TEST(JsonReader, ReadsSeriesAndPointNames) {
   EXPECT_FALSE(chart.Title);
   EXPECT_EQ(chart.Width, 800);
   EXPECT_EQ(chart.Height, 600);
+}
+
+TEST(JsonReader, ReadsSeriesLooksStackingReferenceLinesAndNotes) {
+  const TChartDescription chart = ChartFromJson(nlohmann::json::parse(R"({
+      "stacking": "percent",
+      "series": [{"points": [[1, null], [2, 4]], "color": "#102030", "lineWidth": 3,
+                  "lineStyle": "dash-dot", "marker": "cross", "markerSize": 5,
+                  "valueLabels": "inside", "donutHole": 0.5},
+                 {"points": [[1, 1]], "valueLabels": true}],
+      "referenceLines": [{"y": 100, "caption": "Target", "color": "#FF0000"},
+                         {"x": [2, 3]}],
+      "notes": [{"x": 2, "y": 4, "text": "peak", "arrow": true}]})"),
+                                                false);
+  EXPECT_EQ(chart.Stacking, stPercent);
+  const TSeriesDescription& first = chart.Series[0];
+  EXPECT_TRUE(std::isnan(first.Points[0].second)) << "null is a missing Y";
+  EXPECT_EQ(first.Style.Color, RGB(0x10, 0x20, 0x30));
+  EXPECT_EQ(first.Style.LineWidth, 3);
+  EXPECT_EQ(first.Style.LineStyle, psDashDot);
+  EXPECT_EQ(first.Style.Marker, msCross);
+  EXPECT_EQ(first.Style.MarkerSize, 5);
+  EXPECT_EQ(first.ValueLabels, vlInside);
+  EXPECT_EQ(first.DonutHole, 0.5);
+  EXPECT_EQ(chart.Series[1].ValueLabels, vlAbove);
+  EXPECT_EQ(chart.Series[1].Style, TSeriesStyle{});
+  ASSERT_EQ(chart.ReferenceLines.size(), 2u);
+  EXPECT_EQ(chart.ReferenceLines[0].Orientation, roHorizontal);
+  EXPECT_EQ(chart.ReferenceLines[0].Value, 100);
+  EXPECT_TRUE(std::isnan(chart.ReferenceLines[0].Until));
+  EXPECT_EQ(chart.ReferenceLines[0].Caption, "Target");
+  EXPECT_EQ(chart.ReferenceLines[0].Color, clRed);
+  EXPECT_EQ(chart.ReferenceLines[1].Orientation, roVertical);
+  EXPECT_EQ(chart.ReferenceLines[1].Until, 3);
+  ASSERT_EQ(chart.Notes.size(), 1u);
+  EXPECT_EQ(chart.Notes[0], (TChartNote{2, 4, "peak", true}));
 }
 
 TEST(JsonReader, LinesOfABatchNameTheirLine) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,11 +45,30 @@ const emf::Text* FindText(const emf::File& f, const std::string& text) {
 }
 
 // Rectangles drawn with a solid brush of the colour (bars of a coloured series).
+// Boxes filled in the colour: rectangles, and the fills that the command line's sharp lines
+// record for boxes outlined in their own colour.
 std::size_t BarsOfColour(const emf::File& f, std::uint32_t colour) {
   std::size_t n = 0;
-  for (const emf::Shape& s : f.ShapesOfType(emf::EMR_RECTANGLE))
+  for (const emf::Shape& s : f.Shapes()) {
+    if (s.Type != emf::EMR_RECTANGLE && s.Type != emf::EMR_BITBLT) continue;
     n += s.Brush.Style == 0 && s.Brush.Color == colour ? 1 : 0;
+  }
   return n;
+}
+
+// Lines drawn with a dotted pen, as lines or polylines.
+std::size_t DottedLines(const emf::File& f) {
+  std::size_t n = 0;
+  for (const emf::Shape& s : f.Shapes()) {
+    if (s.Type != emf::EMR_LINETO && s.Type != emf::EMR_POLYLINE16) continue;
+    n += (s.Pen.Style & 0xFF) == 2 ? 1 : 0;
+  }
+  return n;
+}
+
+// Logical units per pixel of the file: the command line records EMF with sharp lines.
+std::int32_t UnitsPerPixel(const emf::File& f) {
+  return std::int32_t(std::lround(1.0 / f.WorldTransform()[0]));
 }
 
 // The demo chart saved by the library itself at the size in the description.
@@ -62,6 +82,7 @@ struct TDemoChart {
     TSaveOptions options;
     options.Width = 754;
     options.Height = 510;
+    options.SharpMetafile = true;  // as the command line saves EMF
     return Chart->SaveToBytes(format, options);
   }
 };
@@ -142,8 +163,9 @@ TEST_F(Render, MetafileHoldsTheTitleCaptionsAndBarsOfTheData) {
   for (const char* text :
        {"Sales", "Year", "EUR", "Revenue", "Cash Flow", "Cum. Cash Flow", "2014"})
     EXPECT_TRUE(Has(texts, text)) << text;
-  EXPECT_EQ(BarsOfColour(f, clRed), DemoDataSet.size() + 1);  // 16 bars and the legend box
-  EXPECT_EQ(BarsOfColour(f, clBlue), 0u);                     // a line series: no bars
+  // A bar for every value but the first, 0, whose empty bar draws nothing; and the legend box.
+  EXPECT_EQ(BarsOfColour(f, clRed), DemoDataSet.size() - 1 + 1);
+  EXPECT_EQ(BarsOfColour(f, clBlue), 0u);  // a line series: no bars
   EXPECT_EQ(f.Bounds().Right - f.Bounds().Left + 1, 800);
 }
 
@@ -199,15 +221,14 @@ TEST_F(Render, JsonSetsEveryPropertyOfTheChart) {
   EXPECT_EQ(emf::ToUtf8(title->Font.Face), "Liberation Serif");
   EXPECT_EQ(title->Font.Weight, 700);
   EXPECT_TRUE(title->Font.Italic);
-  EXPECT_EQ(title->Font.Height, -27);      // 20 points at 96 pixels per inch
-  EXPECT_EQ(title->TextColor, 0xFF0000u);  // #0000FF as 0x00BBGGRR
+  EXPECT_EQ(UnitsPerPixel(f), SharpUnitsPerPixel);
+  EXPECT_EQ(title->Font.Height, -27 * UnitsPerPixel(f));  // 20 points at 96 pixels per inch
+  EXPECT_EQ(title->TextColor, 0xFF0000u);                 // #0000FF as 0x00BBGGRR
   const std::vector<std::string> texts = TextsOf(f);
   for (const char* text : {"Month", "Thousands", "Plan", "Actual", "3.9", "8.45"})
     EXPECT_TRUE(Has(texts, text)) << text;
   EXPECT_FALSE(Has(texts, "8000"));  // Y labels divided by axisYScale
-  std::size_t dotted = 0;
-  for (const emf::Shape& s : f.ShapesOfType(emf::EMR_LINETO)) dotted += (s.Pen.Style & 0xFF) == 2;
-  EXPECT_EQ(dotted, 0u);  // no grid
+  EXPECT_EQ(DottedLines(f), 0u);     // no grid
 
   const TImage image = ReadImage(dir / "all.png");
   EXPECT_EQ(image.Width, 640);
@@ -227,17 +248,61 @@ TEST_F(Render, JsonSwitchesTitleLegendGridAndColours) {
   for (const emf::Shape& s : f.ShapesOfType(emf::EMR_RECTANGLE)) patterned += s.Brush.Style == 6;
   EXPECT_GT(patterned, 0u);
   EXPECT_EQ(BarsOfColour(f, clRed), 0u);
-  std::size_t dotted = 0;
-  for (const emf::Shape& s : f.ShapesOfType(emf::EMR_LINETO)) dotted += (s.Pen.Style & 0xFF) == 2;
-  EXPECT_GT(dotted, 0u);  // grids stay on by default
+  EXPECT_GT(DottedLines(f), 0u);  // grids stay on by default
 }
 
 TEST_F(Render, EmptyCellsLeaveTheSeriesWithoutAPoint) {
-  WriteText(dir / "gaps.csv", "x,a,b\n1,10,\n2,,20\n3,30,30\n");
+  // A negative value puts the zero line inside the plot, so that no bar is empty.
+  WriteText(dir / "gaps.csv", "x,a,b\n1,10,\n2,,20\n3,-30,30\n");
   Ok({"render", "gaps.csv", "--kind", "bar", "-o", "gaps.emf"});
   const emf::File f = ReadEmf(dir / "gaps.emf");
   EXPECT_EQ(BarsOfColour(f, clRed), 2u + 1u);
   EXPECT_EQ(BarsOfColour(f, clBlue), 2u + 1u);
+}
+
+TEST_F(Render, BarsTooManyForThePictureAreDrawnAndWarnedAbout) {
+  // 524 months of 10 bar series in 800 pixels.
+  std::string csv = "month,a,b,c,d,e,f,g,h,i,j\n";
+  for (int m = 0; m < 524; ++m) {
+    csv += std::to_string(m);
+    // Appended piece by piece: GCC 12 at -O3 misreads `"," + std::string` (-Wrestrict).
+    for (int s = 0; s < 10; ++s) {
+      csv += ',';
+      csv += std::to_string(10 + (m + s) % 7);
+    }
+    csv += "\n";
+  }
+  WriteText(dir / "months.csv", csv);
+  const TRun run = RunPlumechart(dir, {"render", "months.csv", "--kind", "bar", "-o", "m.png"});
+  ASSERT_EQ(run.Code, 0) << run.Err;
+  EXPECT_NE(run.Err.find("warning: the bars are narrower than a pixel at 800x600"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_GT(ReadImage(dir / "m.png").Count(SeriesColors[9]), 1000) << "the bars are drawn";
+  Ok({"render", "demo.csv", "--kind", "bar", "-o", "few.png"});  // no warning for few bars
+}
+
+TEST_F(Render, StackingValueLabelsAndTheNewKinds) {
+  Ok({"render", "demo.csv", "--kind", "bar", "--stacking", "stacked", "--value-labels", "-o",
+      "stacked.emf"});
+  const emf::File stacked = ReadEmf(dir / "stacked.emf");
+  // The value labels are numbers written inside the plot besides the axis labels.
+  std::size_t numbers = 0;
+  for (const std::string& t : TextsOf(stacked))
+    numbers += !t.empty() && t.find_first_not_of("-0123456789.") == std::string::npos ? 1 : 0;
+  const emf::File grouped = [&] {
+    Ok({"render", "demo.csv", "--kind", "bar", "-o", "grouped.emf"});
+    return ReadEmf(dir / "grouped.emf");
+  }();
+  std::size_t axisNumbers = 0;
+  for (const std::string& t : TextsOf(grouped))
+    axisNumbers += !t.empty() && t.find_first_not_of("-0123456789.") == std::string::npos ? 1 : 0;
+  EXPECT_GT(numbers, axisNumbers);
+  for (const char* kind : {"area", "scatter", "pie"}) {
+    SCOPED_TRACE(kind);
+    Ok({"render", "demo.csv", "--kind", kind, "-o", std::string(kind) + ".png"});
+    EXPECT_GT(ReadImage(dir / (std::string(kind) + ".png")).Count(clRed), 20);
+  }
 }
 
 TEST_F(Render, SvgAndPdfAreReadBackByIndependentReaders) {

@@ -1,6 +1,7 @@
-// The demo chart's metafile, colour and monochrome, as independent readers show it: LibreOffice
-// (soffice --convert-to png), Inkscape, and emf2svg with rsvg-convert. Each rendering is
-// compared region by region with the chart drawn directly on the raster surface: the fill of
+// The demo chart's metafile, colour and monochrome, as CreateMetafile records it and as a save
+// with sharp lines (TSaveOptions::SharpMetafile) records it, as independent readers show it:
+// LibreOffice (soffice --convert-to png), Inkscape, and emf2svg with rsvg-convert. Each rendering
+// is compared region by region with the chart drawn directly on the raster surface: the fill of
 // every bar (its colour, or the density and the texture of its pattern), the legend box (white,
 // with its captions) and the title. Readers that are not installed are skipped with a reason;
 // `tools/test.sh readers` installs them.
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -169,6 +171,90 @@ double AgreeingShare(const TPicture& a, const TPicture& b, const TRect& r) {
   return all == 0 ? 1.0 : double(same) / all;
 }
 
+// A one-pixel line of the chart (a box one pixel high or wide) as a reader shows it. The
+// reader's pixels along the line are sampled on the line's own row (column) and on the two
+// beside it; `Along` holds the brightness of the darkest of the three, step by step.
+struct TLineFigures {
+  double MidGreyShare = 0;  // of all sampled pixels, those between a quarter and three quarters
+  double InkPerStep = 0;    // darkness summed across the three, per step: 1 for a black hairline
+  std::vector<double> Along;
+};
+
+TLineFigures MeasureLine(const TPicture& p, const TPlacement& at, const TRect& line) {
+  const bool horizontal = line.Bottom - line.Top == 1;
+  // Picture coordinates of the line's centre across it, and of its extent along it.
+  const double across =
+      horizontal ? at.Y0 + (line.Top + 0.5) * at.ScaleY : at.X0 + (line.Left + 0.5) * at.ScaleX;
+  const double scaleAlong = horizontal ? at.ScaleX : at.ScaleY;
+  const double originAlong = horizontal ? at.X0 : at.Y0;
+  const int first = int(std::ceil(originAlong + (horizontal ? line.Left : line.Top) * scaleAlong));
+  const int last =
+      int(std::floor(originAlong + (horizontal ? line.Right : line.Bottom) * scaleAlong)) - 1;
+  const int centre = int(std::floor(across));
+  auto pixel = [&](int u, int v) { return horizontal ? p.Pixel(u, v) : p.Pixel(v, u); };
+  int darkest = centre;
+  double darkestSum = 1e300;
+  for (int v = centre - 1; v <= centre + 1; ++v) {
+    double sum = 0;
+    for (int u = first; u <= last; ++u) sum += Luminance(pixel(u, v));
+    if (sum < darkestSum) darkestSum = sum, darkest = v;
+  }
+  TLineFigures f;
+  int grey = 0, all = 0;
+  double ink = 0;
+  for (int u = first; u <= last; ++u) {
+    for (int v = centre - 1; v <= centre + 1; ++v) {
+      const double lum = Luminance(pixel(u, v));
+      grey += lum > 0.25 && lum < 0.75 ? 1 : 0;
+      ink += 1 - lum;
+      ++all;
+    }
+    f.Along.push_back(Luminance(pixel(u, darkest)));
+  }
+  if (all == 0) return f;
+  f.MidGreyShare = double(grey) / all;
+  f.InkPerStep = ink / double(last - first + 1);
+  return f;
+}
+
+// The share of neighbouring steps along a line that differ clearly in brightness: near 0 for a
+// solid line or a uniform band, 2/3 and more for dots.
+double AlternatingShare(const std::vector<double>& along) {
+  if (along.size() < 2) return 0;
+  int changes = 0;
+  for (std::size_t i = 1; i < along.size(); ++i) {
+    changes += std::abs(along[i] - along[i - 1]) > 0.15 ? 1 : 0;
+  }
+  return double(changes) / double(along.size() - 1);
+}
+
+// Of the region's pixels that the screen shows, with their neighbours, in `colours` only, the
+// share that the picture shows in the screen's colour, within a tolerance per channel.
+double SameColourShare(const TPicture& a, const TPicture& screen, const TRect& r,
+                       std::initializer_list<std::uint32_t> colours) {
+  int same = 0, all = 0;
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    for (int x = r.Left; x < r.Right; ++x) {
+      bool plain = true;
+      for (int v = y - 1; v <= y + 1; ++v) {
+        for (int u = x - 1; u <= x + 1; ++u) {
+          plain = plain &&
+                  std::find(colours.begin(), colours.end(), screen.Pixel(u, v)) != colours.end();
+        }
+      }
+      if (!plain) continue;
+      const std::uint32_t p = a.Pixel(x, y), q = screen.Pixel(x, y);
+      bool close = true;
+      for (int shift : {0, 8, 16}) {
+        close = close && std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) <= 40;
+      }
+      same += close ? 1 : 0;
+      ++all;
+    }
+  }
+  return all == 0 ? 1.0 : double(same) / all;
+}
+
 TRect Shrunk(const TRect& r, int by) {
   const TRect n = NormalizedRect(r);
   return TRect{n.Left + by, n.Top + by, n.Right - by, n.Bottom - by};
@@ -178,50 +264,79 @@ TRect Shrunk(const TRect& r, int by) {
 struct TBar {
   std::int32_t Series;
   TRect Inside;
+  TRect Bounds;
 };
 
 // What the screen shows, and the regions to compare, for the demo chart in one mode.
 struct TDemo {
   bool Monochrome = false;
+  bool Sharp = false;  // recorded with sharp lines (TMetafileOptions)
+  std::string Name;    // file names: Name.emf, Name-direct.png, and each reader's Name.png
   fs::path Emf;
   std::unique_ptr<TPicture> Direct;
   std::vector<TBar> Bars;
-  TRect Legend, Title;
-  std::vector<TRect> Captions;  // the text part of each legend entry
+  TRect Legend, Title, Plot;
+  std::vector<TRect> Captions;    // the text part of each legend entry
+  std::vector<TRect> DottedGrid;  // the dotted lines of the value grid, one pixel high
+  std::vector<TRect> Hairlines;   // solid black one-pixel lines on white, one pixel across
 };
 
-TDemo MakeDemo(bool monochrome, const fs::path& dir) {
+TDemo MakeDemo(bool monochrome, bool sharp, const fs::path& dir) {
   TDemo demo;
   demo.Monochrome = monochrome;
+  demo.Sharp = sharp;
+  demo.Name = std::string(monochrome ? "mono" : "colour") + (sharp ? "-sharp" : "");
   // The demo's chart: 754 x 510 with its border, a client area of 752 x 508.
   const std::unique_ptr<TPlumeChart> owned = TPlumeChart::CreateOffscreen(752, 508);
   TPlumeChart* chart = owned.get();
   ApplyDemoSettings(*chart);
   AddDemoSeries(*chart);
   chart->SetMonochrome(monochrome);
-  const std::unique_ptr<TMetafile> metafile = chart->CreateMetafile();
-  EXPECT_EQ(metafile->Width(), kWidth);
-  EXPECT_EQ(metafile->Height(), kHeight);
-  demo.Emf = dir / (monochrome ? "mono.emf" : "colour.emf");
-  metafile->SaveToFile(demo.Emf.string());
+  demo.Emf = dir / (demo.Name + ".emf");
+  if (sharp) {
+    TSaveOptions options;
+    options.Width = kWidth;
+    options.Height = kHeight;
+    options.SharpMetafile = true;
+    chart->SaveToFile(demo.Emf.string(), options);
+  } else {
+    const std::unique_ptr<TMetafile> metafile = chart->CreateMetafile();
+    EXPECT_EQ(metafile->Width(), kWidth);
+    EXPECT_EQ(metafile->Height(), kHeight);
+    metafile->SaveToFile(demo.Emf.string());
+  }
 
   TRasterSurface surface(kWidth, kHeight);
   TCanvas canvas(&surface);
   chart->Calculate(kWidth, kHeight);
   chart->DrawChart(canvas);
-  surface.SavePng((dir / (monochrome ? "mono-direct.png" : "colour-direct.png")).string());
+  surface.SavePng((dir / (demo.Name + "-direct.png")).string());
   demo.Direct = std::make_unique<TPicture>(surface);
   for (std::int32_t s = 0; s < chart->SeriesCount(); ++s) {
     if (chart->GetSeries(s)->Kind() != skBar) continue;
     for (const TXYInfo& v : chart->GetSeries(s)->Values()) {
       const TRect inside = Shrunk(v.Bounds, 2);
       if (inside.Right - inside.Left >= 6 && inside.Bottom - inside.Top >= 6) {
-        demo.Bars.push_back({s, inside});
+        demo.Bars.push_back({s, inside, NormalizedRect(v.Bounds)});
       }
     }
   }
   demo.Legend = chart->LegendRect();
   demo.Title = chart->TitleRect();
+  demo.Plot = chart->PlotRect();
+  const auto& ticks = chart->YAxis();
+  for (std::size_t i = 1; i + 1 < ticks.size(); ++i) {
+    if (ticks[i].Value == 0.0) continue;  // the solid zero line
+    demo.DottedGrid.push_back(TRect{ticks[i].Px, ticks[i].Py, demo.Plot.Right, ticks[i].Py + 1});
+  }
+  // The frame's top and right edges and the legend box's top and left edges, without their
+  // corners.
+  const TRect& p = demo.Plot;
+  const TRect& l = demo.Legend;
+  demo.Hairlines = {TRect{p.Left + 5, p.Top, p.Right - 5, p.Top + 1},
+                    TRect{p.Right, p.Top + 5, p.Right + 1, p.Bottom - 5},
+                    TRect{l.Left + 5, l.Top, l.Right - 5, l.Top + 1},
+                    TRect{l.Left, l.Top + 5, l.Left + 1, l.Bottom - 5}};
   for (const auto& series : chart->SeriesList()) {
     const std::int32_t top = demo.Legend.Top + series->LegendOffset();
     demo.Captions.push_back(TRect{demo.Legend.Left + 32, top, demo.Legend.Right - 2, top + 20});
@@ -231,7 +346,7 @@ TDemo MakeDemo(bool monochrome, const fs::path& dir) {
 
 struct TReader {
   std::string Name;
-  std::map<bool, std::unique_ptr<TPicture>> Pictures;  // by Monochrome
+  std::map<std::string, std::unique_ptr<TPicture>> Pictures;  // by TDemo::Name
   TPlacement Placement;
   std::string Problem;  // why it could not be compared; empty when it could
 };
@@ -242,8 +357,10 @@ class ReadersFixture : public ::testing::Test {
     Dir_ = fs::path(PLUME_TEST_OUTPUT_DIR) / "readers";
     fs::remove_all(Dir_);
     fs::create_directories(Dir_);
-    Demos_.push_back(MakeDemo(false, Dir_));
-    Demos_.push_back(MakeDemo(true, Dir_));
+    for (const bool sharp : {false, true}) {
+      Demos_.push_back(MakeDemo(false, sharp, Dir_));
+      Demos_.push_back(MakeDemo(true, sharp, Dir_));
+    }
     WriteCalibration();
     Readers_.push_back(RenderWithLibreOffice());
     Readers_.push_back(RenderWithInkscape());
@@ -292,8 +409,7 @@ class ReadersFixture : public ::testing::Test {
     const std::string command =
         "cd " + Quote(Dir_) + " && timeout 240 soffice -env:UserInstallation=file://" +
         (Dir_ / "lo-profile").string() + " --headless --norestore --convert-to png --outdir " +
-        Quote(out) + " calibration.emf colour.emf mono.emf >" + Quote(Dir_ / "soffice.log") +
-        " 2>&1";
+        Quote(out) + " calibration.emf" + EmfNames() + " >" + Quote(Dir_ / "soffice.log") + " 2>&1";
     if (RunCommand(command) != 0) {
       reader.Problem = "soffice failed: " + command;
       return reader;
@@ -304,8 +420,7 @@ class ReadersFixture : public ::testing::Test {
       return reader;
     }
     reader.Placement = PlacementFrom(calibration);
-    reader.Pictures[false] = std::make_unique<TPicture>(out / "colour.png");
-    reader.Pictures[true] = std::make_unique<TPicture>(out / "mono.png");
+    LoadPictures(reader, out);
     return reader;
   }
 
@@ -317,7 +432,8 @@ class ReadersFixture : public ::testing::Test {
     }
     const fs::path out = Dir_ / "inkscape";
     fs::create_directories(out);
-    for (const char* name : {"colour", "mono"}) {
+    for (const TDemo& demo : Demos_) {
+      const std::string& name = demo.Name;
       const std::string command =
           "cd " + Quote(Dir_) + " && timeout 120 inkscape --export-type=png " +
           "--export-background=white --export-background-opacity=1 --export-filename=" +
@@ -328,8 +444,7 @@ class ReadersFixture : public ::testing::Test {
         return reader;
       }
     }
-    reader.Pictures[false] = std::make_unique<TPicture>(out / "colour.png");
-    reader.Pictures[true] = std::make_unique<TPicture>(out / "mono.png");
+    LoadPictures(reader, out);
     return reader;
   }
 
@@ -341,7 +456,8 @@ class ReadersFixture : public ::testing::Test {
     }
     const fs::path out = Dir_ / "emf2svg";
     fs::create_directories(out);
-    for (const char* name : {"colour", "mono"}) {
+    for (const TDemo& demo : Demos_) {
+      const std::string& name = demo.Name;
       const fs::path svg = out / (std::string(name) + ".svg");
       const fs::path png = out / (std::string(name) + ".png");
       const std::string command = "emf2svg-conv -i " + Quote(Dir_ / (std::string(name) + ".emf")) +
@@ -352,9 +468,20 @@ class ReadersFixture : public ::testing::Test {
         return reader;
       }
     }
-    reader.Pictures[false] = std::make_unique<TPicture>(out / "colour.png");
-    reader.Pictures[true] = std::make_unique<TPicture>(out / "mono.png");
+    LoadPictures(reader, out);
     return reader;
+  }
+
+  static std::string EmfNames() {
+    std::string names;
+    for (const TDemo& demo : Demos_) names += " " + demo.Name + ".emf";
+    return names;
+  }
+
+  static void LoadPictures(TReader& reader, const fs::path& dir) {
+    for (const TDemo& demo : Demos_) {
+      reader.Pictures[demo.Name] = std::make_unique<TPicture>(dir / (demo.Name + ".png"));
+    }
   }
 
   // Runs `check` for every reader that rendered both demo pictures; skips the test when none
@@ -370,8 +497,8 @@ class ReadersFixture : public ::testing::Test {
         continue;
       }
       for (const TDemo& demo : Demos_) {
-        SCOPED_TRACE(demo.Monochrome ? "monochrome" : "colour");
-        const TPicture& picture = *reader.Pictures.at(demo.Monochrome);
+        SCOPED_TRACE(demo.Name);
+        const TPicture& picture = *reader.Pictures.at(demo.Name);
         ASSERT_TRUE(picture.Loaded()) << "no picture";
         check(reader, demo, picture);
       }
@@ -490,4 +617,65 @@ TEST_F(ReadersFixture, TheMonochromeFileStaysSmall) {
   std::printf("colour %ju bytes, monochrome %ju bytes\n", std::uintmax_t(colour),
               std::uintmax_t(mono));
   EXPECT_LE(mono, 4 * colour);
+}
+
+// With sharp lines, one-pixel lines lie on one row of pixels in the readers that show the
+// picture one to one, as on the screen; every reader inks them about one pixel wide. The
+// default recording is only reported: its lines lie on pixel edges, two half-grey pixels wide.
+TEST_F(ReadersFixture, SharpHairlinesLieOnOnePixelRow) {
+  ForEachReader([](const TReader& reader, const TDemo& demo, const TPicture& picture) {
+    for (std::size_t i = 0; i < demo.Hairlines.size(); ++i) {
+      SCOPED_TRACE("hairline " + std::to_string(i));
+      const TLineFigures got = MeasureLine(picture, reader.Placement, demo.Hairlines[i]);
+      std::printf("%s %s hairline %zu: mid-grey %.3f, ink %.2f\n", reader.Name.c_str(),
+                  demo.Name.c_str(), i, got.MidGreyShare, got.InkPerStep);
+      if (!demo.Sharp) continue;
+      if (reader.Placement.OneToOne()) {
+        EXPECT_LT(got.MidGreyShare, 0.05);
+        EXPECT_NEAR(got.InkPerStep, 1.0, 0.2);
+      } else {
+        // Shrunk to the page, the line spreads over two rows, with the same ink.
+        EXPECT_NEAR(got.InkPerStep, 1.0, 0.4);
+      }
+    }
+  });
+}
+
+// Bars outlined in their own colour keep to their pixels: no half-tinted column at their edges
+// (the pink fringes of red bars drawn on pixel edges). Where the series line or a marker
+// crosses an edge, the screen's other colours are left out.
+TEST_F(ReadersFixture, SharpBarEdgesHaveNoFringes) {
+  ForEachReader([](const TReader& reader, const TDemo& demo, const TPicture& picture) {
+    if (!demo.Sharp || demo.Monochrome || !reader.Placement.OneToOne()) return;
+    for (const TBar& bar : demo.Bars) {
+      SCOPED_TRACE("bar at x " + std::to_string(bar.Bounds.Left));
+      const TRect& b = bar.Bounds;
+      const std::uint32_t colour = demo.Direct->Pixel(bar.Inside.Left, bar.Inside.Top);
+      for (const TRect& edge : {TRect{b.Left - 1, b.Top + 3, b.Left + 2, b.Bottom - 3},
+                                TRect{b.Right - 2, b.Top + 3, b.Right + 1, b.Bottom - 3}}) {
+        EXPECT_GE(SameColourShare(picture, *demo.Direct, edge, {colour, 0xFFFFFF}), 0.95);
+      }
+    }
+  });
+}
+
+// The value grid's dotted lines are dotted in every reader with sharp lines. emf2svg dots them
+// one on, one off from the line's start, as the screen does; Inkscape and LibreOffice use dot
+// lengths of their own.
+TEST_F(ReadersFixture, SharpGridIsDotted) {
+  ForEachReader([](const TReader& reader, const TDemo& demo, const TPicture& picture) {
+    ASSERT_FALSE(demo.DottedGrid.empty());
+    for (const TRect& line : demo.DottedGrid) {
+      SCOPED_TRACE("grid line at y " + std::to_string(line.Top));
+      const TLineFigures got = MeasureLine(picture, reader.Placement, line);
+      const double alternating = AlternatingShare(got.Along);
+      std::printf("%s %s grid at y %d: alternating %.2f\n", reader.Name.c_str(), demo.Name.c_str(),
+                  line.Top, alternating);
+      if (!demo.Sharp) continue;
+      EXPECT_GT(alternating, 0.3);
+      if (reader.Name == "emf2svg") {
+        EXPECT_GE(AgreeingShare(picture, *demo.Direct, line), 0.9) << "the screen's dots";
+      }
+    }
+  });
 }

@@ -76,9 +76,10 @@ struct Image {
 
 struct Shape {
   std::uint32_t Type = 0;
-  // RECTANGLE, ELLIPSE, BITBLT and STRETCHDIBITS (x, y, x + cx, y + cy), LINETO (from, to)
+  // RECTANGLE, ELLIPSE, BITBLT and STRETCHDIBITS (x, y, x + cx, y + cy), LINETO (from, to);
+  // the point records: their bounds field
   Rect Box;
-  std::vector<Point> Points;  // POLYGON16 / POLYGON; LINETO: from, to
+  std::vector<Point> Points;  // POLYGON(16), POLYLINE(16); LINETO: from, to
   PenInfo Pen;
   BrushInfo Brush;
   Image Picture;  // STRETCHDIBITS: the image copied to Box
@@ -86,7 +87,8 @@ struct Shape {
   std::vector<Rect> Clips;  // the INTERSECTCLIPRECT rectangles in force
 };
 
-constexpr std::uint32_t EMR_HEADER = 1, EMR_POLYGON = 3, EMR_EOF = 14, EMR_SETBKMODE = 18,
+constexpr std::uint32_t EMR_HEADER = 1, EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_EOF = 14,
+                        EMR_SETBKMODE = 18, EMR_SETWORLDTRANSFORM = 35, EMR_POLYLINE16 = 87,
                         EMR_SETTEXTCOLOR = 24, EMR_MOVETOEX = 27, EMR_INTERSECTCLIPRECT = 30,
                         EMR_SAVEDC = 33, EMR_RESTOREDC = 34, EMR_SELECTOBJECT = 37,
                         EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40,
@@ -145,6 +147,9 @@ class File {
   std::uint32_t MaxIndex() const { return MaxIndex_; }
   // Background mode the file sets last (0 if never).
   std::uint32_t LastBkMode() const { return LastBkMode_; }
+  // The world transform's matrix (eM11, eM12, eM21, eM22, eDx, eDy) the file sets last;
+  // the identity if it sets none.
+  const std::vector<float>& WorldTransform() const { return World_; }
 
   std::uint32_t U32(std::size_t at) const {
     if (at + 4 > Bytes_.size()) return 0;
@@ -532,7 +537,11 @@ class File {
           ExpectSize(r, 100);
           if (U32(o + 40) != 0x00F00021) Problem(r, "BITBLT that is not a PATCOPY");
           const std::int32_t x = I32(o + 24), y = I32(o + 28);
-          AddShape(r, Rect{x, y, x + I32(o + 32), y + I32(o + 36)}, {});
+          const std::int64_t right = std::int64_t(x) + I32(o + 32);
+          const std::int64_t bottom = std::int64_t(y) + I32(o + 36);
+          if (right != std::int32_t(right) || bottom != std::int32_t(bottom))
+            Problem(r, "BITBLT beyond the 32-bit coordinate range");
+          AddShape(r, Rect{x, y, std::int32_t(right), std::int32_t(bottom)}, {});
           break;
         }
         case EMR_STRETCHDIBITS: {
@@ -543,7 +552,11 @@ class File {
           if (U32(o + 68) != 0x00CC0020) Problem(r, "STRETCHDIBITS that is not a SRCCOPY");
           if (U32(o + 64) != 0) Problem(r, "STRETCHDIBITS without RGB colours");
           const std::int32_t x = I32(o + 24), y = I32(o + 28);
-          AddShape(r, Rect{x, y, x + I32(o + 72), y + I32(o + 76)}, {});
+          const std::int64_t right = std::int64_t(x) + I32(o + 72);
+          const std::int64_t bottom = std::int64_t(y) + I32(o + 76);
+          if (right != std::int32_t(right) || bottom != std::int32_t(bottom))
+            Problem(r, "STRETCHDIBITS beyond the 32-bit coordinate range");
+          AddShape(r, Rect{x, y, std::int32_t(right), std::int32_t(bottom)}, {});
           Image image = DecodeDib(r, 48);
           if (I32(o + 32) != 0 || I32(o + 36) != 0 || I32(o + 40) != image.Width ||
               I32(o + 44) != image.Height)
@@ -551,10 +564,17 @@ class File {
           Shapes_.back().Picture = std::move(image);
           break;
         }
+        case EMR_SETWORLDTRANSFORM:
+          ExpectSize(r, 32);
+          World_.clear();
+          for (std::size_t i = 0; i < 6; ++i) World_.push_back(F32(o + 8 + 4 * i));
+          break;
         case EMR_POLYGON16:
-        case EMR_POLYGON: {
+        case EMR_POLYGON:
+        case EMR_POLYLINE16:
+        case EMR_POLYLINE: {
           const std::uint32_t n = U32(o + 24);
-          const std::uint32_t per = r.Type == EMR_POLYGON16 ? 4 : 8;
+          const std::uint32_t per = r.Type == EMR_POLYGON16 || r.Type == EMR_POLYLINE16 ? 4 : 8;
           if (r.Size != 28 + ((per * n + 3) / 4) * 4) {
             Problem(r, "point count does not match the size");
             break;
@@ -617,6 +637,7 @@ class File {
   int PeakLive_ = 0;
   std::uint32_t MaxIndex_ = 0;
   std::uint32_t LastBkMode_ = 0;
+  std::vector<float> World_ = {1, 0, 0, 1, 0, 0};
 };
 
 // UTF-16 to UTF-8, for readable assertions.

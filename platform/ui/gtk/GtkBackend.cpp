@@ -119,6 +119,8 @@ class TGtkWindow : public TNativeWindow {
   static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer data);
   static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data);
   static gboolean OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer data);
+  static gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer data);
+  static gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data);
   static void OnClicked(GtkButton* button, gpointer data);
   static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer data);
   static void OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer data);
@@ -194,8 +196,12 @@ TGtkWindow::TGtkWindow(TWinControl& control, TGtkWindow* parent)
   if (Layout_ != nullptr) {
     // The control paints its whole client area itself: no theme background underneath.
     gtk_widget_set_app_paintable(Layout_, TRUE);
-    gtk_widget_add_events(
-        Layout_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+    gtk_widget_add_events(Layout_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
+                                       GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK |
+                                       GDK_KEY_PRESS_MASK);
+    gtk_widget_set_can_focus(Layout_, TRUE);
+    g_signal_connect(Layout_, "scroll-event", G_CALLBACK(OnScroll), this);
+    g_signal_connect(Layout_, "key-press-event", G_CALLBACK(OnKeyPress), this);
     g_signal_connect(Layout_, "draw", G_CALLBACK(OnDraw), this);
     g_signal_connect(Layout_, "motion-notify-event", G_CALLBACK(OnMotion), this);
     g_signal_connect(Layout_, "button-press-event", G_CALLBACK(OnButtonPress), this);
@@ -516,14 +522,84 @@ gboolean TGtkWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) 
 gboolean TGtkWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto* self = static_cast<TGtkWindow*>(data);
   TMouseButton button = mbLeft;
-  // Double and triple clicks also arrive as single presses; their extra events are dropped.
+  // Double and triple clicks also arrive as single presses; of their extra events only the
+  // double click of the left button is passed on.
+  if (event->type == GDK_2BUTTON_PRESS && event->button == 1) {
+    TWinControl& control = self->Control_;
+    self->HandleEvent([&control] { control.DblClick(); });
+    return TRUE;
+  }
   if (event->type != GDK_BUTTON_PRESS || !ButtonOf(event->button, button)) return TRUE;
+  // The keyboard follows the pointer into the window clicked.
+  gtk_widget_grab_focus(self->Layout_);
   const TShiftState shift = ShiftOf(event->state);
   const std::int32_t x = PixelOf(event->x);
   const std::int32_t y = PixelOf(event->y);
   if (button == mbLeft) self->Pressed_ = true;
   TWinControl& control = self->Control_;
   self->HandleEvent([&control, button, shift, x, y] { control.MouseDown(button, shift, x, y); });
+  return TRUE;
+}
+
+gboolean TGtkWindow::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
+  auto* self = static_cast<TGtkWindow*>(data);
+  std::int32_t delta = 0;
+  if (event->direction == GDK_SCROLL_UP) delta = 120;
+  if (event->direction == GDK_SCROLL_DOWN) delta = -120;
+  if (event->direction == GDK_SCROLL_SMOOTH) {
+    delta = PixelOf(-event->delta_y * 120.0);
+  }
+  if (delta == 0) return TRUE;
+  const TShiftState shift = ShiftOf(event->state);
+  const std::int32_t x = PixelOf(event->x);
+  const std::int32_t y = PixelOf(event->y);
+  TWinControl& control = self->Control_;
+  self->HandleEvent([&control, shift, delta, x, y] { control.MouseWheel(shift, delta, x, y); });
+  return TRUE;
+}
+
+// GDK's key values as the virtual-key codes of KeyDown; 0 for keys without one.
+std::uint16_t VirtualKeyOf(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home:
+      return VK_HOME;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+      return VK_LEFT;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+      return VK_UP;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+      return VK_RIGHT;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+      return VK_DOWN;
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_KP_Add:
+      return VK_ADD;
+    case GDK_KEY_minus:
+    case GDK_KEY_KP_Subtract:
+      return VK_SUBTRACT;
+    default:
+      break;
+  }
+  const guint upper = gdk_keyval_to_upper(keyval);
+  if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9')) {
+    return std::uint16_t(upper);
+  }
+  return 0;
+}
+
+gboolean TGtkWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+  auto* self = static_cast<TGtkWindow*>(data);
+  const std::uint16_t key = VirtualKeyOf(event->keyval);
+  if (key == 0) return FALSE;
+  const TShiftState shift = ShiftOf(event->state);
+  TWinControl& control = self->Control_;
+  self->HandleEvent([&control, key, shift] { control.KeyDown(key, shift); });
   return TRUE;
 }
 
@@ -662,7 +738,9 @@ std::unique_ptr<TGtkBackend> TGtkBackend::Open(int& argc, char**& argv, std::str
   return std::unique_ptr<TGtkBackend>(new TGtkBackend());
 }
 
-TGtkBackend::~TGtkBackend() = default;
+TGtkBackend::~TGtkBackend() {
+  for (const auto& [id, source] : Timers_) g_source_remove(source);
+}
 
 // The GTK window reads what it needs from the control (its kind, hint and pointer too).
 std::unique_ptr<TNativeWindow> TGtkBackend::CreateWindow(TWinControl& control,
@@ -749,4 +827,39 @@ void TGtkBackend::Terminate() {
   } else {
     TerminatePending_ = true;
   }
+}
+
+namespace {
+
+struct TTimerTick {
+  std::function<void()> Tick;
+};
+
+gboolean OnTimeout(gpointer data) {
+  const auto* timer = static_cast<const TTimerTick*>(data);
+  Application->Execute(timer->Tick);
+  return G_SOURCE_CONTINUE;
+}
+
+void FreeTimerTick(gpointer data) {
+  std::unique_ptr<TTimerTick>(static_cast<TTimerTick*>(data)).reset();
+}
+
+}  // namespace
+
+std::uint64_t TGtkBackend::StartTimer(std::uint32_t intervalMs, std::function<void()> tick) {
+  auto data = std::make_unique<TTimerTick>(TTimerTick{std::move(tick)});
+  const guint source =
+      g_timeout_add_full(G_PRIORITY_DEFAULT, std::max<std::uint32_t>(intervalMs, 1), OnTimeout,
+                         data.release(), FreeTimerTick);
+  const std::uint64_t id = NextTimer_++;
+  Timers_.emplace(id, source);
+  return id;
+}
+
+void TGtkBackend::StopTimer(std::uint64_t id) {
+  const auto it = Timers_.find(id);
+  if (it == Timers_.end()) return;
+  g_source_remove(it->second);
+  Timers_.erase(it);
 }

@@ -19,6 +19,8 @@
 /// GTK itself stays inside GtkBackend.cpp: this header is free of toolkit types.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -44,8 +46,15 @@ class TGtkBackend : public TWindowBackend {
   void RunMessageLoop() override;
   /// Ends RunMessageLoop (and makes a later one return at once).
   void Terminate() override;
+  /// A GLib timeout on the main loop; a tick's exception goes to the application's handler.
+  ///@{
+  std::uint64_t StartTimer(std::uint32_t intervalMs, std::function<void()> tick) override;
+  void StopTimer(std::uint64_t id) override;
+  ///@}
 
  private:
   TGtkBackend() = default;
   bool TerminatePending_ = false;
+  std::map<std::uint64_t, unsigned> Timers_;  ///< our ids to GLib source ids
+  std::uint64_t NextTimer_ = 1;
 };

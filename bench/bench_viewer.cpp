@@ -1,0 +1,77 @@
+// What a chart viewer asks of the chart while the pointer moves: the value nearest to the
+// pointer (NearestValue) over one line series of n values with growing X on an 800 x 600
+// chart, after the first query of the layout has indexed it, and that first query itself.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "chart/PlumeChart.h"
+
+namespace {
+
+std::unique_ptr<TPlumeChart> DenseChart(std::int64_t n) {
+  auto chart = TPlumeChart::CreateOffscreen(800, 600);
+  chart->BeginUpdate();
+  std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
+  std::uint32_t seed = 2026;
+  for (std::int64_t i = 0; i < n; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    x[std::size_t(i)] = double(i);
+    y[std::size_t(i)] = 1000.0 * std::sin(double(i) * 1e-5) + double(seed % 200);
+  }
+  chart->AddSeries(skLine)->AddXY(x, y);
+  chart->Calculate(800, 600);
+  return chart;
+}
+
+// Pointer positions spread over the plot, as a moving mouse gives them.
+std::vector<TPoint> Pointers(const TPlumeChart& chart) {
+  const TRect plot = chart.PlotRect();
+  std::vector<TPoint> points;
+  std::uint32_t seed = 7;
+  for (int k = 0; k < 4096; ++k) {
+    seed = seed * 1664525u + 1013904223u;
+    const std::int32_t x = plot.Left + std::int32_t(seed % std::uint32_t(plot.Right - plot.Left));
+    seed = seed * 1664525u + 1013904223u;
+    const std::int32_t y = plot.Top + std::int32_t(seed % std::uint32_t(plot.Bottom - plot.Top));
+    points.push_back({x, y});
+  }
+  return points;
+}
+
+void BM_NearestValueQuery(benchmark::State& state) {
+  const auto chart = DenseChart(state.range(0));
+  const std::vector<TPoint> pointers = Pointers(*chart);
+  std::int32_t series = 0, index = 0;
+  TXYInfo value;
+  chart->NearestValue(0, 0, 20, series, index, value);  // builds the index
+  std::size_t k = 0;
+  for (auto _ : state) {
+    const TPoint& p = pointers[k++ & 4095];
+    benchmark::DoNotOptimize(chart->NearestValue(p.X, p.Y, 20, series, index, value));
+  }
+}
+BENCHMARK(BM_NearestValueQuery)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kNanosecond);
+
+void BM_NearestValueFirstQuery(benchmark::State& state) {
+  const auto chart = DenseChart(state.range(0));
+  std::int32_t series = 0, index = 0;
+  TXYInfo value;
+  for (auto _ : state) {
+    state.PauseTiming();
+    chart->Calculate(800, 600);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(chart->NearestValue(400, 300, 20, series, index, value));
+  }
+}
+BENCHMARK(BM_NearestValueFirstQuery)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

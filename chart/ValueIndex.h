@@ -1,0 +1,55 @@
+#pragma once
+// The pixels of one series' drawn values, column by column, for finding the value nearest to a
+// pixel without looking at every value.
+//
+// A dense series puts thousands of values into one pixel column, most of them on pixels that
+// other values already cover; only the first value on each pixel can be the answer (ties go to
+// the lower index). So the index keeps, for every column of the plot, the distinct rows the
+// series covers there, ascending, each with the first value on it: at most one entry per pixel
+// of the plot however many values there are. Built in one pass over the values plus one over
+// the columns; a query looks at the columns within reach outwards from the pointer and, in
+// each, at the two rows next to the pointer's (a binary search), and stops at the first column
+// farther than the best value found.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "chart/ChartLayout.h"
+#include "platform/base/Types.h"
+
+class TPlumeSeries;
+
+namespace plume::engine {
+
+class TValueIndex {
+ public:
+  // The values of `series` that `layout` placed and that lie inside `plot` (edges included).
+  TValueIndex(const TPlumeSeries& series, const TSeriesLayout& layout, const TRect& plot);
+
+  // The best candidate so far: squared pixel distance and value index.
+  struct TBest {
+    std::int64_t Distance2;
+    std::size_t Index;
+    bool Found = false;
+  };
+
+  // Improves `best` with this series' nearest value at squared distance at most
+  // best.Distance2 from (X, Y): a nearer one, or an equally near one of lower index. Returns
+  // whether it did.
+  bool Nearest(std::int32_t X, std::int32_t Y, TBest& best) const;
+
+  // The number of distinct pixels held.
+  std::size_t size() const { return Entries_.size(); }
+
+ private:
+  struct TEntry {
+    std::int32_t Row;
+    std::size_t Index;
+  };
+  std::int32_t Left_ = 0;                 // the plot's first column
+  std::vector<std::size_t> ColumnStart_;  // entries of column Left_ + c: [c], [c + 1])
+  std::vector<TEntry> Entries_;           // by column, then by row
+};
+
+}  // namespace plume::engine
