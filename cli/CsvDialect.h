@@ -21,6 +21,7 @@ struct TCsvDialect {
 struct TCsvDialectChoice {
   std::optional<char> Separator;
   std::optional<char> Decimal;
+  std::optional<std::string> DateFormat;  // of the first column, see TDateReader
 };
 
 // The separator named on the command line: one character, "tab", or "space" (runs of blanks).

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/CliError.h"
+#include "cli/DateText.h"
 #include "cli/InputLimits.h"
 #include "cli/NumberText.h"
 
@@ -17,10 +18,13 @@ constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
 }  // namespace
 
 TCsvReader::TCsvReader(std::istream& In, std::string Name, TCsvDialectChoice Given)
-    : In_(In), Name_(Name == "-" ? std::string("<stdin>") : std::move(Name)), Given_(Given) {}
+    : In_(In),
+      Name_(Name == "-" ? std::string("<stdin>") : std::move(Name)),
+      Given_(Given),
+      DateFormat_(Given_.DateFormat) {}
 
 TCsvReader::TCsvReader(std::istream& In, std::string Name, char Separator)
-    : TCsvReader(In, std::move(Name), TCsvDialectChoice{Separator, '.'}) {}
+    : TCsvReader(In, std::move(Name), TCsvDialectChoice{Separator, '.', std::nullopt}) {}
 
 TNumberStatus TCsvReader::ParseValue(std::string_view Text, double& Value) {
   if (Dialect_.Decimal == '.') return ParseNumber(Text, Value);
@@ -231,20 +235,68 @@ TChartDescription TCsvReader::Read() {
 
   bool anyRow = false;
   bool anyValue = false;
+  enum class TXKind : std::uint8_t { Unknown, Number, Time, Category } xKind = TXKind::Unknown;
+  TDateReader dates(DateFormat_);
+  std::int64_t categories = 0;
   while (NextRow()) {
     anyRow = true;
     if (Cells_.size() > header.size())
       Fail(Cells_[header.size()].Line, Cells_[header.size()].Column,
            "row has " + std::to_string(Cells_.size()) + " cells, expected " +
                std::to_string(header.size()) + " as in the header");
-    for (const TCell& cell : Cells_)
-      if (cell.Text.size() > MaxNumberBytes)
-        Fail(cell.Line, cell.Column,
+    for (std::size_t i = xKind == TXKind::Category ? 1 : 0; i < Cells_.size(); ++i)
+      if (Cells_[i].Text.size() > MaxNumberBytes)
+        Fail(Cells_[i].Line, Cells_[i].Column,
              "number longer than " + std::to_string(MaxNumberBytes >> 10) + " KiB");
+    const TCell& xCell = Cells_[0];
     double x = 0.0;
-    TNumberStatus status = ParseValue(Cells_[0].Text, x);
-    if (status != TNumberStatus::Ok)
-      Fail(Cells_[0].Line, Cells_[0].Column, NumberProblem(status, Cells_[0].Text) + " for X");
+    TNumberStatus status = TNumberStatus::Ok;
+    if (xKind == TXKind::Unknown) {
+      // The first row tells what X is: numbers, dates and times, or categories.
+      if (DateFormat_) {
+        xKind = TXKind::Time;
+      } else if (ParseValue(xCell.Text, x) != TNumberStatus::Malformed) {
+        xKind = TXKind::Number;  // a number, or one that is out of range or not finite
+      } else if (TDateReader::LooksLikeDate(xCell.Text)) {
+        xKind = TXKind::Time;
+      } else if (!IsMissingValue(xCell.Text)) {
+        xKind = TXKind::Category;
+      } else {
+        xKind = TXKind::Number;  // reported below
+      }
+      if (xKind == TXKind::Category && xCell.Text.size() > MaxNumberBytes)
+        xKind = TXKind::Number;  // reported below
+    }
+    switch (xKind) {
+      case TXKind::Time:
+        switch (dates.Read(xCell.Text, x)) {
+          case TDateStatus::Ok:
+            break;
+          case TDateStatus::NotADate:
+            Fail(xCell.Line, xCell.Column,
+                 "expected a date or time, found " + Quoted(xCell.Text) + " for X" +
+                     (DateFormat_ ? " (in the form " + *DateFormat_ + ")" : ""));
+          case TDateStatus::Ambiguous:
+            Fail(xCell.Line, xCell.Column,
+                 "the date " + Quoted(xCell.Text) +
+                     " reads as day/month and as month/day: give --date-format %d/%m/%Y or "
+                     "%m/%d/%Y");
+          case TDateStatus::Contradicts:
+            Fail(xCell.Line, xCell.Column,
+                 "the date " + Quoted(xCell.Text) +
+                     " is not in the order of the dates above it: give --date-format");
+        }
+        break;
+      case TXKind::Category:
+        x = double(categories++);
+        break;
+      default:
+        status = ParseValue(xCell.Text, x);
+        if (status != TNumberStatus::Ok)
+          Fail(xCell.Line, xCell.Column, NumberProblem(status, xCell.Text) + " for X");
+    }
+    if (xKind == TXKind::Category)
+      for (TSeriesDescription& series : chart.Series) series.Names.emplace_back(xCell.Text);
     // A missing value is a gap in its series: the line breaks there, no bar is drawn.
     constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t i = 1; i < Cells_.size(); ++i) {
@@ -268,5 +320,7 @@ TChartDescription TCsvReader::Read() {
   }
   if (!anyRow) throw DataError(Name_ + ": empty data set: no rows after the header");
   if (!anyValue) throw DataError(Name_ + ": empty data set: no series has a value");
+  if (xKind == TXKind::Time) chart.AxisXKind = plume::akTime;
+  if (xKind == TXKind::Category) chart.AxisXKind = plume::akCategory;
   return chart;
 }

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <deque>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/ChartDescription.h"
@@ -30,6 +32,10 @@ class TCsvReader {
   // The series of the file, every one of kind skLine. Raises a data error
   // "NAME:LINE:COLUMN: ..." (columns count bytes from 1) on the first fault.
   TChartDescription Read();
+
+  // The form of the dates in the first column (see TDateReader); nothing: any form it knows.
+  // A first column of dates or times gives a time axis, one of other text a category axis.
+  void SetDateFormat(std::optional<std::string> Format) { DateFormat_ = std::move(Format); }
 
   // The dialect the reader found (or was given); set by Read.
   const TCsvDialect& Dialect() const { return Dialect_; }
@@ -58,6 +64,7 @@ class TCsvReader {
   std::istream& In_;
   std::string Name_;
   TCsvDialectChoice Given_;
+  std::optional<std::string> DateFormat_;
   TCsvDialect Dialect_;
   std::string Scratch_;  // a number with a decimal comma, rewritten
   std::vector<char> Buffer_;

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CliError.h"
+#include "cli/DateText.h"
 #include "cli/InputLimits.h"
 #include "cli/NumberText.h"
 
@@ -172,6 +173,12 @@ static void AddChartOptions(CLI::App* render, TRenderOptions& O) {
       ->add_option("--decimal", O.Decimal,
                    "CSV and TSV: the decimal mark, . or , (default: found from the first lines)")
       ->type_name("MARK");
+  render
+      ->add_option("--date-format", O.DateFormat,
+                   "CSV and TSV: the form of the dates in the first column, as %d/%m/%Y or "
+                   "%m/%d/%Y (%Y %y %m %d %b %H %M %S); by default ISO 8601, 19-Sep-03, "
+                   "03.09.2019 and 03/09/2019 when the order is plain")
+      ->type_name("FORMAT");
 }
 
 TCsvDialectChoice DialectChoice(const TRenderOptions& O) {
@@ -186,6 +193,11 @@ TCsvDialectChoice DialectChoice(const TRenderOptions& O) {
     if (*O.Decimal != "." && *O.Decimal != ",")
       throw UsageError("--decimal: expected . or , found " + Quoted(*O.Decimal));
     choice.Decimal = (*O.Decimal)[0];
+  }
+  if (O.DateFormat) {
+    if (const auto problem = TDateReader::FormatProblem(*O.DateFormat))
+      throw UsageError("--date-format: " + *problem + ", found " + Quoted(*O.DateFormat));
+    choice.DateFormat = O.DateFormat;
   }
   return choice;
 }

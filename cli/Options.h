@@ -42,6 +42,7 @@ struct TRenderOptions {
   // The dialect of CSV and TSV input; nothing: found from the file.
   std::optional<std::string> Delimiter;
   std::optional<std::string> Decimal;
+  std::optional<std::string> DateFormat;  // of the first column
 };
 
 // Declares the program's options on App; the render subcommand stores into Options.

@@ -106,3 +106,69 @@ TEST_F(Dialects, MissingValuesAreGaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A first column of dates gives a time axis, one of text a category axis: their labels are
+// dates and the categories, in file order.
+TEST_F(Dialects, DatesAndCategoriesInTheFirstColumn) {
+  struct TCase {
+    std::vector<std::string> Args;
+    std::vector<const char*> Labels;  // in drawing order
+  };
+  const std::vector<TCase> cases = {
+      {{"msft-dates.csv"}, {">15 Sep<", ">16 Sep<", ">19 Sep<"}},
+      {{"iso-dates.csv"}, {">1 Jan<", ">5 Feb<", ">26 Mar<"}},
+      {{"slash-dates.csv", "--date-format", "%d/%m/%Y"}, {">3 Sep<", ">5 Sep<"}},
+      {{"slash-dates.csv", "--date-format", "%m/%d/%Y"}, {">11 Mar<", ">6 May<"}},
+      {{"categories.csv"}, {">buzz<", ">rex<", ">bo<", ">hamm<", ">slink<", ">potato<"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args[0] + (c.Args.size() > 2 ? " " + c.Args[2] : ""));
+    std::vector<std::string> args = {"render"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    args.insert(args.end(), {"-o", "out.svg"});
+    const TRun run = Run(args);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const std::string svg = ReadText(dir / "out.svg");
+    std::size_t at = 0;
+    for (const char* label : c.Labels) {
+      at = svg.find(label, at);
+      EXPECT_NE(at, std::string::npos) << label;
+    }
+  }
+}
+
+TEST_F(Dialects, DatesThatCannotBeRead) {
+  WriteText(dir / "mixed.csv", "Date,a\n2019-09-03,1\nsoon,2\n");
+  WriteText(dir / "orders.csv", "Date,a\n13/09/2019,1\n09/14/2019,2\n");
+  struct TCase {
+    std::vector<std::string> Args;
+    int Code;
+    const char* Fragment;
+  };
+  const std::vector<TCase> cases = {
+      {{"slash-dates.csv"},
+       1,
+       "slash-dates.csv:2:1: the date \"03/09/2019\" reads as day/month and as month/day: give "
+       "--date-format"},
+      {{"mixed.csv"}, 1, "mixed.csv:3:1: expected a date or time, found \"soon\" for X"},
+      {{"orders.csv"}, 1, "orders.csv:3:1: the date \"09/14/2019\" is not in the order"},
+      {{"iso-dates.csv", "--date-format", "%d/%m/%Y"},
+       1,
+       "expected a date or time, found \"1990-01-01\" for X (in the form %d/%m/%Y)"},
+      {{"iso-dates.csv", "--date-format", "%d/%q"}, 2, "--date-format: unknown field %q"},
+      {{"iso-dates.csv", "--date-format", "%d/%m"}, 2, "needs a day, a month and a year"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Fragment);
+    std::vector<std::string> args = {"render"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    args.insert(args.end(), {"-o", "out.png"});
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Code, c.Code) << run.Err;
+    EXPECT_NE(run.Err.find(c.Fragment), std::string::npos) << run.Err;
+  }
+}
+
+}  // namespace

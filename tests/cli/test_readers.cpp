@@ -17,6 +17,7 @@
 #include "cli/CliError.h"
 #include "cli/CsvDialect.h"
 #include "cli/CsvReader.h"
+#include "cli/DateText.h"
 #include "cli/JsonReader.h"
 #include "cli/Progress.h"
 #include "cli/Render.h"
@@ -122,10 +123,50 @@ TEST(CsvDialect, IsFoundFromTheFirstLines) {
     EXPECT_EQ(d.Decimal, c.Decimal);
   }
   // What is given is kept, and a line cut off at the end of what was read does not count.
-  const TCsvDialect given = SniffCsvDialect("x;a\n1;2,5\n", true, {'\t', '.'});
+  const TCsvDialect given = SniffCsvDialect("x;a\n1;2,5\n", true, {'\t', '.', std::nullopt});
   EXPECT_EQ(given.Separator, '\t');
   EXPECT_EQ(given.Decimal, '.');
   EXPECT_EQ(SniffCsvDialect("x;a\n1;2\n3;4,", false, {}).Decimal, '.');
+}
+
+TEST(DateReader, ReadsTheCommonForms) {
+  constexpr double Day = 86400;
+  const double sep3 = 18142 * Day;  // 2019-09-03
+  struct TCase {
+    const char* Text;
+    double Seconds;
+  };
+  for (const TCase& c : std::vector<TCase>{{"2019-09-03", sep3},
+                                           {"2019-09-03T01:30Z", sep3 + 5400},
+                                           {"3-Sep-19", sep3},
+                                           {"03-sep-2019", sep3},
+                                           {"3 September 2019", sep3},
+                                           {"03.09.2019", sep3},
+                                           {"03.09.2019 01:30", sep3 + 5400},
+                                           {"19-Sep-69", -104 * Day},
+                                           {"13/09/2019", sep3 + 10 * Day},
+                                           {" 03/03/2019 ", sep3 - 184 * Day}}) {
+    SCOPED_TRACE(c.Text);
+    TDateReader reader;
+    double seconds = 0;
+    ASSERT_EQ(reader.Read(c.Text, seconds), TDateStatus::Ok);
+    EXPECT_EQ(seconds, c.Seconds);
+  }
+  for (const char* text : {"2019-02-29", "31-Feb-19", "32.01.2019", "Sep 2019", "1990", "a"}) {
+    double seconds = 0;
+    EXPECT_EQ(TDateReader().Read(text, seconds), TDateStatus::NotADate) << text;
+  }
+  // The first date that reads one way only fixes the order of the others.
+  TDateReader reader;
+  double seconds = 0;
+  EXPECT_EQ(reader.Read("03/09/2019", seconds), TDateStatus::Ambiguous);
+  EXPECT_EQ(reader.Read("09/13/2019", seconds), TDateStatus::Ok);
+  EXPECT_EQ(reader.Read("03/09/2019", seconds), TDateStatus::Ok);
+  EXPECT_EQ(seconds, sep3 - 178 * Day);  // 9 March
+  EXPECT_EQ(reader.Read("13/09/2019", seconds), TDateStatus::Contradicts);
+  TDateReader given("%m/%d/%Y");
+  EXPECT_EQ(given.Read("03/09/2019", seconds), TDateStatus::Ok);
+  EXPECT_EQ(seconds, sep3 - 178 * Day);  // 9 March
 }
 
 // Errors far into the file, at every offset around the boundaries of the reader's chunks,
