@@ -230,6 +230,7 @@ TChartDescription TCsvReader::Read() {
   if (header.size() - 1 > MaxSeries)
     Fail(header[MaxSeries + 1].Line, header[MaxSeries + 1].Column,
          "more than " + std::to_string(MaxSeries) + " series");
+  chart.XHeader = captions[0];
   chart.Series.resize(header.size() - 1);
   for (std::size_t i = 1; i < header.size(); ++i) chart.Series[i - 1].Caption = captions[i];
 

@@ -466,6 +466,7 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
              "height",
              "scale",
              "simplify",
+             "controlDefaults",
              "output",
              "series",
              "axisYIncludesZero",
@@ -524,6 +525,8 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
       Fail("scale", "out of range: " + v["scale"].dump() + " (expected 0.25 to 8)");
   }
   if (has("simplify")) chart.Simplify = ReadBool(v["simplify"], "simplify");
+  if (has("controlDefaults"))
+    chart.ControlDefaults = ReadBool(v["controlDefaults"], "controlDefaults");
   if (has("output")) {
     chart.Output = ReadString(v["output"], "output");
     if (chart.Output.empty()) Fail("output", "an output path cannot be empty");

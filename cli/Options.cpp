@@ -1,5 +1,6 @@
 #include "cli/Options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <CLI/CLI.hpp>
@@ -173,6 +174,26 @@ static void AddChartOptions(CLI::App* render, TRenderOptions& O) {
       ->add_option("--decimal", O.Decimal,
                    "CSV and TSV: the decimal mark, . or , (default: found from the first lines)")
       ->type_name("MARK");
+  render->add_flag("--control-defaults", O.ControlDefaults,
+                   "The chart control's own defaults (\"Chart Title\", \"X Axis\", \"Y Axis\", "
+                   "the range of the values, its step search) instead of a chart tool's");
+  render->add_flag("--stacked", O.Stacked, "Bars and areas on one another (--stacking stacked)");
+  render->add_flag("--percent", O.Percent, "Bars and areas as shares of 100 (--stacking percent)");
+  render->add_flag("--area", O.Area, "Every series an area (unless --kind says otherwise)");
+  render->add_flag("--log-y", O.LogY, "A logarithmic Y axis");
+  render
+      ->add_option("--y2", O.Y2,
+                   "Draw the series of this caption against a second Y axis on the right "
+                   "(again for more)")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
+  render->add_option("--y-range", O.YRange, "The Y axis from MIN to MAX (either may be left out)")
+      ->type_name("MIN:MAX");
+  render
+      ->add_option("--x-range", O.XRange,
+                   "The X axis from MIN to MAX, numbers or ISO 8601 dates (either may be left "
+                   "out)")
+      ->type_name("MIN:MAX");
   render
       ->add_option("--date-format", O.DateFormat,
                    "CSV and TSV: the form of the dates in the first column, as %d/%m/%Y or "
@@ -219,6 +240,9 @@ TShard BatchShard(const TRenderOptions& O) {
   return shard;
 }
 
+static void ParseRange(const char* option, const std::string& text, bool dates,
+                       std::optional<double>& low, std::optional<double>& high);
+
 static void CheckLength(const char* option, const std::optional<std::string>& text,
                         std::size_t limit) {
   if (text && text->size() > limit)
@@ -229,6 +253,14 @@ static void CheckLength(const char* option, const std::optional<std::string>& te
 
 void CheckChartOptions(const TRenderOptions& O) {
   CheckLength("--title", O.Title, MaxTitleBytes);
+  if (O.Stacked && O.Percent) throw UsageError("--stacked and --percent exclude each other");
+  if ((O.Stacked || O.Percent) && O.Stacking)
+    throw UsageError("--stacked and --percent stand for --stacking: give one of them");
+  {
+    std::optional<double> low, high;
+    if (O.YRange) ParseRange("--y-range", *O.YRange, false, low, high);
+    if (O.XRange) ParseRange("--x-range", *O.XRange, true, low, high);
+  }
   CheckLength("--x-title", O.XTitle, MaxCaptionBytes);
   CheckLength("--y-title", O.YTitle, MaxCaptionBytes);
   if (O.Size) {
@@ -240,6 +272,52 @@ void CheckChartOptions(const TRenderOptions& O) {
   if (O.Scale && !(*O.Scale >= MinOutputScale && *O.Scale <= MaxOutputScale))
     throw UsageError("--scale: out of range: " + std::to_string(*O.Scale) +
                      " (expected 0.25 to 8)");
+}
+
+// "MIN:MAX", "MIN:" or ":MAX"; X ends may be ISO 8601 dates (no colon then but in the time:
+// the last colon that leaves a valid end on both sides splits them).
+static void ParseRange(const char* option, const std::string& text, bool dates,
+                       std::optional<double>& low, std::optional<double>& high) {
+  const auto end = [&](std::string_view part, std::optional<double>& value) {
+    if (part.empty()) return true;
+    double number = 0;
+    if (ParseNumber(part, number) == TNumberStatus::Ok) {
+      value = number;
+      return true;
+    }
+    if (!dates) return false;
+    TDateReader reader;
+    if (reader.Read(part, number) != TDateStatus::Ok) return false;
+    value = number;
+    return true;
+  };
+  for (std::size_t colon = text.find(':'); colon != std::string::npos;
+       colon = text.find(':', colon + 1)) {
+    std::optional<double> a, b;
+    if (end(std::string_view(text).substr(0, colon), a) &&
+        end(std::string_view(text).substr(colon + 1), b) && (a || b)) {
+      if (a && b && !(*a < *b))
+        throw UsageError(std::string(option) + ": MIN must be below MAX, found " + Quoted(text));
+      low = a;
+      high = b;
+      return;
+    }
+  }
+  throw UsageError(std::string(option) + ": expected MIN:MAX, MIN: or :MAX" +
+                   (dates ? " (numbers or dates)" : " (numbers)") + ", found " + Quoted(text));
+}
+
+void ApplyToolDefaults(TChartDescription& Chart) {
+  if (Chart.ControlDefaults.value_or(false)) return;
+  if (!Chart.Title && !Chart.ShowTitle) Chart.ShowTitle = false;
+  if (!Chart.AxisXTitle) Chart.AxisXTitle = Chart.XHeader;
+  if (!Chart.AxisYTitle) Chart.AxisYTitle = std::string();
+  if (!Chart.AxisY2Title) Chart.AxisY2Title = std::string();
+  const bool fromZero = std::any_of(Chart.Series.begin(), Chart.Series.end(), [](const auto& s) {
+    return s.Kind == skBar || s.Kind == skArea;
+  });
+  if (!Chart.AxisYIncludesZero && fromZero) Chart.AxisYIncludesZero = true;
+  if (!Chart.AxisRoundSteps) Chart.AxisRoundSteps = true;
 }
 
 void ApplyChartOptions(const TRenderOptions& O, TChartDescription& Chart) {
@@ -266,4 +344,26 @@ void ApplyChartOptions(const TRenderOptions& O, TChartDescription& Chart) {
     for (TSeriesDescription& s : Chart.Series) s.ValueLabels = vlAbove;
   }
   if (O.NoSimplify) Chart.Simplify = false;
+  if (O.Area && O.Kinds.empty())
+    for (TSeriesDescription& series : Chart.Series) series.Kind = skArea;
+  if (O.Stacked) Chart.Stacking = stStacked;
+  if (O.Percent) Chart.Stacking = stPercent;
+  if (O.LogY) Chart.AxisYLog = true;
+  if (O.YRange) ParseRange("--y-range", *O.YRange, false, Chart.AxisYMin, Chart.AxisYMax);
+  if (O.XRange) ParseRange("--x-range", *O.XRange, true, Chart.AxisXMin, Chart.AxisXMax);
+  if (Chart.AxisYLog.value_or(false) &&
+      ((Chart.AxisYMin && !(*Chart.AxisYMin > 0)) || (Chart.AxisYMax && !(*Chart.AxisYMax > 0))))
+    throw UsageError("--log-y: a logarithmic axis runs above 0 (see --y-range)");
+  for (const std::string& name : O.Y2) {
+    bool found = false;
+    for (TSeriesDescription& series : Chart.Series) {
+      if (series.Caption && *series.Caption == name) {
+        series.Axis = plume::saRight;
+        found = true;
+      }
+    }
+    if (!found) throw UsageError("--y2: no series has the caption " + Quoted(name));
+  }
+  if (O.ControlDefaults) Chart.ControlDefaults = true;
+  ApplyToolDefaults(Chart);
 }

@@ -43,6 +43,16 @@ struct TRenderOptions {
   std::optional<std::string> Delimiter;
   std::optional<std::string> Decimal;
   std::optional<std::string> DateFormat;  // of the first column
+  // The control's own defaults instead of a chart tool's.
+  bool ControlDefaults = false;
+  // Axes and series.
+  bool Stacked = false;
+  bool Percent = false;
+  bool Area = false;
+  bool LogY = false;
+  std::vector<std::string> Y2;        // captions of the series on the second Y axis
+  std::optional<std::string> YRange;  // MIN:MAX
+  std::optional<std::string> XRange;
 };
 
 // Declares the program's options on App; the render subcommand stores into Options.
@@ -66,6 +76,13 @@ void CheckChartOptions(const TRenderOptions& Options);
 // The dialect fixed by --delimiter and --decimal (raises a usage error naming the option).
 TCsvDialectChoice DialectChoice(const TRenderOptions& Options);
 
-// Applies the chart settings of the command line to a chart read from a file. Raises a usage
-// error when --kind does not fit the chart's series.
+// Applies the chart settings of the command line to a chart read from a file, then the
+// defaults of a chart tool (ApplyToolDefaults) unless --control-defaults or the description's
+// controlDefaults asks for the control's own. Raises a usage error when --kind does not fit the
+// chart's series or --y2 names none of them.
 void ApplyChartOptions(const TRenderOptions& Options, TChartDescription& Chart);
+
+// What users of chart tools expect where the chart leaves a setting open: no title unless one
+// is given, the first column's header as the X axis title, no Y axis titles, bars and areas
+// from zero, round steps. A setting that is given is kept.
+void ApplyToolDefaults(TChartDescription& Chart);

@@ -25,6 +25,8 @@ CASES = [
                    {"kind": "smooth", "points": []}, {"kind": "line", "points": [[0.5, 1e300]]}]},
      True),
     ("font height", {"titleFont": {"height": -19}, "series": S}, True),
+    ("control defaults", {"controlDefaults": True, "series": S}, True),
+    ("control defaults as text", {"controlDefaults": "yes", "series": S}, False),
     ("unknown property", {"colour": "#000000", "series": S}, False),
     ("unknown series property", {"series": [{"points": [[1, 2]], "colour": "#000000"}]}, False),
     ("business-chart properties", {

@@ -114,8 +114,8 @@ TEST_F(Render, EveryInputKindGivesTheSamePictureAsTheLibraryDraws) {
     std::string Stdin;
   };
   const std::vector<TCase> cases = {
-      {"json file", {"demo.json"}, ""},
-      {"json on standard input", {"-", "--format", "json"}, "demo.json"},
+      {"json file", {"demo.json", "--control-defaults"}, ""},
+      {"json on standard input", {"-", "--format", "json", "--control-defaults"}, "demo.json"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Label);
@@ -184,7 +184,45 @@ TEST_F(Render, CommandLineSettingsChangeThePicture) {
   Ok({"render", "demo.csv", "--no-legend", "-o", "nolegend.emf"});
   const std::vector<std::string> texts = TextsOf(ReadEmf(dir / "nolegend.emf"));
   EXPECT_FALSE(Has(texts, "Revenue"));
-  EXPECT_TRUE(Has(texts, "Chart Title"));
+}
+
+// A chart tool's defaults: no placeholder captions, the first column's header under the X
+// axis, bars from zero on round steps; --control-defaults and controlDefaults give the
+// control's own back, and a setting that is given wins over both.
+TEST_F(Render, DefaultsOfAChartTool) {
+  WriteText(dir / "bars.csv", "Year,Sales\n2019,102\n2020,113\n2021,108\n");
+  WriteText(dir / "bars.json", R"({"series": [{"kind": "bar", "caption": "Sales",
+    "points": [[2019, 102], [2020, 113], [2021, 108]]}]})");
+  WriteText(dir / "own.json", R"({"controlDefaults": true, "series": [{"kind": "bar",
+    "caption": "Sales", "points": [[2019, 102], [2020, 113], [2021, 108]]}]})");
+  struct TCase {
+    std::vector<std::string> Args;
+    std::vector<std::string> Present;
+    std::vector<std::string> Absent;
+  };
+  const std::vector<TCase> cases = {
+      {{"bars.csv", "--kind", "bar"},
+       {"Year", "0", "20", "120"},
+       {"Chart Title", "X Axis", "Y Axis"}},
+      {{"bars.json"}, {"0", "120"}, {"Chart Title", "X Axis", "Y Axis", "Year"}},
+      {{"bars.csv", "--kind", "bar", "--control-defaults"},
+       {"Chart Title", "X Axis", "Y Axis"},
+       {"Year", "0"}},
+      {{"own.json"}, {"Chart Title", "X Axis", "Y Axis"}, {"0"}},
+      {{"bars.csv", "--kind", "bar", "--title", "Sales", "--x-title", "When", "--y-range", "90:"},
+       {"Sales", "When"},
+       {"Year", "0", "Chart Title"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args[0] + " " + (c.Args.size() > 3 ? c.Args[3] : ""));
+    std::vector<std::string> args = {"render"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    args.insert(args.end(), {"-o", "out.emf"});
+    Ok(args);
+    const std::vector<std::string> texts = TextsOf(ReadEmf(dir / "out.emf"));
+    for (const std::string& text : c.Present) EXPECT_TRUE(Has(texts, text)) << text;
+    for (const std::string& text : c.Absent) EXPECT_FALSE(Has(texts, text)) << text;
+  }
 }
 
 TEST_F(Render, CommandLineSettingsOverrideTheDescription) {
@@ -207,7 +245,7 @@ TEST_F(Render, JsonSetsEveryPropertyOfTheChart) {
     "axisXScale": 1, "axisYScale": 1000, "monochrome": false, "color": "#FFFF00",
     "titleFont": {"name": "Liberation Serif", "size": 20, "style": ["bold", "italic"],
                   "color": "#0000FF", "charset": 0},
-    "width": 640, "height": 480,
+    "width": 640, "height": 480, "controlDefaults": true,
     "series": [
       {"kind": "bar", "caption": "Plan", "points": [[1, 5000], [2, 7000, "Feb"], [3, 6000]]},
       {"kind": "line", "caption": "Actual", "points": [[1, 4000], [2, 8000]]}
