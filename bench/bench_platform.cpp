@@ -12,6 +12,8 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/RasterSurface.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace {
 
 const char* const kLabel = "2014";

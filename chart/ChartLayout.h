@@ -43,9 +43,11 @@ struct TSeriesLayout {
   /// The row each value's bar or area stands on, when it stands on another series' values
   /// (stacking); empty when the series stands on the zero line.
   std::vector<std::int32_t> Bases;
-  /// A smooth series' curve through the pixel positions of its plotted values, its vertices
-  /// already built; empty for other kinds.
-  TBSpline Spline;
+  /// A smooth series' curve through the pixel positions of its plotted values; empty for other
+  /// kinds. The curve builds its vertices on its first evaluation, also while the layout is
+  /// painted: a layout is painted by one thread at a time (the control's by the thread that
+  /// uses the chart, a save's by the save).
+  mutable TBSpline Spline;
 
   /// Values the layout has no place for although they are plotted (Y <= 0 on a logarithmic
   /// axis), by index; empty when there are none. Such a value has {0, 0} and is not drawn.

@@ -15,6 +15,7 @@
 
 using plume::engine::SatAdd;
 using plume::engine::Saturate;
+using plume::gdi::PtInRect;
 
 namespace {
 
@@ -258,8 +259,6 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
           spline.SetInterpolated(true);
           spline.SetNumberOfLines(
               Saturate(std::int64_t(spline.NumberOfPoints()) * kSplineLinesPerPoint));
-          // Built now, so that painting the layout only reads the curve.
-          spline.NumberOfVertices();
         }
         break;
       }

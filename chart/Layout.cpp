@@ -14,6 +14,11 @@
 #include "platform/graphics/Gdi.h"
 
 using plume::engine::SatAdd;
+using plume::gdi::DrawText;
+using plume::gdi::DT_CALCRECT;
+using plume::gdi::DT_CENTER;
+using plume::gdi::DT_VCENTER;
+using plume::gdi::DT_WORDBREAK;
 namespace detail = plume::chart::detail;
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,26 @@
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
 
+using plume::gdi::ANTIALIASED_QUALITY;
+using plume::gdi::CLIP_LH_ANGLES;
+using plume::gdi::CreateFont;
+using plume::gdi::DEFAULT_CHARSET;
+using plume::gdi::DeleteObject;
+using plume::gdi::DrawText;
+using plume::gdi::DT_CENTER;
+using plume::gdi::DT_VCENTER;
+using plume::gdi::DT_WORDBREAK;
+using plume::gdi::FW_BOLD;
+using plume::gdi::FW_NORMAL;
+using plume::gdi::HDC;
+using plume::gdi::HFONT;
+using plume::gdi::HGDIOBJ;
+using plume::gdi::InflateRect;
+using plume::gdi::OUT_TT_PRECIS;
+using plume::gdi::SelectObject;
+using plume::gdi::SetBkMode;
+using plume::gdi::TextOut;
+using plume::gdi::TRANSPARENT;
 using plume_paint::Clamp32;
 
 namespace {
@@ -59,10 +80,9 @@ void SelectBoldFont(TCanvas& Canvas, const TFont& font) {
   Canvas.Font().SetStyle(TFontStyles{fsBold});
 }
 
-// The curve of a smooth series in a layout. The layout built it (its vertices exist), so
-// evaluating and drawing it only read it.
-TBSpline& BuiltCurve(const TSeriesLayout& layout) {
-  return const_cast<TBSpline&>(layout.Spline);
+// The curve of a smooth series in a layout; it builds its vertices on first use.
+TBSpline& Curve(const TSeriesLayout& layout) {
+  return layout.Spline;
 }
 
 // Walks the plotted values of a series in step with the points of its spline (the spline holds
@@ -236,7 +256,7 @@ bool ReachesOutside(const TPlumeSeries& series, const TSeriesLayout& placed, con
     }
   }
   if (series.Kind() != skSmooth || placed.Spline.NumberOfLines() <= 0) return false;
-  TBSpline& spline = BuiltCurve(placed);
+  TBSpline& spline = Curve(placed);
   // The curve stays within the hull of its vertices: when they all lie inside, so does it.
   bool hullInside = true;
   const std::int32_t last = spline.NumberOfVertices() + 1;
@@ -752,7 +772,7 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
         }
       }
     } else {
-      TBSpline& spline = BuiltCurve(placed);
+      TBSpline& spline = Curve(placed);
       if (spline.NumberOfPoints() >= 2 && spline.NumberOfLines() > 0 &&
           HasUnplottedValues(values, placed)) {
         DrawSplineWithGaps(Canvas, spline, values, placed);

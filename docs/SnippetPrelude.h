@@ -15,6 +15,7 @@
 #include "chart/PlumeChart.h"
 #include "platform/base/SysUtils.h"
 #include "platform/base/Types.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/RasterSurface.h"
 #include "platform/ui/Forms.h"

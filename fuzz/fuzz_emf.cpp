@@ -12,6 +12,8 @@
 #include "platform/graphics/Metafile.h"
 #include "tests/support/EmfReader.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace {
 
 const char* const Faces[] = {"Arial", "Liberation Serif", "DejaVu Sans Mono", "", "No Such Font"};

@@ -50,6 +50,9 @@ step "every installed header compiles on its own includes"
 g++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror "$work/all_headers.cpp" \
   $(PKG_CONFIG_PATH=$pcdir pkg-config --cflags plumechart)
 
+step "installed headers beside X11 and GTK; no Windows-style names exported"
+"$root/tools/check-clashes.sh" "$prefix" "$pcdir" "$work"
+
 configure_consumer() {  # <build dir> <cmake arguments...>
   local dir=$1
   shift

@@ -20,6 +20,8 @@ TRect NormalizedRect(const TRect& r) {
                std::max(r.Top, r.Bottom)};
 }
 
+namespace plume::gdi {
+
 bool InflateRect(TRect& r, std::int32_t dx, std::int32_t dy) {
   // Negating INT32_MIN would overflow: widen before negating.
   const std::int64_t ndx = -std::int64_t(dx);
@@ -53,3 +55,5 @@ bool SetRectEmpty(TRect& r) {
   r = TRect{};
   return true;
 }
+
+}  // namespace plume::gdi

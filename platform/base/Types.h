@@ -32,6 +32,10 @@ struct TRect {
 /// The rectangle with Left <= Right and Top <= Bottom that covers the same band.
 TRect NormalizedRect(const TRect& r);
 
+/// The Windows-style calls and constants of the platform, kept out of the global namespace so
+/// that they clash with no other library's names.
+namespace plume::gdi {
+
 /// Moves every edge outwards by dx and dy (inwards for negative values). Saturates.
 bool InflateRect(TRect& r, std::int32_t dx, std::int32_t dy);
 /// True when Left <= p.X < Right and Top <= p.Y < Bottom.
@@ -40,6 +44,8 @@ bool PtInRect(const TRect& r, TPoint p);
 bool SetRectEmpty(TRect& r);
 /// The band both normalised rectangles cover; false, and dst all zero, when that band is empty.
 bool IntersectRect(TRect& dst, const TRect& a, const TRect& b);
+
+}  // namespace plume::gdi
 
 /// A colour 0x00BBGGRR: red in the low byte.
 using TColor = std::uint32_t;

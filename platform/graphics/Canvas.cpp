@@ -3,6 +3,8 @@
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 TCanvas::TCanvas(TDeviceContext* dc) : DC_(dc), DCSerial_(dc != nullptr ? dc->Serial() : 0) {}
 
 TCanvas::~TCanvas() {

@@ -66,7 +66,7 @@ class TCanvas : public TObject {
   ///@}
 
   /// The device context with objects for the current Pen, Brush and Font selected.
-  HDC Handle();
+  plume::gdi::HDC Handle();
   /// Whether the canvas has its device context yet.
   bool HandleAllocated() const { return DC_ != nullptr; }
 
@@ -86,7 +86,7 @@ class TCanvas : public TObject {
   TFont Font_;
   TDeviceContext* DC_ = nullptr;
   std::uint64_t DCSerial_ = 0;  ///< tells a destroyed context from a new one at its address
-  HGDIOBJ OwnPen_ = nullptr;
-  HGDIOBJ OwnBrush_ = nullptr;
-  HGDIOBJ OwnFont_ = nullptr;
+  plume::gdi::HGDIOBJ OwnPen_ = nullptr;
+  plume::gdi::HGDIOBJ OwnBrush_ = nullptr;
+  plume::gdi::HGDIOBJ OwnFont_ = nullptr;
 };

@@ -14,6 +14,8 @@
 #include "platform/graphics/ShardedTable.h"
 #include "platform/graphics/TextLayout.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace {
 
 // The registry of live contexts, for IsLive. Never destroyed, so that contexts destroyed

@@ -26,6 +26,8 @@
 /// makes work or memory grow past what one surface can show.
 constexpr std::int32_t MaxSurfaceSide = 32767;
 
+namespace plume::gdi {
+
 /// Background modes: text without, or on, the background colour.
 ///@{
 constexpr int TRANSPARENT = 1;
@@ -45,6 +47,8 @@ constexpr std::uint32_t DT_SINGLELINE = 0x20;
 constexpr std::uint32_t DT_NOCLIP = 0x100;
 constexpr std::uint32_t DT_CALCRECT = 0x400;
 ///@}
+
+}  // namespace plume::gdi
 
 /// A point in fractional pixels: where a curve really runs, before it is rounded to pixels.
 struct TPointF {
@@ -66,9 +70,9 @@ class TDeviceContext {
   ///@}
 
   /// Selects an object of its kind and returns the one it replaces (nullptr for a null object).
-  HGDIOBJ SelectObject(HGDIOBJ object);
+  plume::gdi::HGDIOBJ SelectObject(plume::gdi::HGDIOBJ object);
   /// The object of that kind selected now.
-  HGDIOBJ SelectedObject(TGdiObjectKind kind) const;
+  plume::gdi::HGDIOBJ SelectedObject(TGdiObjectKind kind) const;
   /// The selected pen, brush and font.
   ///@{
   const TLogPen& Pen() const;
@@ -201,8 +205,8 @@ class TDeviceContext {
   ///@}
 
  private:
-  HGDIOBJ Selected_[3] = {};
-  int BkMode_ = OPAQUE;
+  plume::gdi::HGDIOBJ Selected_[3] = {};
+  int BkMode_ = plume::gdi::OPAQUE;
   TColor BkColor_ = clWhite;
   TColor TextColor_ = clBlack;
   TPoint Position_;
@@ -210,5 +214,9 @@ class TDeviceContext {
   std::shared_ptr<TObjectUserLink> Link_;
 };
 
+namespace plume::gdi {
+
 /// A device context handle, as the Windows-style calls of Gdi.h take it.
 using HDC = TDeviceContext*;
+
+}  // namespace plume::gdi

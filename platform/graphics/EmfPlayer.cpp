@@ -8,7 +8,7 @@ namespace plume::emf {
 void TPlayerModel::Save(const TRect& clip) {
   Saved_.push_back(Now_);
   TRect inner;
-  IntersectRect(inner, Clips_.empty() ? clip : Clips_.back(), clip);
+  plume::gdi::IntersectRect(inner, Clips_.empty() ? clip : Clips_.back(), clip);
   Clips_.push_back(inner);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/graphics/EmfObjects.h"
 #include "platform/graphics/TextLayout.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
 using namespace plume::emf;
 
 namespace {

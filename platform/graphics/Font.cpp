@@ -2,6 +2,8 @@
 
 #include "platform/base/PixelMath.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 // Points and pixels convert at 96 pixels per inch, rounded to the nearest integer with ties to
 // even, the library's rounding rule. Whole points never give a tie in pixels; a height of
 // 4k + 2 pixels does give one in points: -6 pixels is 4.5 points, so Size is 4 (Windows'

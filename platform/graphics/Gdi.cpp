@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+namespace plume::gdi {
+
 namespace {
 
 template <class TLog>
@@ -85,3 +87,5 @@ std::int32_t DrawText(HDC dc, std::string_view text, TRect& rect, std::uint32_t 
   if (dc == nullptr) return 0;
   return dc->DrawText(text, rect, format);
 }
+
+}  // namespace plume::gdi

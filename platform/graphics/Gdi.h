@@ -13,6 +13,8 @@
 #include "platform/graphics/GdiObject.h"
 #include "platform/graphics/ObjectTable.h"
 
+namespace plume::gdi {
+
 /// Values of CreateFont's arguments.
 ///@{
 constexpr std::uint32_t DEFAULT_CHARSET = 1;
@@ -48,3 +50,5 @@ TColor SetTextColor(HDC dc, TColor color);
 bool TextOut(HDC dc, std::int32_t x, std::int32_t y, std::string_view text);
 /// See TDeviceContext::DrawText.
 std::int32_t DrawText(HDC dc, std::string_view text, TRect& rect, std::uint32_t format);
+
+}  // namespace plume::gdi

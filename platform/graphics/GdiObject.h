@@ -47,30 +47,34 @@ struct TLogBrush {
   }
 };
 
+namespace plume::gdi {
+
 /// Font weights: regular and bold.
 ///@{
 constexpr std::int32_t FW_NORMAL = 400;
 constexpr std::int32_t FW_BOLD = 700;
 ///@}
 
+}  // namespace plume::gdi
+
 /// A logical font.
 struct TLogFont {
   /// Negative: character height in pixels (em size); positive: cell height; 0: default size.
   std::int32_t Height = -11;
-  std::int32_t Width = 0;           ///< average character width; 0 chooses it from the height
-  std::int32_t Escapement = 0;      ///< tenths of a degree, counter-clockwise
-  std::int32_t Orientation = 0;     ///< kept for the metafile; drawing uses Escapement
-  std::int32_t Weight = FW_NORMAL;  ///< FW_NORMAL or FW_BOLD (700 and above draw bold)
-  bool Italic = false;              ///< italic style
-  bool Underline = false;           ///< underlined
-  bool StrikeOut = false;           ///< struck out
-  std::uint8_t CharSet = 1;         ///< character set (1: the default set)
-  std::uint8_t OutPrecision = 0;    ///< output precision, kept for the metafile
-  std::uint8_t ClipPrecision = 0;   ///< clipping precision, kept for the metafile
-  std::uint8_t Quality = 0;         ///< output quality, kept for the metafile
-  std::uint8_t PitchAndFamily = 0;  ///< pitch and family, kept for the metafile
-  std::string FaceName = "Arial";   ///< the font family name, resolved by fontconfig ("Arial" gives
-                                    ///< an Arial-metric font)
+  std::int32_t Width = 0;        ///< average character width; 0 chooses it from the height
+  std::int32_t Escapement = 0;   ///< tenths of a degree, counter-clockwise
+  std::int32_t Orientation = 0;  ///< kept for the metafile; drawing uses Escapement
+  std::int32_t Weight = plume::gdi::FW_NORMAL;  ///< FW_NORMAL or FW_BOLD (700 and above bold)
+  bool Italic = false;                          ///< italic style
+  bool Underline = false;                       ///< underlined
+  bool StrikeOut = false;                       ///< struck out
+  std::uint8_t CharSet = 1;                     ///< character set (1: the default set)
+  std::uint8_t OutPrecision = 0;                ///< output precision, kept for the metafile
+  std::uint8_t ClipPrecision = 0;               ///< clipping precision, kept for the metafile
+  std::uint8_t Quality = 0;                     ///< output quality, kept for the metafile
+  std::uint8_t PitchAndFamily = 0;              ///< pitch and family, kept for the metafile
+  std::string FaceName = "Arial";  ///< the font family name, resolved by fontconfig ("Arial" gives
+                                   ///< an Arial-metric font)
   friend bool operator==(const TLogFont&, const TLogFont&) = default;
 };
 
@@ -105,6 +109,8 @@ class TGdiObject {
   static std::uint64_t NextId();
 };
 
+namespace plume::gdi {
+
 /// Object handles, as the Windows-style calls of Gdi.h take them.
 ///@{
 using HGDIOBJ = TGdiObject*;
@@ -112,3 +118,5 @@ using HPEN = TGdiObject*;
 using HBRUSH = TGdiObject*;
 using HFONT = TGdiObject*;
 ///@}
+
+}  // namespace plume::gdi

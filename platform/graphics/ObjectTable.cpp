@@ -59,6 +59,8 @@ void AddUser(TObjectUsers& users, const std::shared_ptr<TObjectUserLink>& user) 
 
 }  // namespace
 
+namespace plume::gdi {
+
 HGDIOBJ GetStockObject(TStockObject which) {
   const auto index = std::size_t(which);
   TStockObjects& stock = Stock();
@@ -118,3 +120,5 @@ std::unique_ptr<TGdiObject> RemoveGdiObject(HGDIOBJ object, TObjectUsers& users)
     return owned;
   });
 }
+
+}  // namespace plume::gdi

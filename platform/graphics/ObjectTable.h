@@ -29,6 +29,8 @@ enum class TStockObject : std::uint8_t {
   NullBrush,
   DefaultFont
 };
+namespace plume::gdi {
+
 /// Stock objects exist for the whole run of the program and are never deleted.
 HGDIOBJ GetStockObject(TStockObject which);
 /// Whether object is a stock object.
@@ -36,6 +38,8 @@ bool IsStockObject(HGDIOBJ object);
 /// True for a stock object and for an object created and not yet deleted. Never dereferences
 /// the handle, so a stale handle is safely reported as false.
 bool IsGdiObject(HGDIOBJ object);
+
+}  // namespace plume::gdi
 
 /// How the table reaches a device context that used an object. The context clears Context
 /// (under Lock) before it goes away, so a deletion notice, which holds Lock while it runs,
@@ -49,6 +53,8 @@ struct TObjectUserLink {
 /// The contexts that used an object.
 using TObjectUsers = std::vector<std::shared_ptr<TObjectUserLink>>;
 
+namespace plume::gdi {
+
 /// Takes a new object into the table and returns its handle.
 HGDIOBJ AddGdiObject(std::unique_ptr<TGdiObject> object);
 /// Counts one more selection of the object and remembers `user` as one of its users. False,
@@ -59,3 +65,5 @@ void ReleaseGdiObject(HGDIOBJ object);
 /// Takes an object that no context has selected out of the table and hands it and its users
 /// to the caller; nullptr (nothing changed) for a null, stock, unknown or selected object.
 std::unique_ptr<TGdiObject> RemoveGdiObject(HGDIOBJ object, TObjectUsers& users);
+
+}  // namespace plume::gdi

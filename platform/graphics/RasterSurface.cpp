@@ -18,6 +18,8 @@
 #include "platform/graphics/PngEncoder.h"
 #include "platform/graphics/TextLayout.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace {
 
 using i64 = std::int64_t;

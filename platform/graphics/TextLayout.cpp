@@ -11,6 +11,8 @@
 
 #include "platform/base/PixelMath.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace {
 
 // Font sizes are kept within this many pixels: larger glyphs would cost memory without

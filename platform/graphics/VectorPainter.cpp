@@ -7,6 +7,8 @@
 #include "platform/graphics/PolylineSimplifier.h"
 #include "platform/graphics/TextLayout.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace {
 
 // Pen widths beyond this are drawn at this width (as on the raster surface).

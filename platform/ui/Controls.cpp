@@ -9,6 +9,8 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/WindowBackend.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace {
 
 std::int32_t Clamp32(std::int64_t v) {

@@ -13,6 +13,8 @@
 #include "platform/base/SysUtils.h"
 #include "platform/base/Types.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace {
 
 struct TFormatCase {

@@ -14,6 +14,8 @@
 #include "tests/support/PixelProbe.h"
 #include "tests/support/RecordingSurface.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 using engine_test::AddValues;
 using engine_test::OffscreenChart;
 

@@ -25,6 +25,8 @@
 #include "tests/support/PixelProbe.h"
 #include "tests/support/RecordingSurface.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();

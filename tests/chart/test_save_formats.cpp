@@ -442,7 +442,7 @@ TEST_F(DemoChart, PdfHatchesStayCrispAtEveryResolution) {
     const TSeriesValues values = series.Values();
     for (std::size_t i = 0; i < values.size(); ++i) {
       TRect r = NormalizedRect(values.Bounds(i));
-      InflateRect(r, -2, -2);  // the inside, off the outline
+      plume::gdi::InflateRect(r, -2, -2);  // the inside, off the outline
       if (r.Right - r.Left >= 4 && r.Bottom - r.Top >= 4) bars.push_back(r);
     }
   }

@@ -24,6 +24,8 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/WindowBackend.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace fs = std::filesystem;
 
 namespace {

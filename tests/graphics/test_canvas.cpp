@@ -19,6 +19,8 @@
 #include "platform/graphics/RasterSurface.h"
 #include "tests/support/PixelProbe.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 using pixelprobe::InkBounds;
 using pixelprobe::Picture;
 

@@ -10,6 +10,8 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/RasterSurface.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace {
 
 // A surface that remembers which objects it was told about.

@@ -16,6 +16,8 @@
 #include "platform/graphics/Pen.h"
 #include "platform/graphics/Resources.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace {
 
 // Counts change notifications of a graphics object.

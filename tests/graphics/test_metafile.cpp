@@ -23,6 +23,8 @@
 #include "platform/graphics/TextLayout.h"
 #include "tests/support/EmfReader.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace fs = std::filesystem;
 
 namespace {

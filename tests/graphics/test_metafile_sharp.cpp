@@ -18,6 +18,8 @@
 #include "platform/graphics/RasterSurface.h"
 #include "tests/support/EmfReader.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -18,6 +18,8 @@
 #include "platform/graphics/TextLayout.h"
 #include "tests/support/PixelProbe.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 using pixelprobe::InkBounds;
 using pixelprobe::Picture;
 

@@ -21,6 +21,8 @@
 #include "tests/support/ExternalTools.h"
 #include "tests/support/ImageCompare.h"
 
+using namespace plume::gdi;  // the Windows-style calls and constants
+
 namespace fs = std::filesystem;
 using externaltools::Installed;
 using externaltools::Output;
