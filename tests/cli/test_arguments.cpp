@@ -34,6 +34,16 @@ const std::vector<TOptionCase> RenderOptions = {
     {"--in-place", {"--in-place"}},
     {"--delimiter", {"--delimiter", ","}},
     {"--decimal", {"--decimal", "."}},
+    {"--control-defaults", {"--control-defaults"}},
+    {"--stacking", {"--stacking", "stacked"}},
+    {"--stacked", {"--stacked"}},
+    {"--percent", {"--percent"}},
+    {"--area", {"--area"}},
+    {"--log-y", {"--log-y"}},
+    {"--y2", {"--y2", "Revenue"}},
+    {"--y-range", {"--y-range", "-50:100"}},
+    {"--x-range", {"--x-range", "2014:2020"}},
+    {"--value-labels", {"--value-labels"}},
 };
 
 std::vector<std::string> Concat(std::vector<std::vector<std::string>> parts) {

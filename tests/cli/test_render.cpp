@@ -412,6 +412,61 @@ TEST_F(Render, OutputDefaultsToTheInputsName) {
   EXPECT_EQ(ReadText(dir / "demo.json"), DemoJson());
 }
 
+// The options of the axes and series: each shows in the picture, and a bad value is a usage
+// error that names the option.
+TEST_F(Render, AxisAndSeriesOptions) {
+  WriteText(dir / "two.csv", "x,Small,Large\n1,0.5,1000\n2,2,5000\n3,1,20000\n");
+  struct TCase {
+    std::vector<std::string> Args;
+    std::vector<std::string> Present;
+  };
+  const std::vector<TCase> cases = {
+      {{"--log-y"}, {"0.1", "1", "10", "100", "1000", "10000"}},
+      {{"--y2", "Large"}, {"0.4", "20000"}},  // Small on its own axis from 0.4
+      {{"--y-range", "-5:30000"}, {"25000", "30000"}},
+      {{"--x-range", "0:10"}, {"0", "10"}},
+      {{"--kind", "bar", "--percent"}, {"100"}},
+      {{"--value-labels"}, {"5000"}},  // no tick there
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args[0]);
+    std::vector<std::string> args = {"render", "two.csv"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    args.insert(args.end(), {"-o", "out.emf"});
+    Ok(args);
+    const std::vector<std::string> texts = TextsOf(ReadEmf(dir / "out.emf"));
+    for (const std::string& text : c.Present) EXPECT_TRUE(Has(texts, text)) << text;
+  }
+  Ok({"render", "two.csv", "--area", "-o", "area.png"});
+  Ok({"render", "two.csv", "-o", "line.png"});
+  constexpr std::uint32_t LightBlue = 0xFF8080;  // the fill of the second series' area
+  EXPECT_GT(ReadImage(dir / "area.png").Count(LightBlue), 10000);
+  EXPECT_EQ(ReadImage(dir / "line.png").Count(LightBlue), 0);
+
+  struct TBad {
+    std::vector<std::string> Args;
+    const char* Fragment;
+  };
+  for (const TBad& c : std::vector<TBad>{
+           {{"--y2", "Medium"}, "--y2: no series has the caption \"Medium\""},
+           {{"--y-range", "5"}, "--y-range: expected MIN:MAX"},
+           {{"--y-range", "9:1"}, "--y-range: MIN must be below MAX"},
+           {{"--y-range", "2019-01-01:"}, "--y-range: expected MIN:MAX"},
+           {{"--x-range", "x:y"}, "--x-range: expected MIN:MAX"},
+           {{"--log-y", "--y-range", "0:10"}, "--log-y: a logarithmic axis runs above 0"},
+           {{"--stacked", "--percent"}, "--stacked and --percent exclude each other"},
+       }) {
+    SCOPED_TRACE(c.Fragment);
+    std::vector<std::string> args = {"render", "two.csv"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    args.insert(args.end(), {"-o", "bad.png"});
+    const TRun run = RunPlumechart(dir, args);
+    EXPECT_EQ(run.Code, 2) << run.Err;
+    EXPECT_NE(run.Err.find(c.Fragment), std::string::npos) << run.Err;
+    EXPECT_FALSE(fs::exists(dir / "bad.png"));
+  }
+}
+
 TEST(Usage, HelpAndVersion) {
   const fs::path dir = TestFolder();
   const TRun help = RunPlumechart(dir, {"--help"});
