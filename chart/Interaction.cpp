@@ -64,7 +64,7 @@ void TPlumeChart::ResetView() {
 
 void TPlumeChart::SetInteractive(bool value) {
   Interactive_ = value;
-  Drag_ = TDrag::None;
+  Drag_ = TDrag::Idle;
 }
 
 // Both axes are computed from the layout first and set in one layout, so that zooming both
@@ -163,7 +163,7 @@ void TPlumeChart::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t
 
 void TPlumeChart::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
   TCustomPanel::MouseMove(Shift, X, Y);
-  if (!Interactive_ || Drag_ == TDrag::None) return;
+  if (!Interactive_ || Drag_ == TDrag::Idle) return;
   if (Drag_ == TDrag::Pan) {
     const std::int32_t dx = X - DragAt_.X, dy = Y - DragAt_.Y;
     DragAt_ = TPoint{X, Y};
@@ -187,7 +187,7 @@ void TPlumeChart::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X
   TCustomPanel::MouseUp(Button, Shift, X, Y);
   if (!Interactive_ || Button != mbLeft) return;
   const TDrag drag = Drag_;
-  Drag_ = TDrag::None;
+  Drag_ = TDrag::Idle;
   if (drag != TDrag::Box) return;
   if (std::abs(X - DragFrom_.X) < kMinimumBox || std::abs(Y - DragFrom_.Y) < kMinimumBox) {
     Redraw();  // takes the box away
@@ -212,7 +212,7 @@ void TPlumeChart::MouseWheel(TShiftState Shift, std::int32_t WheelDelta, std::in
 void TPlumeChart::DblClick() {
   TCustomPanel::DblClick();
   if (!Interactive_) return;
-  Drag_ = TDrag::None;
+  Drag_ = TDrag::Idle;
   ResetView();
 }
 

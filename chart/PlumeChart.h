@@ -927,7 +927,7 @@ class TPlumeChart : public TCustomPanel {
   bool HasViewY_ = false;
   double ViewXMin_ = 0.0, ViewXMax_ = 0.0, ViewYMin_ = 0.0, ViewYMax_ = 0.0;
   bool Interactive_ = false;
-  enum class TDrag : std::uint8_t { None, Pan, Box } Drag_ = TDrag::None;
+  enum class TDrag : std::uint8_t { Idle, Pan, Box } Drag_ = TDrag::Idle;  // Idle: X11 defines None
   TPoint DragFrom_, DragAt_;
   ///@}
   /// Counts the layouts (and the removals of series), so that what is computed from one
