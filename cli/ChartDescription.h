@@ -83,4 +83,7 @@ struct TChartDescription {
   std::optional<TStacking> Stacking;
   std::vector<TReferenceLine> ReferenceLines;
   std::vector<TChartNote> Notes;
+  // The defaults of a chart tool (see ApplyToolDefaults) or, when true, the control's own.
+  std::optional<bool> ControlDefaults;
+  std::string XHeader;  // the caption of a data file's first column
 };

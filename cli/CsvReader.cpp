@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "cli/CliError.h"
+#include "cli/DateText.h"
+#include "cli/InputLimits.h"
 #include "cli/NumberText.h"
 
 namespace {
@@ -15,10 +17,27 @@ constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
 
 }  // namespace
 
-TCsvReader::TCsvReader(std::istream& In, std::string Name, char Separator)
+TCsvReader::TCsvReader(std::istream& In, std::string Name, TCsvDialectChoice Given)
     : In_(In),
       Name_(Name == "-" ? std::string("<stdin>") : std::move(Name)),
-      Separator_(Separator) {}
+      Given_(Given),
+      DateFormat_(Given_.DateFormat) {}
+
+TCsvReader::TCsvReader(std::istream& In, std::string Name, char Separator)
+    : TCsvReader(In, std::move(Name), TCsvDialectChoice{Separator, '.', std::nullopt}) {}
+
+TNumberStatus TCsvReader::ParseValue(std::string_view Text, double& Value) {
+  if (Dialect_.Decimal == '.') return ParseNumber(Text, Value);
+  if (Text.find('.') != std::string_view::npos) return TNumberStatus::Malformed;
+  Scratch_.assign(Text);
+  std::replace(Scratch_.begin(), Scratch_.end(), Dialect_.Decimal, '.');
+  return ParseNumber(Scratch_, Value);
+}
+
+void TCsvReader::CellTooLong(const TCell& Cell) const {
+  Fail(Cell.Line, Cell.Column,
+       "cell longer than " + std::to_string(MaxCaptionBytes >> 10) + " KiB");
+}
 
 void TCsvReader::Fail(std::int64_t Line, std::int64_t Column, const std::string& What) const {
   throw DataError(Name_ + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": " + What);
@@ -64,6 +83,26 @@ TCsvReader::TRowResult TCsvReader::ParseRow() {
   std::size_t unquotedUsed = 0;
   bool blank = false;
   if (p == end) return Eof_ ? TRowResult::End : TRowResult::Incomplete;
+  const bool blankRuns = Dialect_.Separator == BlankRuns;
+  if (blankRuns) {
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    if (p == end && !Eof_) return TRowResult::Incomplete;
+  }
+  // A comment line, or a line of blanks between blank runs: no row.
+  if (p == end || *p == '#' || (blankRuns && *p == '\n')) {
+    const char* q =
+        p == end ? nullptr : static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+    if (!q && !Eof_) return TRowResult::Incomplete;
+    p = q ? q + 1 : end;
+    Blank_ = true;
+    Begin_ = std::size_t(p - base);
+    if (q) {
+      Line_ = line + 1;
+      LineStart_ = Begin_;
+      LineStartShift_ = 0;
+    }
+    return TRowResult::Row;
+  }
 
   while (true) {
     TCell cell;
@@ -82,6 +121,7 @@ TCsvReader::TRowResult TCsvReader::ParseRow() {
             shift = 0;
           }
         if (!q) {
+          if (std::size_t(end - start) > MaxCaptionBytes) CellTooLong(cell);
           if (!Eof_) return TRowResult::Incomplete;
           Fail(cell.Line, cell.Column, "quoted cell without its closing quote");
         }
@@ -95,6 +135,7 @@ TCsvReader::TRowResult TCsvReader::ParseRow() {
         break;
       }
       std::string_view raw(start, std::size_t(p - 1 - start));
+      if (raw.size() > MaxCaptionBytes) CellTooLong(cell);
       if (escaped) {
         if (Unquoted_.size() <= unquotedUsed) Unquoted_.emplace_back();
         std::string& text = Unquoted_[unquotedUsed++];
@@ -108,14 +149,15 @@ TCsvReader::TRowResult TCsvReader::ParseRow() {
         cell.Text = raw;
       }
       if (p < end && *p == '\r' && (p + 1 < end && p[1] == '\n')) ++p;
-      if (p < end && *p != Separator_ && *p != '\n') {
+      if (p < end && !IsSeparator(*p) && *p != '\n') {
         if (*p == '\r' && p + 1 == end && !Eof_) return TRowResult::Incomplete;
         Fail(line, std::int64_t(std::size_t(p - base) - lineStart) + shift + 1,
              "expected a separator or the end of the line after a quoted cell");
       }
     } else {
       const char* q = p;
-      while (q < end && *q != Separator_ && *q != '\n') ++q;
+      while (q < end && !IsSeparator(*q) && *q != '\n') ++q;
+      if (std::size_t(q - p) > MaxCaptionBytes) CellTooLong(cell);
       if (q == end && !Eof_) return TRowResult::Incomplete;
       const char* stop = q;
       if (stop > p && stop[-1] == '\r' && (q == end || *q == '\n')) --stop;
@@ -123,10 +165,18 @@ TCsvReader::TRowResult TCsvReader::ParseRow() {
       blank = Cells_.empty() && cell.Text.empty() && q < end && *q == '\n';
       p = q;
     }
+    if (Cells_.size() == MaxColumns)
+      Fail(cell.Line, cell.Column, "more than " + std::to_string(MaxColumns) + " cells in a row");
     Cells_.push_back(cell);
-    if (p < end && *p == Separator_) {
+    if (p < end && IsSeparator(*p)) {
       ++p;
-      continue;
+      if (blankRuns) {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+        if (p == end && !Eof_) return TRowResult::Incomplete;
+        if (p < end && *p != '\n') continue;  // else trailing blanks end the row
+      } else {
+        continue;
+      }
     }
     if (p < end) {  // '\n'
       ++p;
@@ -163,57 +213,115 @@ bool TCsvReader::NextRow() {
 
 TChartDescription TCsvReader::Read() {
   TChartDescription chart;
+  Refill();
+  if (std::string_view(Buffer_.data(), End_).starts_with("\xEF\xBB\xBF")) Begin_ = LineStart_ = 3;
+  Dialect_ =
+      SniffCsvDialect(std::string_view(Buffer_.data() + Begin_, End_ - Begin_), Eof_, Given_);
   if (!NextRow()) throw DataError(Name_ + ": empty data set: the file is empty");
   std::vector<TCell> header = Cells_;
   std::vector<std::string> captions;
   for (std::size_t i = 0; i < header.size(); ++i) {
     std::string_view text = header[i].Text;
-    if (i == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     captions.emplace_back(text);
   }
   if (header.size() < 2)
     Fail(header[0].Line, header[0].Column,
          "the header needs a column for X and at least one series column");
+  if (header.size() - 1 > MaxSeries)
+    Fail(header[MaxSeries + 1].Line, header[MaxSeries + 1].Column,
+         "more than " + std::to_string(MaxSeries) + " series");
+  chart.XHeader = captions[0];
   chart.Series.resize(header.size() - 1);
   for (std::size_t i = 1; i < header.size(); ++i) chart.Series[i - 1].Caption = captions[i];
 
   bool anyRow = false;
+  bool anyValue = false;
+  enum class TXKind : std::uint8_t { Unknown, Number, Time, Category } xKind = TXKind::Unknown;
+  TDateReader dates(DateFormat_);
+  std::int64_t categories = 0;
   while (NextRow()) {
     anyRow = true;
-    // A row may stop early: the cells it leaves out are missing values, as empty ones are.
-    if (Cells_.size() > header.size()) {
-      const TCell& at = Cells_[header.size()];
-      Fail(at.Line, at.Column,
+    if (Cells_.size() > header.size())
+      Fail(Cells_[header.size()].Line, Cells_[header.size()].Column,
            "row has " + std::to_string(Cells_.size()) + " cells, expected " +
                std::to_string(header.size()) + " as in the header");
-    }
+    for (std::size_t i = xKind == TXKind::Category ? 1 : 0; i < Cells_.size(); ++i)
+      if (Cells_[i].Text.size() > MaxNumberBytes)
+        Fail(Cells_[i].Line, Cells_[i].Column,
+             "number longer than " + std::to_string(MaxNumberBytes >> 10) + " KiB");
+    const TCell& xCell = Cells_[0];
     double x = 0.0;
-    TNumberStatus status = ParseNumber(Cells_[0].Text, x);
-    if (status != TNumberStatus::Ok)
-      Fail(Cells_[0].Line, Cells_[0].Column, NumberProblem(status, Cells_[0].Text) + " for X");
-    for (std::size_t i = 1; i < header.size(); ++i) {
-      // A missing value (an empty or blank cell, or none) is a gap: it breaks a line, curve or
-      // area there and leaves out the bar.
-      double y = std::numeric_limits<double>::quiet_NaN();
-      if (i < Cells_.size()) {
-        const TCell& cell = Cells_[i];
-        status = cell.Text.empty() ? TNumberStatus::Ok : ParseNumber(cell.Text, y);
-        if (status != TNumberStatus::Ok &&
-            cell.Text.find_first_not_of(" \t") != std::string_view::npos) {
-          Fail(cell.Line, cell.Column,
-               NumberProblem(status, cell.Text) + " in series " + Quoted(captions[i]));
+    TNumberStatus status = TNumberStatus::Ok;
+    if (xKind == TXKind::Unknown) {
+      // The first row tells what X is: numbers, dates and times, or categories.
+      if (DateFormat_) {
+        xKind = TXKind::Time;
+      } else if (ParseValue(xCell.Text, x) != TNumberStatus::Malformed) {
+        xKind = TXKind::Number;  // a number, or one that is out of range or not finite
+      } else if (TDateReader::LooksLikeDate(xCell.Text)) {
+        xKind = TXKind::Time;
+      } else if (!IsMissingValue(xCell.Text)) {
+        xKind = TXKind::Category;
+      } else {
+        xKind = TXKind::Number;  // reported below
+      }
+      if (xKind == TXKind::Category && xCell.Text.size() > MaxNumberBytes)
+        xKind = TXKind::Number;  // reported below
+    }
+    switch (xKind) {
+      case TXKind::Time:
+        switch (dates.Read(xCell.Text, x)) {
+          case TDateStatus::Ok:
+            break;
+          case TDateStatus::NotADate:
+            Fail(xCell.Line, xCell.Column,
+                 "expected a date or time, found " + Quoted(xCell.Text) + " for X" +
+                     (DateFormat_ ? " (in the form " + *DateFormat_ + ")" : ""));
+          case TDateStatus::Ambiguous:
+            Fail(xCell.Line, xCell.Column,
+                 "the date " + Quoted(xCell.Text) +
+                     " reads as day/month and as month/day: give --date-format %d/%m/%Y or "
+                     "%m/%d/%Y");
+          case TDateStatus::Contradicts:
+            Fail(xCell.Line, xCell.Column,
+                 "the date " + Quoted(xCell.Text) +
+                     " is not in the order of the dates above it: give --date-format");
         }
-        if (status != TNumberStatus::Ok) y = std::numeric_limits<double>::quiet_NaN();
+        break;
+      case TXKind::Category:
+        x = double(categories++);
+        break;
+      default:
+        status = ParseValue(xCell.Text, x);
+        if (status != TNumberStatus::Ok)
+          Fail(xCell.Line, xCell.Column, NumberProblem(status, xCell.Text) + " for X");
+    }
+    if (xKind == TXKind::Category)
+      for (TSeriesDescription& series : chart.Series) series.Names.emplace_back(xCell.Text);
+    // A missing value is a gap in its series: the line breaks there, no bar is drawn.
+    constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t i = 1; i < Cells_.size(); ++i) {
+      const TCell& cell = Cells_[i];
+      double y = Missing;
+      if (!cell.Text.empty()) {
+        status = ParseValue(cell.Text, y);
+        if (status != TNumberStatus::Ok) {
+          if (!IsMissingValue(cell.Text))
+            Fail(cell.Line, cell.Column,
+                 NumberProblem(status, cell.Text) + " in series " + Quoted(captions[i]));
+          y = Missing;
+        } else {
+          anyValue = true;
+        }
       }
       chart.Series[i - 1].Points.emplace_back(x, y);
     }
+    for (std::size_t i = Cells_.size(); i < header.size(); ++i)  // a short row
+      chart.Series[i - 1].Points.emplace_back(x, Missing);
   }
   if (!anyRow) throw DataError(Name_ + ": empty data set: no rows after the header");
-  const auto noValue = [](const TSeriesDescription& s) {
-    return std::none_of(s.Points.begin(), s.Points.end(),
-                        [](const auto& p) { return std::isfinite(p.second); });
-  };
-  if (std::all_of(chart.Series.begin(), chart.Series.end(), noValue))
-    throw DataError(Name_ + ": empty data set: no series has a value");
+  if (!anyValue) throw DataError(Name_ + ": empty data set: no series has a value");
+  if (xKind == TXKind::Time) chart.AxisXKind = plume::akTime;
+  if (xKind == TXKind::Category) chart.AxisXKind = plume::akCategory;
   return chart;
 }

@@ -16,6 +16,8 @@
 #include "chart/TimeAxis.h"
 #include "chart/TimeZone.h"
 #include "cli/CliError.h"
+#include "cli/InputLimits.h"
+#include "cli/JsonBounds.h"
 #include "cli/NumberText.h"
 #include "platform/base/SysUtils.h"
 
@@ -54,7 +56,7 @@ void CheckKeys(const json& object, const std::string& path,
     if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
     std::string list;
     for (std::string_view name : allowed) list += (list.empty() ? "" : ", ") + std::string(name);
-    Fail(Member(path, key), "unknown property (expected one of " + list + ")");
+    Fail(Member(path, Shortened(key)), "unknown property (expected one of " + list + ")");
   }
 }
 
@@ -66,6 +68,16 @@ bool ReadBool(const json& v, const std::string& path) {
 std::string ReadString(const json& v, const std::string& path) {
   if (!v.is_string()) Expected(path, "a string", v);
   return v.get<std::string>();
+}
+
+// A string of at most Limit bytes.
+std::string ReadText(const json& v, const std::string& path, std::size_t limit) {
+  std::string text = ReadString(v, path);
+  if (text.size() > limit)
+    Fail(path, "text longer than " + (limit >= (std::size_t(1) << 20)
+                                          ? std::to_string(limit >> 20) + " MiB"
+                                          : std::to_string(limit >> 10) + " KiB"));
+  return text;
 }
 
 double ReadNumber(const json& v, const std::string& path) {
@@ -304,7 +316,8 @@ TSeriesDescription ReadSeries(const json& v, const std::string& path,
   TSeriesDescription series;
   if (v.contains("kind")) series.Kind = ReadKind(v["kind"], Member(path, "kind"));
   if (v.contains("axis")) series.Axis = ReadSeriesAxis(v["axis"], Member(path, "axis"));
-  if (v.contains("caption")) series.Caption = ReadString(v["caption"], Member(path, "caption"));
+  if (v.contains("caption"))
+    series.Caption = ReadText(v["caption"], Member(path, "caption"), MaxCaptionBytes);
   ReadSeriesLook(v, path, series);
   if (!v.contains("points")) Fail(Member(path, "points"), "missing: a series needs its points");
   const std::string pointsPath = Member(path, "points");
@@ -327,7 +340,7 @@ TSeriesDescription ReadSeries(const json& v, const std::string& path,
     if (point.size() == 3) {
       if (!named) series.Names.resize(i);
       named = true;
-      series.Names.push_back(ReadString(point[2], Element(pointPath, 2)));
+      series.Names.push_back(ReadText(point[2], Element(pointPath, 2), MaxCaptionBytes));
     } else if (named) {
       series.Names.emplace_back();
     }
@@ -367,10 +380,20 @@ class TDomBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
   bool parse_error(std::size_t position, const std::string& token, const E& error) {
     if (error.id == 406)  // the position of the number's first byte
       throw TSyntaxError{position + 1 - std::min(position, token.size()),
-                         "number out of range: " + token};
+                         "number out of range: " + Shortened(token)};
     std::string what = error.what();
     const std::size_t cut = what.find(": ", what.find("column"));
     if (cut != std::string::npos) what = what.substr(cut + 2);
+    // The parser quotes the whole token it stopped in: keep the start of it.
+    const std::size_t read = what.find("last read: '");
+    if (read != std::string::npos) {
+      const std::size_t start = read + 12;
+      const std::size_t stop = what.rfind('\'');
+      if (stop != std::string::npos && stop >= start) {
+        what = what.substr(0, start) +
+               Shortened(std::string_view(what).substr(start, stop - start)) + what.substr(stop);
+      }
+    }
     throw TSyntaxError{position, "invalid JSON: " + what};
   }
 
@@ -443,6 +466,7 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
              "height",
              "scale",
              "simplify",
+             "controlDefaults",
              "output",
              "series",
              "axisYIncludesZero",
@@ -462,13 +486,15 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
              "notes"});
   TChartDescription chart;
   auto has = [&](const char* key) { return v.contains(key); };
-  if (has("title")) chart.Title = ReadString(v["title"], "title");
+  if (has("title")) chart.Title = ReadText(v["title"], "title", MaxTitleBytes);
   if (has("showTitle")) chart.ShowTitle = ReadBool(v["showTitle"], "showTitle");
   if (has("showLegend")) chart.ShowLegend = ReadBool(v["showLegend"], "showLegend");
   if (has("showXGrid")) chart.ShowXGrid = ReadBool(v["showXGrid"], "showXGrid");
   if (has("showYGrid")) chart.ShowYGrid = ReadBool(v["showYGrid"], "showYGrid");
-  if (has("axisXTitle")) chart.AxisXTitle = ReadString(v["axisXTitle"], "axisXTitle");
-  if (has("axisYTitle")) chart.AxisYTitle = ReadString(v["axisYTitle"], "axisYTitle");
+  if (has("axisXTitle"))
+    chart.AxisXTitle = ReadText(v["axisXTitle"], "axisXTitle", MaxCaptionBytes);
+  if (has("axisYTitle"))
+    chart.AxisYTitle = ReadText(v["axisYTitle"], "axisYTitle", MaxCaptionBytes);
   if (has("axisXOnePerValue"))
     chart.AxisXOnePerValue = ReadBool(v["axisXOnePerValue"], "axisXOnePerValue");
   if (has("axisXScale")) chart.AxisXScale = ReadFloat(v["axisXScale"], "axisXScale");
@@ -499,6 +525,8 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
       Fail("scale", "out of range: " + v["scale"].dump() + " (expected 0.25 to 8)");
   }
   if (has("simplify")) chart.Simplify = ReadBool(v["simplify"], "simplify");
+  if (has("controlDefaults"))
+    chart.ControlDefaults = ReadBool(v["controlDefaults"], "controlDefaults");
   if (has("output")) {
     chart.Output = ReadString(v["output"], "output");
     if (chart.Output.empty()) Fail("output", "an output path cannot be empty");
@@ -511,6 +539,8 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
   if (!has("series")) Fail("series", "missing: a chart needs at least one series");
   const json& series = v["series"];
   if (!series.is_array()) Expected("series", "an array of series", series);
+  if (series.size() > MaxSeries)
+    Fail("series", "more than " + std::to_string(MaxSeries) + " series");
   for (std::size_t i = 0; i < series.size(); ++i)
     chart.Series.push_back(ReadSeries(series[i], Element("series", i), zone));
   const auto noValue = [](const TSeriesDescription& s) {
@@ -524,6 +554,7 @@ TChartDescription ChartFromJson(const json& v, bool RequireOutput) {
 
 TChartDescription ReadJsonChart(std::string_view Text, const std::string& Name, bool RequireOutput,
                                 std::optional<std::int64_t> Line) {
+  TJsonBounds(Name, Line.value_or(1)).Feed(Text);
   json value;
   TDomBuilder builder(value);
   try {

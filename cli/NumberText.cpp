@@ -1,8 +1,11 @@
 #include "cli/NumberText.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <system_error>
+
+#include "cli/InputLimits.h"
 
 namespace {
 
@@ -35,12 +38,31 @@ TNumberStatus ParseNumber(std::string_view Text, double& Value) {
   return TNumberStatus::Ok;
 }
 
+bool IsMissingValue(std::string_view Text) {
+  const std::string_view text = Trimmed(Text);
+  if (text.size() > 4) return false;
+  std::string lower(text);
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return lower.empty() || lower == "na" || lower == "n/a" || lower == "nan" || lower == "null" ||
+         lower == "-";
+}
+
+std::string Shortened(std::string_view Text) {
+  // At most MaxQuotedChars characters, never a UTF-8 sequence cut in two.
+  std::size_t end = 0;
+  for (std::size_t chars = 0; end < Text.size() && chars < MaxQuotedChars; ++chars) {
+    ++end;
+    while (end < Text.size() && (static_cast<unsigned char>(Text[end]) & 0xC0) == 0x80) ++end;
+  }
+  std::string shown(Text.substr(0, end));
+  if (end < Text.size()) shown += "...";
+  return shown;
+}
+
 std::string Quoted(std::string_view Text) {
-  constexpr std::size_t Longest = 40;
   // Appended: GCC 12 misreads `"\"" + std::string` at -O3 as an overlapping copy (-Wrestrict).
   std::string quoted = "\"";
-  quoted += Text.substr(0, Longest);
-  if (Text.size() > Longest) quoted += "...";
+  quoted += Shortened(Text);
   quoted += '"';
   return quoted;
 }

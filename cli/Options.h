@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/ChartDescription.h"
+#include "cli/CsvDialect.h"
 
 namespace CLI {
 class App;
@@ -38,6 +39,20 @@ struct TRenderOptions {
   std::optional<std::string> Stacking;  // none, stacked or percent
   bool ValueLabels = false;
   bool NoSimplify = false;
+  // The dialect of CSV and TSV input; nothing: found from the file.
+  std::optional<std::string> Delimiter;
+  std::optional<std::string> Decimal;
+  std::optional<std::string> DateFormat;  // of the first column
+  // The control's own defaults instead of a chart tool's.
+  bool ControlDefaults = false;
+  // Axes and series.
+  bool Stacked = false;
+  bool Percent = false;
+  bool Area = false;
+  bool LogY = false;
+  std::vector<std::string> Y2;        // captions of the series on the second Y axis
+  std::optional<std::string> YRange;  // MIN:MAX
+  std::optional<std::string> XRange;
 };
 
 // Declares the program's options on App; the render subcommand stores into Options.
@@ -58,6 +73,16 @@ TShard BatchShard(const TRenderOptions& Options);
 // Checks the chart settings of the command line (raises a usage error naming the option).
 void CheckChartOptions(const TRenderOptions& Options);
 
-// Applies the chart settings of the command line to a chart read from a file. Raises a usage
-// error when --kind does not fit the chart's series.
+// The dialect fixed by --delimiter and --decimal (raises a usage error naming the option).
+TCsvDialectChoice DialectChoice(const TRenderOptions& Options);
+
+// Applies the chart settings of the command line to a chart read from a file, then the
+// defaults of a chart tool (ApplyToolDefaults) unless --control-defaults or the description's
+// controlDefaults asks for the control's own. Raises a usage error when --kind does not fit the
+// chart's series or --y2 names none of them.
 void ApplyChartOptions(const TRenderOptions& Options, TChartDescription& Chart);
+
+// What users of chart tools expect where the chart leaves a setting open: no title unless one
+// is given, the first column's header as the X axis title, no Y axis titles, bars and areas
+// from zero, round steps. A setting that is given is kept.
+void ApplyToolDefaults(TChartDescription& Chart);

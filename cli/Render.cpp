@@ -15,6 +15,7 @@
 #include "cli/ChartHost.h"
 #include "cli/CliError.h"
 #include "cli/CsvReader.h"
+#include "cli/JsonBounds.h"
 #include "cli/JsonReader.h"
 
 namespace {
@@ -31,25 +32,38 @@ std::string InputFormatOf(const std::string& path, const std::string& format) {
                    "\" from its extension: give --format csv, tsv or json");
 }
 
-TChartDescription ReadFrom(std::istream& in, const std::string& path, const std::string& format) {
-  if (format == "json") {
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) throw DataError(path + ": read error");
-    return ReadJsonChart(text, path == "-" ? "<stdin>" : path, false);
-  }
-  return TCsvReader(in, path, format == "tsv" ? '\t' : ',').Read();
-}
-
 }  // namespace
 
-TChartDescription ReadChartFile(const std::string& Path, const std::string& Format) {
+TChartDescription ReadChartFrom(std::istream& in, const std::string& path,
+                                const std::string& format, TCsvDialectChoice dialect) {
+  if (format == "json") {
+    const std::string name = path == "-" ? "<stdin>" : path;
+    // Read in pieces, each checked as it comes: a file of one endless number fails at once.
+    TJsonBounds bounds(name);
+    std::string text;
+    std::vector<char> piece(std::size_t(1) << 20);
+    while (in) {
+      in.read(piece.data(), std::streamsize(piece.size()));
+      const std::string_view got(piece.data(), std::size_t(in.gcount()));
+      bounds.Feed(got);
+      text += got;
+    }
+    if (in.bad()) throw DataError(path + ": read error");
+    return ReadJsonChart(text, name, false);
+  }
+  if (format == "tsv" && !dialect.Separator) dialect.Separator = '\t';
+  return TCsvReader(in, path, dialect).Read();
+}
+
+TChartDescription ReadChartFile(const std::string& Path, const std::string& Format,
+                                const TCsvDialectChoice& Dialect) {
   const std::string format = InputFormatOf(Path, Format);
-  if (Path == "-") return ReadFrom(std::cin, Path, format);
+  if (Path == "-") return ReadChartFrom(std::cin, Path, format, Dialect);
   std::ifstream in(Path, std::ios::binary);
   if (!in) throw DataError("cannot open \"" + Path + "\": " + std::strerror(errno));
   if (std::filesystem::is_directory(Path))
     throw DataError("cannot read \"" + Path + "\": it is a directory");
-  return ReadFrom(in, Path, format);
+  return ReadChartFrom(in, Path, format, Dialect);
 }
 
 std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const std::string& To,
@@ -91,15 +105,25 @@ void RenderChart(TChartDescription& Chart, const std::string& Path, TChartFormat
   WriteOutput(Path, RenderChartBytes(Chart, Format), Save);
 }
 
+std::string DefaultOutput(const std::string& Input, const std::string& To) {
+  if (Input == "-") throw UsageError("render needs an output file for standard input: -o OUTPUT");
+  std::filesystem::path output(Input);
+  output.replace_extension("." + (To.empty() ? std::string("png") : To));
+  std::error_code error;
+  if (output == std::filesystem::path(Input) || std::filesystem::equivalent(output, Input, error))
+    throw UsageError("the output would replace the input \"" + Input + "\": give -o OUTPUT");
+  return output.string();
+}
+
 int RunRender(const TRenderOptions& O) {
   CheckChartOptions(O);
   if (O.Input.empty()) throw UsageError("render needs an INPUT file (or --batch JOBS)");
-  if (O.Output.empty()) throw UsageError("render needs an output file: -o OUTPUT");
+  const std::string output = O.Output.empty() ? DefaultOutput(O.Input, O.To) : O.Output;
   std::string problem;
-  const std::optional<TChartFormat> format = ChooseOutputFormat(O.Output, O.To, problem);
+  const std::optional<TChartFormat> format = ChooseOutputFormat(output, O.To, problem);
   if (!format) throw UsageError(problem);
-  TChartDescription chart = ReadChartFile(O.Input, O.Format);
+  TChartDescription chart = ReadChartFile(O.Input, O.Format, DialectChoice(O));
   ApplyChartOptions(O, chart);
-  RenderChart(chart, O.Output, *format, TFileSaveOptions{.AllowInPlace = O.InPlace});
+  RenderChart(chart, output, *format, TFileSaveOptions{.AllowInPlace = O.InPlace});
   return ecSuccess;
 }

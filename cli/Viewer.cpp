@@ -94,7 +94,7 @@ int RunView(const TRenderOptions& O, int& argc, char**& argv) {
                        "\" from its extension: use .png, .svg, .pdf or .emf");
     }
   }
-  TChartDescription chart = ReadChartFile(O.Input, O.Format);
+  TChartDescription chart = ReadChartFile(O.Input, O.Format, DialectChoice(O));
   ApplyChartOptions(O, chart);
   std::string problem;
   std::unique_ptr<TGtkBackend> backend = TGtkBackend::Open(argc, argv, problem);

@@ -25,6 +25,8 @@ CASES = [
                    {"kind": "smooth", "points": []}, {"kind": "line", "points": [[0.5, 1e300]]}]},
      True),
     ("font height", {"titleFont": {"height": -19}, "series": S}, True),
+    ("control defaults", {"controlDefaults": True, "series": S}, True),
+    ("control defaults as text", {"controlDefaults": "yes", "series": S}, False),
     ("unknown property", {"colour": "#000000", "series": S}, False),
     ("unknown series property", {"series": [{"points": [[1, 2]], "colour": "#000000"}]}, False),
     ("business-chart properties", {
@@ -64,6 +66,9 @@ CASES = [
     ("text value", {"series": [{"points": [[1, "2"]]}]}, False),
     ("no series", {"series": []}, False),
     ("only empty series", {"series": [{"points": []}]}, False),
+    ("missing values", {"series": [{"points": [[1, None], [2, 3], [3, None, "gap"]]}]}, True),
+    ("only missing values", {"series": [{"points": [[1, None]]}, {"points": [[2, None]]}]}, False),
+    ("missing x", {"series": [{"points": [[None, 1], [2, 3]]}]}, False),
     ("series missing", {"title": "t"}, False),
     ("points missing", {"series": [{"kind": "bar"}]}, False),
     ("flag as text", {"showLegend": "no", "series": S}, False),

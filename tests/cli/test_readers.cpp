@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,22 +15,24 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliError.h"
+#include "cli/CsvDialect.h"
 #include "cli/CsvReader.h"
+#include "cli/DateText.h"
 #include "cli/JsonReader.h"
 #include "cli/Progress.h"
+#include "cli/Render.h"
 
 namespace {
 
 using TPoints = std::vector<std::pair<double, double>>;
 
-constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+constexpr double Gap = std::numeric_limits<double>::quiet_NaN();
 
-// Equal points, a missing value (NaN) matching a missing one.
-bool SamePoints(const TPoints& a, const TPoints& b) {
-  const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](auto& p, auto& q) {
-           return same(p.first, q.first) && same(p.second, q.second);
-         });
+// Points as text, so that gaps (NaN) compare equal.
+std::string Shown(const TPoints& points) {
+  std::ostringstream text;
+  for (const auto& [x, y] : points) text << x << ":" << y << " ";
+  return text.str();
 }
 
 TChartDescription ReadCsv(const std::string& text, char separator = ',') {
@@ -70,11 +73,12 @@ TEST(CsvReader, ReadsTheCommonDialects) {
        ',',
        {"a"},
        {{{1, -2500}, {0.01, 0.5}}}},
-      {"empty, blank and left-out cells are gaps",
-       "x,a,b\n1,,2\n2,3,\n3, ,4\n4,5\n",
+      {"missing values are gaps",
+       "x,a,b\n1,,2\n2,3,NA\n3, ,4\n4,n/a,nan\n5,null,-\n6\n",
        ',',
        {"a", "b"},
-       {{{1, kGap}, {2, 3}, {3, kGap}, {4, 5}}, {{1, 2}, {2, kGap}, {3, 4}, {4, kGap}}}},
+       {{{1, Gap}, {2, 3}, {3, Gap}, {4, Gap}, {5, Gap}, {6, Gap}},
+        {{1, 2}, {2, Gap}, {3, 4}, {4, Gap}, {5, Gap}, {6, Gap}}}},
       {"tabs", "x\ta b\tc\n1\t2\t3\n", '\t', {"a b", "c"}, {{{1, 2}}, {{1, 3}}}},
       {"empty caption", "x,\n1,2\n", ',', {""}, {{{1, 2}}}},
   };
@@ -86,9 +90,83 @@ TEST(CsvReader, ReadsTheCommonDialects) {
     for (std::size_t i = 0; i < chart.Series.size(); ++i) {
       EXPECT_EQ(chart.Series[i].Caption, c.Captions[i]);
       EXPECT_EQ(chart.Series[i].Kind, skLine);
-      EXPECT_TRUE(SamePoints(chart.Series[i].Points, c.Points[i])) << "series " << i;
+      EXPECT_EQ(Shown(chart.Series[i].Points), Shown(c.Points[i]));
     }
   }
+}
+
+// The separator and decimal mark found from the first lines.
+TEST(CsvDialect, IsFoundFromTheFirstLines) {
+  struct TCase {
+    const char* Label;
+    std::string Text;
+    char Separator;
+    char Decimal;
+  };
+  const std::vector<TCase> cases = {
+      {"comma", "x,a\n1,2.5\n", ',', '.'},
+      {"semicolon with decimal commas", "x;a\n1;2,5\n", ';', ','},
+      {"semicolon with decimal points", "x;a\n1;2.5\n", ';', '.'},
+      {"semicolon with whole numbers", "x;a\n1;2\n", ';', '.'},
+      {"commas inside semicolon captions", "x;Revenue, net;Cost, all\n1;2;3\n", ';', '.'},
+      {"spaces inside comma captions", "Year,Cash flow,Net sum\n1,2,3\n", ',', '.'},
+      {"tab", "x\ta b\n1\t2,5\n", '\t', ','},
+      {"runs of blanks", "  x   a  b\n 1  2,5 3\n", BlankRuns, ','},
+      {"quoted separators", "\"x;y\",\"a;b\"\n1,2\n", ',', '.'},
+      {"comments first", "# a;b;c\n# d;e\nx,a\n1,2\n", ',', '.'},
+      {"one column", "x\n1\n", ',', '.'},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    const TCsvDialect d = SniffCsvDialect(c.Text, true, {});
+    EXPECT_EQ(d.Separator, c.Separator);
+    EXPECT_EQ(d.Decimal, c.Decimal);
+  }
+  // What is given is kept, and a line cut off at the end of what was read does not count.
+  const TCsvDialect given = SniffCsvDialect("x;a\n1;2,5\n", true, {'\t', '.', std::nullopt});
+  EXPECT_EQ(given.Separator, '\t');
+  EXPECT_EQ(given.Decimal, '.');
+  EXPECT_EQ(SniffCsvDialect("x;a\n1;2\n3;4,", false, {}).Decimal, '.');
+}
+
+TEST(DateReader, ReadsTheCommonForms) {
+  constexpr double Day = 86400;
+  const double sep3 = 18142 * Day;  // 2019-09-03
+  struct TCase {
+    const char* Text;
+    double Seconds;
+  };
+  for (const TCase& c : std::vector<TCase>{{"2019-09-03", sep3},
+                                           {"2019-09-03T01:30Z", sep3 + 5400},
+                                           {"3-Sep-19", sep3},
+                                           {"03-sep-2019", sep3},
+                                           {"3 September 2019", sep3},
+                                           {"03.09.2019", sep3},
+                                           {"03.09.2019 01:30", sep3 + 5400},
+                                           {"19-Sep-69", -104 * Day},
+                                           {"13/09/2019", sep3 + 10 * Day},
+                                           {" 03/03/2019 ", sep3 - 184 * Day}}) {
+    SCOPED_TRACE(c.Text);
+    TDateReader reader;
+    double seconds = 0;
+    ASSERT_EQ(reader.Read(c.Text, seconds), TDateStatus::Ok);
+    EXPECT_EQ(seconds, c.Seconds);
+  }
+  for (const char* text : {"2019-02-29", "31-Feb-19", "32.01.2019", "Sep 2019", "1990", "a"}) {
+    double seconds = 0;
+    EXPECT_EQ(TDateReader().Read(text, seconds), TDateStatus::NotADate) << text;
+  }
+  // The first date that reads one way only fixes the order of the others.
+  TDateReader reader;
+  double seconds = 0;
+  EXPECT_EQ(reader.Read("03/09/2019", seconds), TDateStatus::Ambiguous);
+  EXPECT_EQ(reader.Read("09/13/2019", seconds), TDateStatus::Ok);
+  EXPECT_EQ(reader.Read("03/09/2019", seconds), TDateStatus::Ok);
+  EXPECT_EQ(seconds, sep3 - 178 * Day);  // 9 March
+  EXPECT_EQ(reader.Read("13/09/2019", seconds), TDateStatus::Contradicts);
+  TDateReader given("%m/%d/%Y");
+  EXPECT_EQ(given.Read("03/09/2019", seconds), TDateStatus::Ok);
+  EXPECT_EQ(seconds, sep3 - 178 * Day);  // 9 March
 }
 
 // Errors far into the file, at every offset around the boundaries of the reader's chunks,
@@ -109,7 +187,7 @@ TEST(CsvReader, PositionsSurviveChunkBoundaries) {
                   ": expected a number, found \"x\" in series \"a\"");
   }
   // A quoted cell with line breaks across a boundary; the error is on its last line.
-  std::string quoted = "x,a\n1,\"";
+  std::string quoted = head + "1,\"";
   while (quoted.size() < (std::size_t(1) << 20) + 100) quoted += "caption line\n";
   quoted += "end\"q\n";
   const std::size_t line = std::size_t(std::count(quoted.begin(), quoted.end(), '\n'));
@@ -124,17 +202,66 @@ TEST(CsvReader, ManyRowsAreReadInOnePass) {
     text += std::to_string(i) + "," + std::to_string(i % 97) + ".5," + (i % 2 ? "" : "1") + "\n";
   const TChartDescription chart = ReadCsv(text);
   ASSERT_EQ(chart.Series[0].Points.size(), 200000u);
-  const auto& b = chart.Series[1].Points;
-  ASSERT_EQ(b.size(), 200000u);
-  EXPECT_EQ(std::count_if(b.begin(), b.end(), [](const auto& p) { return std::isnan(p.second); }),
-            100000);
+  const TPoints& every = chart.Series[1].Points;
+  EXPECT_EQ(std::count_if(every.begin(), every.end(), [](auto& p) { return p.second == 1; }),
+            100000);  // the others are gaps
   EXPECT_EQ(chart.Series[0].Points.back(), std::make_pair(199999.0, 199999 % 97 + 0.5));
 }
 
 TEST(CsvReader, RowsHaveAnUpperSize) {
-  const std::string text =
-      "x,a\n1,\"" + std::string(TCsvReader::MaxRowBytes + (1 << 20) + 10, 'a') + "\"\n";
+  std::string text = "x,a\n1";
+  while (text.size() < TCsvReader::MaxRowBytes + (1 << 20)) text += "," + std::string(60000, 'a');
   EXPECT_EQ(CsvError(text), "t.csv:2:1: row longer than 16 MiB");
+}
+
+// Input without end: after its head, the same byte again and again.
+class TEndless : public std::streambuf {
+ public:
+  TEndless(std::string head, char fill) : Head_(std::move(head)), Block_(1 << 16, fill) {}
+  std::size_t Served = 0;
+
+ protected:
+  int_type underflow() override {
+    std::string& next = First_ ? Head_ : Block_;
+    First_ = false;
+    Served += next.size();
+    setg(next.data(), next.data(), next.data() + next.size());
+    return traits_type::to_int_type(next[0]);
+  }
+
+ private:
+  std::string Head_;
+  std::string Block_;
+  bool First_ = true;
+};
+
+// A number or a cell without end is refused once it is too long, not read to the end.
+TEST(Bounds, EndlessInputFailsAtOnce) {
+  struct TCase {
+    const char* Format;
+    std::string Head;
+    char Fill;
+    const char* Message;
+  };
+  const std::vector<TCase> cases = {
+      {"csv", "x,a\n1,", '9', "t:2:3: cell longer than 64 KiB"},
+      {"csv", "x,\"", 'c', "t:1:3: cell longer than 64 KiB"},
+      {"json", R"({"series": [{"points": [[1, )", '1', "t:1:29: number longer than 4 KiB"},
+      {"json", R"({"title": ")", 't', "t:1:11: text longer than 1 MiB"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Head);
+    TEndless source(c.Head, c.Fill);
+    std::istream in(&source);
+    std::string message = "no error";
+    try {
+      ReadChartFrom(in, "t", c.Format, {});
+    } catch (const ECliError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.Message);
+    EXPECT_LT(source.Served, std::size_t(4) << 20) << "read on after the limit";
+  }
 }
 
 TEST(JsonReader, ReadsSeriesAndPointNames) {

@@ -114,8 +114,8 @@ TEST_F(Render, EveryInputKindGivesTheSamePictureAsTheLibraryDraws) {
     std::string Stdin;
   };
   const std::vector<TCase> cases = {
-      {"json file", {"demo.json"}, ""},
-      {"json on standard input", {"-", "--format", "json"}, "demo.json"},
+      {"json file", {"demo.json", "--control-defaults"}, ""},
+      {"json on standard input", {"-", "--format", "json", "--control-defaults"}, "demo.json"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Label);
@@ -184,7 +184,45 @@ TEST_F(Render, CommandLineSettingsChangeThePicture) {
   Ok({"render", "demo.csv", "--no-legend", "-o", "nolegend.emf"});
   const std::vector<std::string> texts = TextsOf(ReadEmf(dir / "nolegend.emf"));
   EXPECT_FALSE(Has(texts, "Revenue"));
-  EXPECT_TRUE(Has(texts, "Chart Title"));
+}
+
+// A chart tool's defaults: no placeholder captions, the first column's header under the X
+// axis, bars from zero on round steps; --control-defaults and controlDefaults give the
+// control's own back, and a setting that is given wins over both.
+TEST_F(Render, DefaultsOfAChartTool) {
+  WriteText(dir / "bars.csv", "Year,Sales\n2019,102\n2020,113\n2021,108\n");
+  WriteText(dir / "bars.json", R"({"series": [{"kind": "bar", "caption": "Sales",
+    "points": [[2019, 102], [2020, 113], [2021, 108]]}]})");
+  WriteText(dir / "own.json", R"({"controlDefaults": true, "series": [{"kind": "bar",
+    "caption": "Sales", "points": [[2019, 102], [2020, 113], [2021, 108]]}]})");
+  struct TCase {
+    std::vector<std::string> Args;
+    std::vector<std::string> Present;
+    std::vector<std::string> Absent;
+  };
+  const std::vector<TCase> cases = {
+      {{"bars.csv", "--kind", "bar"},
+       {"Year", "0", "20", "120"},
+       {"Chart Title", "X Axis", "Y Axis"}},
+      {{"bars.json"}, {"0", "120"}, {"Chart Title", "X Axis", "Y Axis", "Year"}},
+      {{"bars.csv", "--kind", "bar", "--control-defaults"},
+       {"Chart Title", "X Axis", "Y Axis"},
+       {"Year", "0"}},
+      {{"own.json"}, {"Chart Title", "X Axis", "Y Axis"}, {"0"}},
+      {{"bars.csv", "--kind", "bar", "--title", "Sales", "--x-title", "When", "--y-range", "90:"},
+       {"Sales", "When"},
+       {"Year", "0", "Chart Title"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args[0] + " " + (c.Args.size() > 3 ? c.Args[3] : ""));
+    std::vector<std::string> args = {"render"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    args.insert(args.end(), {"-o", "out.emf"});
+    Ok(args);
+    const std::vector<std::string> texts = TextsOf(ReadEmf(dir / "out.emf"));
+    for (const std::string& text : c.Present) EXPECT_TRUE(Has(texts, text)) << text;
+    for (const std::string& text : c.Absent) EXPECT_FALSE(Has(texts, text)) << text;
+  }
 }
 
 TEST_F(Render, CommandLineSettingsOverrideTheDescription) {
@@ -207,7 +245,7 @@ TEST_F(Render, JsonSetsEveryPropertyOfTheChart) {
     "axisXScale": 1, "axisYScale": 1000, "monochrome": false, "color": "#FFFF00",
     "titleFont": {"name": "Liberation Serif", "size": 20, "style": ["bold", "italic"],
                   "color": "#0000FF", "charset": 0},
-    "width": 640, "height": 480,
+    "width": 640, "height": 480, "controlDefaults": true,
     "series": [
       {"kind": "bar", "caption": "Plan", "points": [[1, 5000], [2, 7000, "Feb"], [3, 6000]]},
       {"kind": "line", "caption": "Actual", "points": [[1, 4000], [2, 8000]]}
@@ -361,6 +399,72 @@ TEST_F(Render, DenseLinesAreSimplifiedUnlessAskedNotTo) {
   const auto small = fs::file_size(dir / "small.svg");
   EXPECT_GT(fs::file_size(dir / "full.svg"), small + 50000);
   EXPECT_GT(fs::file_size(dir / "json.svg"), small + 50000);
+}
+
+// Without -o the picture is written beside the input, named after it.
+TEST_F(Render, OutputDefaultsToTheInputsName) {
+  fs::create_directories(dir / "sub");
+  WriteText(dir / "sub" / "sales.data.csv", DemoCsv());
+  Ok({"render", "sub/sales.data.csv"});
+  EXPECT_EQ(ReadImage(dir / "sub" / "sales.data.png").Width, 800);
+  Ok({"render", "demo.json", "--to", "svg"});
+  EXPECT_NE(ReadText(dir / "demo.svg").find("<svg"), std::string::npos);
+  EXPECT_EQ(ReadText(dir / "demo.json"), DemoJson());
+}
+
+// The options of the axes and series: each shows in the picture, and a bad value is a usage
+// error that names the option.
+TEST_F(Render, AxisAndSeriesOptions) {
+  WriteText(dir / "two.csv", "x,Small,Large\n1,0.5,1000\n2,2,5000\n3,1,20000\n");
+  struct TCase {
+    std::vector<std::string> Args;
+    std::vector<std::string> Present;
+  };
+  const std::vector<TCase> cases = {
+      {{"--log-y"}, {"0.1", "1", "10", "100", "1000", "10000"}},
+      {{"--y2", "Large"}, {"0.4", "20000"}},  // Small on its own axis from 0.4
+      {{"--y-range", "-5:30000"}, {"25000", "30000"}},
+      {{"--x-range", "0:10"}, {"0", "10"}},
+      {{"--kind", "bar", "--percent"}, {"100"}},
+      {{"--value-labels"}, {"5000"}},  // no tick there
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args[0]);
+    std::vector<std::string> args = {"render", "two.csv"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    args.insert(args.end(), {"-o", "out.emf"});
+    Ok(args);
+    const std::vector<std::string> texts = TextsOf(ReadEmf(dir / "out.emf"));
+    for (const std::string& text : c.Present) EXPECT_TRUE(Has(texts, text)) << text;
+  }
+  Ok({"render", "two.csv", "--area", "-o", "area.png"});
+  Ok({"render", "two.csv", "-o", "line.png"});
+  constexpr std::uint32_t LightBlue = 0xFF8080;  // the fill of the second series' area
+  EXPECT_GT(ReadImage(dir / "area.png").Count(LightBlue), 10000);
+  EXPECT_EQ(ReadImage(dir / "line.png").Count(LightBlue), 0);
+
+  struct TBad {
+    std::vector<std::string> Args;
+    const char* Fragment;
+  };
+  for (const TBad& c : std::vector<TBad>{
+           {{"--y2", "Medium"}, "--y2: no series has the caption \"Medium\""},
+           {{"--y-range", "5"}, "--y-range: expected MIN:MAX"},
+           {{"--y-range", "9:1"}, "--y-range: MIN must be below MAX"},
+           {{"--y-range", "2019-01-01:"}, "--y-range: expected MIN:MAX"},
+           {{"--x-range", "x:y"}, "--x-range: expected MIN:MAX"},
+           {{"--log-y", "--y-range", "0:10"}, "--log-y: a logarithmic axis runs above 0"},
+           {{"--stacked", "--percent"}, "--stacked and --percent exclude each other"},
+       }) {
+    SCOPED_TRACE(c.Fragment);
+    std::vector<std::string> args = {"render", "two.csv"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    args.insert(args.end(), {"-o", "bad.png"});
+    const TRun run = RunPlumechart(dir, args);
+    EXPECT_EQ(run.Code, 2) << run.Err;
+    EXPECT_NE(run.Err.find(c.Fragment), std::string::npos) << run.Err;
+    EXPECT_FALSE(fs::exists(dir / "bad.png"));
+  }
 }
 
 TEST(Usage, HelpAndVersion) {
