@@ -1,15 +1,16 @@
 #pragma once
-// The pixels of one series' drawn values, column by column, for finding the value nearest to a
-// pixel without looking at every value.
-//
-// A dense series puts thousands of values into one pixel column, most of them on pixels that
-// other values already cover; only the first value on each pixel can be the answer (ties go to
-// the lower index). So the index keeps, for every column of the plot, the distinct rows the
-// series covers there, ascending, each with the first value on it: at most one entry per pixel
-// of the plot however many values there are. Built in one pass over the values plus one over
-// the columns; a query looks at the columns within reach outwards from the pointer and, in
-// each, at the two rows next to the pointer's (a binary search), and stops at the first column
-// farther than the best value found.
+/// @file
+/// The pixels of one series' drawn values, column by column, for finding the value nearest to a
+/// pixel without looking at every value.
+///
+/// A dense series puts thousands of values into one pixel column, most of them on pixels that
+/// other values already cover; only the first value on each pixel can be the answer (ties go to
+/// the lower index). So the index keeps, for every column of the plot, the distinct rows the
+/// series covers there, ascending, each with the first value on it: at most one entry per pixel
+/// of the plot however many values there are. Built in one pass over the values plus one over
+/// the columns; a query looks at the columns within reach outwards from the pointer and, in
+/// each, at the two rows next to the pointer's (a binary search), and stops at the first column
+/// farther than the best value found.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,29 +23,30 @@ class TPlumeSeries;
 
 namespace plume::engine {
 
+/// The drawn pixels of one series, column by column, for nearest-value queries.
 class TValueIndex {
  public:
-  // The values of `series` that `layout` placed and that lie inside `plot` (edges included).
+  /// The values of `series` that `layout` placed and that lie inside `plot` (edges included).
   TValueIndex(const TPlumeSeries& series, const TSeriesLayout& layout, const TRect& plot);
 
-  // The best candidate so far: squared pixel distance and value index.
+  /// The best candidate so far: squared pixel distance and value index.
   struct TBest {
-    std::int64_t Distance2;
-    std::size_t Index;
-    bool Found = false;
+    std::int64_t Distance2;  ///< squared pixel distance of the candidate
+    std::size_t Index;       ///< the candidate's value index in its series
+    bool Found = false;      ///< whether there is a candidate
   };
 
-  // Improves `best` with this series' nearest value at squared distance at most
-  // best.Distance2 from (X, Y): a nearer one, or an equally near one of lower index. Returns
-  // whether it did.
+  /// Improves `best` with this series' nearest value at squared distance at most
+  /// best.Distance2 from (X, Y): a nearer one, or an equally near one of lower index. Returns
+  /// whether it did.
   bool Nearest(std::int32_t X, std::int32_t Y, TBest& best) const;
 
-  // Sets `best` to the value in the column nearest to X (within MaxColumns) that holds any,
-  // of its values the one nearest to row Y, of equally near ones the lowest index; Distance2
-  // is then the squared row distance. Returns whether there is one.
+  /// Sets `best` to the value in the column nearest to X (within MaxColumns) that holds any,
+  /// of its values the one nearest to row Y, of equally near ones the lowest index; Distance2
+  /// is then the squared row distance. Returns whether there is one.
   bool NearestInColumns(std::int32_t X, std::int32_t Y, std::int32_t MaxColumns, TBest& best) const;
 
-  // The number of distinct pixels held.
+  /// The number of distinct pixels held.
   std::size_t size() const { return Entries_.size(); }
 
  private:

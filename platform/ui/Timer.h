@@ -12,6 +12,7 @@
 /// runs on the backend installed when it started ticking; install the backend first.
 class TTimer : public TComponent {
  public:
+  /// A timer owned by AOwner, enabled, with an interval of 1000 ms and no handler.
   explicit TTimer(TComponent* AOwner);
   /// Stops the timer.
   ~TTimer() override;

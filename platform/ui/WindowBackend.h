@@ -59,8 +59,8 @@ class TNativeWindow {
 
 /// One form of what is put on the clipboard: its MIME type ("image/png") and its bytes.
 struct TClipboardFormat {
-  std::string MimeType;
-  std::vector<std::uint8_t> Data;
+  std::string MimeType;            ///< the form's MIME type, such as "image/png"
+  std::vector<std::uint8_t> Data;  ///< the bytes in that form
 };
 
 /// A window system: makes the native windows, shows messages and menus, runs the event loop.
