@@ -7,17 +7,9 @@
 #include <string>
 
 #include "tests/cli/CliRun.h"
+#include "tests/support/Sanitized.h"
 
 using namespace cli_test;
-
-// The program is built as the tests are: with a sanitizer, it cannot run under a memory limit.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PLUME_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define PLUME_SANITIZED 1
-#endif
-#endif
 
 namespace {
 

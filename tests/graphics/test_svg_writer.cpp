@@ -18,6 +18,7 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/graphics/VectorSurface.h"
 #include "tests/support/ExternalTools.h"
+#include "tests/support/Sanitized.h"
 
 namespace fs = std::filesystem;
 using externaltools::Installed;
@@ -160,16 +161,6 @@ TEST(SvgWriter, ARefusingSinkFailsTheDocument) {
     EXPECT_THROW(surface.Finish(), EFCreateError);
   }
 }
-
-// Sanitizers reserve far more address space than a limit on it would leave.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PLUME_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-#define PLUME_SANITIZED 1
-#endif
-#endif
 
 #ifndef PLUME_SANITIZED
 namespace {
