@@ -45,25 +45,6 @@ cairo_pattern_t* NewImageTile(const TBrushPattern& p) {
   return pattern;
 }
 
-// The pattern's colours, the most frequent first (ties in order of appearance).
-std::vector<TColor> ColoursByFrequency(const TBrushPattern& p) {
-  std::vector<std::pair<TColor, std::size_t>> counts;
-  for (const TColor c : p.Pixels) {
-    auto it =
-        std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
-    if (it == counts.end()) {
-      counts.emplace_back(c, 1);
-    } else {
-      ++it->second;
-    }
-  }
-  std::stable_sort(counts.begin(), counts.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
-  std::vector<TColor> colours;
-  for (const auto& [colour, count] : counts) colours.push_back(colour);
-  return colours;
-}
-
 // The position within a pattern of side n of page position v, also for negative v.
 std::int64_t Wrap(std::int64_t v, std::int64_t n) {
   const std::int64_t r = v % n;
@@ -78,7 +59,7 @@ constexpr double kMaxSquaresArea = double(1 << 22);
 // seams between neighbouring squares). PDF writes it as a tiling pattern of paths, which
 // readers fill without smoothing an image.
 cairo_pattern_t* NewVectorTile(const TBrushPattern& p) {
-  const std::vector<TColor> colours = ColoursByFrequency(p);
+  const std::vector<TColor> colours = plume::ColoursByFrequency(p);
   const cairo_rectangle_t extents{0, 0, double(p.Width), double(p.Height)};
   cairo_surface_t* tile = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents);
   cairo_t* cr = cairo_create(tile);
@@ -192,7 +173,7 @@ bool TCairoTarget::FillWithSquares(const TBrushPattern& p, bool wholePixelRect) 
   y1 = std::ceil(std::min(y1, cy1));
   if (!(x1 > x0 && y1 > y0)) return true;  // nothing shows
   if ((x1 - x0) * (y1 - y0) > kMaxSquaresArea) return false;
-  const std::vector<TColor> colours = ColoursByFrequency(p);
+  const std::vector<TColor> colours = plume::ColoursByFrequency(p);
   cairo_save(Cr_);
   // The shape in the background colour; the squares stay inside a rectangle of whole pixels
   // by themselves (readers that ignore clips, such as LibreOffice's, keep them there), inside

@@ -35,6 +35,12 @@ struct TBrushPattern {
   friend bool operator==(const TBrushPattern&, const TBrushPattern&) = default;
 };
 
+namespace plume {
+/// The distinct colours of a pattern, the most frequent first (ties in order of appearance):
+/// vector writers paint the first as the tile's ground and the others over it.
+std::vector<TColor> ColoursByFrequency(const TBrushPattern& Pattern);
+}  // namespace plume
+
 /// A logical brush.
 struct TLogBrush {
   TBrushStyle Style = bsSolid;  ///< solid fill or none

@@ -280,26 +280,15 @@ std::size_t TSvgWriter::PatternId(const std::shared_ptr<const TBrushPattern>& pa
   const std::size_t id = Patterns_.empty() ? 1 : Patterns_.back().Id + 1;
   Patterns_.push_back({pattern, id});
   const TBrushPattern& p = *pattern;
-  std::vector<std::pair<TColor, std::size_t>> counts;
-  for (const TColor c : p.Pixels) {
-    auto it =
-        std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
-    if (it == counts.end()) {
-      counts.emplace_back(c, 1);
-    } else {
-      ++it->second;
-    }
-  }
-  std::stable_sort(counts.begin(), counts.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  const std::vector<TColor> colours = plume::ColoursByFrequency(p);
   Out_ += "<defs><pattern id=\"hatch-" + std::to_string(id) + "\" width=\"" +
           std::to_string(p.Width) + "\" height=\"" + std::to_string(p.Height) +
           "\" patternUnits=\"userSpaceOnUse\"><rect width=\"" + std::to_string(p.Width) +
           "\" height=\"" + std::to_string(p.Height) + "\" fill=\"";
-  AppendSvgColor(Out_, counts[0].first);
+  AppendSvgColor(Out_, colours[0]);
   Out_ += "\"/>";
-  for (std::size_t k = 1; k < counts.size(); ++k) {
-    const TColor colour = counts[k].first;
+  for (std::size_t k = 1; k < colours.size(); ++k) {
+    const TColor colour = colours[k];
     Out_ += "<path fill=\"";
     AppendSvgColor(Out_, colour);
     Out_ += "\" d=\"";
