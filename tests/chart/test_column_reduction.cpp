@@ -14,6 +14,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/RasterSurface.h"
 #include "tests/support/PixelProbe.h"
+#include "tests/support/TestRandom.h"
 
 namespace {
 
@@ -23,19 +24,7 @@ constexpr std::int32_t kWidth = 240, kHeight = 160;
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
-class TRandom {
- public:
-  explicit TRandom(std::uint32_t seed) : State_(seed) {}
-  std::int32_t Next(std::int32_t low, std::int32_t high) {  // low..high inclusive
-    State_ = State_ * 1664525u + 1013904223u;
-    const std::uint64_t span = std::uint64_t(std::int64_t(high) - low) + 1;
-    return std::int32_t(std::int64_t(low) +
-                        std::int64_t((std::uint64_t(State_ >> 8) * span) >> 24));
-  }
-
- private:
-  std::uint32_t State_;
-};
+using test_support::TRandom;
 
 // A line in pieces: each piece is drawn from a MoveTo to its first point on.
 using TPieces = std::vector<std::vector<TPoint>>;

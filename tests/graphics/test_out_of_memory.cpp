@@ -21,20 +21,14 @@
 #include "platform/graphics/EmfRecorder.h"
 #include "platform/graphics/RasterSurface.h"
 #include "platform/graphics/VectorSurface.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Sanitized.h"
 
 namespace {
 
 constexpr std::uint64_t MiB = 1 << 20;
 
-std::uint64_t AddressSpaceInUse() {
-  unsigned long long pages = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%llu", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  return pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
-}
+using test_support::AddressSpaceInUse;
 
 struct TCase {
   const char* Label;
@@ -46,39 +40,21 @@ struct TCase {
 // Forks; the child prepares, limits its address space to what it uses plus headroom, runs the
 // case and writes back "the message" or what happened instead.
 std::string RunLimited(const TCase& c, std::uint64_t headroom) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "pipe failed";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string result;
+  const test_support::TChildResult run = test_support::RunInChild([&c, headroom] {
     const std::function<void()> body = c.Prepare();
     const rlimit limit{AddressSpaceInUse() + headroom, RLIM_INFINITY};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) {
-      result = "setrlimit failed";
-    } else {
-      try {
-        body();
-        result = "no error";
-      } catch (const EOutOfMemory& e) {
-        result = e.Message();
-      } catch (const std::exception& e) {
-        result = std::string("another error: ") + e.what();
-      }
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return std::string("setrlimit failed");
+    try {
+      body();
+      return std::string("no error");
+    } catch (const EOutOfMemory& e) {
+      return e.Message();
+    } catch (const std::exception& e) {
+      return std::string("another error: ") + e.what();
     }
-    if (::write(fds[1], result.data(), result.size()) < 0) ::_exit(2);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string text;
-  char buffer[512];
-  ssize_t n;
-  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) return "the child crashed: status " + std::to_string(status) + text;
-  return text;
+  });
+  if (!run.Exited) return "the child crashed: status " + std::to_string(run.Status) + run.Output;
+  return run.Output;
 }
 
 // Noise that deflate cannot shrink, so that the PNG file is as large as the pixels.

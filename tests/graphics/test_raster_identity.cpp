@@ -15,26 +15,14 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/RasterSurface.h"
 #include "tests/support/PixelProbe.h"
+#include "tests/support/TestRandom.h"
 
 namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
-// A small deterministic generator, the same on every platform.
-class TRandom {
- public:
-  explicit TRandom(std::uint32_t seed) : State_(seed) {}
-  std::int32_t Next(std::int32_t low, std::int32_t high) {  // low..high inclusive
-    State_ = State_ * 1664525u + 1013904223u;
-    const std::uint64_t span = std::uint64_t(std::int64_t(high) - low) + 1;
-    return std::int32_t(std::int64_t(low) +
-                        std::int64_t((std::uint64_t(State_ >> 8) * span) >> 24));
-  }
-
- private:
-  std::uint32_t State_;
-};
+using test_support::TRandom;
 
 struct TStyle {
   std::int32_t PenWidth;

@@ -15,18 +15,12 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WindowBackend.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Sanitized.h"
 
 namespace {
 
-std::uint64_t AddressSpaceInUse() {
-  unsigned long long pages = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%llu", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  return pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
-}
+using test_support::AddressSpaceInUse;
 
 // What the child saw, one step a line.
 std::string SizeThenDraw() {
@@ -66,29 +60,15 @@ TEST(LazySurfaces, LargestWindowsCostNothingUntilTheyDraw) {
 #ifdef PLUME_SANITIZED
   GTEST_SKIP() << "sanitizers reserve address space that a limit cannot leave room for";
 #endif
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string seen;
+  const test_support::TChildResult run = test_support::RunInChild([] {
     try {
-      seen = SizeThenDraw();
+      return SizeThenDraw();
     } catch (const std::exception& e) {
-      seen += std::string("error: ") + e.what();
+      return std::string("error: ") + e.what();
     }
-    if (::write(fds[1], seen.data(), seen.size()) < 0) ::_exit(2);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string seen;
-  char buffer[512];
-  ssize_t n;
-  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) seen.append(buffer, std::size_t(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status)) << status;
+  });
+  const std::string& seen = run.Output;
+  EXPECT_TRUE(run.Exited) << run.Status;
   EXPECT_EQ(seen,
             "sized\n"
             "Out of memory: cannot allocate a raster surface of 32767 x 32767 pixels (4.0 GiB)\n"
