@@ -57,6 +57,13 @@ struct TStep {
 
 // The least round step of at least `least` (positive and finite).
 TStep LeastRoundStep(long double least) {
+  // Callers pass a positive finite step; anything else is held to the range of doubles so
+  // that the exponent below always exists.
+  if (!(least >= std::numeric_limits<double>::denorm_min())) {
+    least = std::numeric_limits<double>::denorm_min();
+  } else if (least > std::numeric_limits<double>::max()) {
+    least = std::numeric_limits<double>::max();
+  }
   int exponent = static_cast<int>(std::floor(std::log10(least)));
   // log10 may be off by one next to a power of ten: settle the exponent on the powers
   // themselves.
@@ -116,14 +123,20 @@ TRoundTicks RoundStepTicks(double minimum, double maximum, std::int64_t pixels, 
     } else {
       minimum -= 2 * delta;
     }
+    // Next to the largest double the widened range stops at it.
+    minimum = std::max(minimum, std::numeric_limits<double>::lowest());
+    maximum = std::min(maximum, std::numeric_limits<double>::max());
   }
   const long double span = static_cast<long double>(maximum) - minimum;
   const std::int64_t intervals = MaxIntervals(pixels, spacing);
   // Neighbouring ticks must be distinct doubles: a step of a few units in the last place of
   // the ends at least, however many pixels there are.
   const double magnitude = std::max(std::fabs(minimum), std::fabs(maximum));
+  // (At the largest double there is no double above: the spacing below stands in.)
+  const double above = std::nextafter(magnitude, std::numeric_limits<double>::infinity());
   const long double ulp =
-      std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
+      std::isfinite(above) ? static_cast<long double>(above) - magnitude
+                           : magnitude - static_cast<long double>(std::nextafter(magnitude, 0.0));
   TStep step = LeastRoundStep(std::max(span / static_cast<long double>(intervals), 4 * ulp));
   long double kLow = 0;
   long double kHigh = 0;

@@ -4,10 +4,14 @@
 # each (default 60), as many at once as PLUME_JOBS allows. The seeds in fuzz/corpus/ are
 # copied to build-fuzz/corpus/, where the inputs found meanwhile collect; a crashing input is
 # kept as build-fuzz/findings/<program>-crash-* and the run fails.
-#   tools/fuzz.sh [SECONDS] [PROGRAM...]     e.g. tools/fuzz.sh 3600 fuzz_emf
+# The mutations follow a fixed seed (PLUME_FUZZ_SEED, default 1), so that a run repeats the
+# inputs of the run before it on a fresh corpus; PLUME_FUZZ_SEED=0 picks a new seed each run,
+# for long searches.
+#   tools/fuzz.sh [SECONDS] [PROGRAM...]     e.g. PLUME_FUZZ_SEED=0 tools/fuzz.sh 3600 fuzz_emf
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-${PLUME_FUZZ_SECONDS:-60}}
+seed=${PLUME_FUZZ_SEED:-1}
 shift || true
 jobs=${PLUME_JOBS:-$(nproc)}
 build=build-fuzz
@@ -43,7 +47,7 @@ run() {
   mkdir -p "$corpus"
   [ -d "fuzz/corpus/$p" ] && cp -n fuzz/corpus/"$p"/* "$corpus"/ 2>/dev/null || true
   "$build/fuzz/$p" "$corpus" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-    -max_len=4096 -print_final_stats=1 -artifact_prefix="$build/findings/$p-" \
+    -max_len=4096 -seed="$seed" -print_final_stats=1 -artifact_prefix="$build/findings/$p-" \
     >"$build/logs/$p.log" 2>&1
 }
 

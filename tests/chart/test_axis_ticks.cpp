@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/AxisTicks.h"
@@ -168,6 +170,16 @@ TEST(RoundStepTicks, DegenerateRanges) {
   ASSERT_GE(close.Values.size(), 2u);
   for (std::size_t i = 1; i < close.Values.size(); ++i) {
     EXPECT_LT(close.Values[i - 1], close.Values[i]);
+  }
+  // An end at the largest double, where the spacing of doubles above it is infinite.
+  const double largest = std::numeric_limits<double>::max();
+  for (const auto& [minimum, maximum] :
+       {std::pair{largest, largest}, std::pair{-largest, largest}, std::pair{0.0, largest}}) {
+    const auto t = RoundStepTicks(minimum, maximum, 400);
+    for (const double v : t.Values) {
+      EXPECT_TRUE(std::isfinite(v));
+      EXPECT_TRUE(v >= t.Minimum && v <= t.Maximum);
+    }
   }
 }
 
