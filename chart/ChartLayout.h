@@ -53,16 +53,36 @@ struct TSeriesLayout {
   /// axis), by index; empty when there are none. Such a value has {0, 0} and is not drawn.
   std::vector<bool> LeftOut;
 
+  /// The values the layout placed: every value, unless the layout was made with
+  /// TChartLayout::VisibleValuesOnly and the series is a line or scatter series whose X values
+  /// ascend. Then only the values that can reach the plot are placed, and one more on each side,
+  /// so that the lines into the plot from beyond it are drawn; the entries of Pixels outside
+  /// [PlacedBegin, PlacedEnd) hold no position.
+  ///@{
+  std::size_t PlacedBegin = 0;
+  std::size_t PlacedEnd = SIZE_MAX;
+  ///@}
+
   /// Whether the layout placed the value at Index.
   bool Placed(std::size_t Index) const {
-    return Index < Pixels.size() && !(Index < LeftOut.size() && LeftOut[Index]);
+    return Index < Pixels.size() && Index >= PlacedBegin && Index < PlacedEnd &&
+           !(Index < LeftOut.size() && LeftOut[Index]);
   }
+  /// Whether values of the series were left unplaced for lying beyond the plot.
+  bool Partial() const { return PlacedBegin > 0 || PlacedEnd < Pixels.size(); }
+  /// The end of the values to visit of the first Count: min(Count, PlacedEnd).
+  std::size_t PlacedEndOf(std::size_t Count) const { return Count < PlacedEnd ? Count : PlacedEnd; }
 };
 
 /// Everything one layout of a chart computed, in client pixels of a drawing surface of
 /// ChartWidth x ChartHeight. A layout is a plain value: copying it copies the pixel positions
 /// of every value.
 struct TChartLayout {
+  /// Whether the layout may leave the values unplaced that lie so far beyond the plot that
+  /// they show nothing (TSeriesLayout::PlacedBegin): set for a layout drawn on a surface where
+  /// what falls outside its clip leaves no trace, so that a view of a part of large data costs
+  /// only that part. Drawing such a layout elsewhere places the rest first.
+  bool VisibleValuesOnly = false;
   /// The size the layout was made for.
   ///@{
   std::int32_t ChartWidth = 0;

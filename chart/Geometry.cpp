@@ -11,6 +11,7 @@
 #include "chart/EngineMath.h"
 #include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
+#include "chart/SeriesAppearance.h"
 #include "platform/base/PixelMath.h"
 
 using plume::engine::SatAdd;
@@ -35,7 +36,7 @@ constexpr long double PowerOfTwo(int n) {
 // through a double: no switch of the rounding mode, which converting an extended value costs
 // on some machines, many times the rest of the formula. Larger and non-finite values take the
 // general path.
-std::int32_t RoundToPixel(long double v) {
+[[gnu::noinline]] std::int32_t RoundToPixel(long double v) {
   if (!(v > -0x1p52L && v < 0x1p52L)) return RoundToInt(v);
   constexpr long double kRound = 1.5L * PowerOfTwo(std::numeric_limits<long double>::digits - 1);
   const long double whole = (v + kRound) - kRound;
@@ -47,7 +48,7 @@ std::int32_t RoundToPixel(long double v) {
 // one and the extended product within 2^-62 |p|, so wherever the double product lies farther
 // than 2^-50 |p| from a tie (a whole number and a half) both round to the same whole number;
 // only near ties, and beyond 2^50, is the extended formula evaluated.
-std::int32_t ScaledPixel(double V, double Min, double Factor) {
+[[gnu::always_inline]] inline std::int32_t ScaledPixel(double V, double Min, double Factor) {
   const double p = (V - Min) * Factor;
   if (p > -0x1p50 && p < 0x1p50) {
     constexpr double kRound = 0x1.8p52;  // (p + kRound) - kRound rounds p to even, as rint
@@ -97,7 +98,120 @@ std::int32_t CategoryColumn(const TChartLayout& layout, std::int32_t slot) {
   return layout.XAxis[std::size_t(slot)].Px;
 }
 
+// The row of Y on the axis series s is drawn against: the second Y axis (linear, every Y has a
+// row) or the scaled one.
+std::int32_t SeriesRow(const TChartLayout& layout, const TScaledAxes& scaled,
+                       const TPlumeSeries& series, double y) {
+  if (!(layout.Y2Scale.Valid && series.Axis() == plume::saRight)) return scaled.Row(y);
+  const long double offset = layout.Y2Scale.OffsetOf(y);
+  return SatAdd(layout.YBase, -std::int64_t(RoundToPixel(offset)));
+}
+
+// The values of a series that the layout places: those that can reach the plot, and one more
+// on each side, for a line or scatter series whose X values ascend on a scaled X axis and a
+// linear Y axis (every value there has its column from X alone and a row); every value
+// otherwise. Beyond the plot by a margin wider than any marker and pen, a value's marker and
+// its lines to its neighbours out there draw nothing the series' clip lets through.
+void PlacedRange(const TPlumeChart& chart, const TChartLayout& layout, const TScaledAxes& scaled,
+                 std::size_t s, TSeriesLayout& placed) {
+  placed.PlacedBegin = 0;
+  placed.PlacedEnd = SIZE_MAX;
+  const TPlumeSeries& series = *chart.SeriesList()[s];
+  const std::size_t n = series.Values().size();
+  const bool categories = layout.XScale.Valid && layout.XScale.Kind == plume::akCategory;
+  if (!layout.VisibleValuesOnly || n == 0 || !series.XAscending() ||
+      (series.Kind() != skLine && series.Kind() != skScatter) || series.ValueLabels() != vlNone ||
+      categories || layout.OnePerValue || scaled.YLog || !(layout.XFactor > 0) ||
+      !std::isfinite(layout.XFactor)) {
+    return;
+  }
+  const TResolvedSeriesStyle look =
+      ResolveSeriesStyle(series.Style(), std::int32_t(s), chart.Monochrome(), layout.MarkerSize);
+  const std::int64_t margin = 2 * (std::int64_t(look.MarkerSize) + look.LineWidth) + 2;
+  const TRect plot = NormalizedRect(layout.PlotRect);
+  const std::int64_t left = plot.Left - margin, right = plot.Right + margin;
+  // Columns never decrease with X, so both ends are found by binary search.
+  const auto column = [&](std::size_t i) {
+    return std::int64_t(scaled.Column(series.Stored(i).X));
+  };
+  std::size_t low = 0, high = n;
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (column(mid) < left) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  const std::size_t first = low;
+  high = n;
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (column(mid) <= right) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  placed.PlacedBegin = first > 0 ? first - 1 : 0;
+  placed.PlacedEnd = low < n ? low + 1 : n;
+  if (placed.PlacedBegin == 0 && placed.PlacedEnd == n) placed.PlacedEnd = SIZE_MAX;
+}
+
 }  // namespace
+
+bool plume::chart::detail::PixelOf(const TChartLayout& Layout, const TPlumeSeries& Series,
+                                   std::size_t Index, TPoint& Pixel) {
+  if (Series.Position() >= Layout.Series.size()) return false;
+  const TSeriesLayout& placed = Layout.Series[Series.Position()];
+  if (placed.Placed(Index)) {
+    Pixel = placed.Pixels[Index];
+    return true;
+  }
+  // A value of a partial series' layout is where the layout would have placed it.
+  if (!placed.Partial() || Index >= placed.Pixels.size() || Index >= Series.Values().size()) {
+    return false;
+  }
+  const TPlumeSeries::TStoredValue& v = Series.Stored(Index);
+  if (!TPlumeSeries::IsPlotted(v)) {
+    Pixel = TPoint{0, 0};
+    return true;
+  }
+  const TScaledAxes scaled(Layout);
+  Pixel = TPoint{scaled.Column(v.X), SeriesRow(Layout, scaled, Series, v.Y)};
+  return true;
+}
+
+TRect plume::chart::detail::BoundsOf(const TChartLayout& Layout, const TPlumeSeries& Series,
+                                     std::size_t Index) {
+  if (Series.Position() >= Layout.Series.size() || Index >= Series.Values().size()) return {};
+  const TSeriesLayout& placed = Layout.Series[Series.Position()];
+  const TPlumeSeries::TStoredValue& v = Series.Stored(Index);
+  TPoint p;
+  if (placed.Placed(Index) || !PixelOf(Layout, Series, Index, p) || !TPlumeSeries::IsPlotted(v)) {
+    return ValueBounds(placed, Series.Kind(), v, Index);
+  }
+  // Only line and scatter series are partial: the marker box.
+  const std::int32_t a = placed.BoxOffset;
+  return TRect{SatAdd(p.X, -std::int64_t(a)), SatAdd(p.Y, -std::int64_t(a)), SatAdd(p.X, a),
+               SatAdd(p.Y, a)};
+}
+
+void plume::chart::detail::PlaceEveryValue(const TPlumeChart& Chart, TChartLayout& Layout) {
+  const auto& seriesList = Chart.SeriesList();
+  for (std::size_t s = 0; s < Layout.Series.size() && s < seriesList.size(); ++s) {
+    TSeriesLayout& placed = Layout.Series[s];
+    if (!placed.Partial()) continue;
+    const std::size_t count = std::min(placed.Pixels.size(), seriesList[s]->Values().size());
+    // PixelOf places what lies outside the range while the range stands.
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i == placed.PlacedBegin) i = std::max(i, placed.PlacedEndOf(count));
+      if (i < count) PixelOf(Layout, *seriesList[s], i, placed.Pixels[i]);
+    }
+    placed.PlacedBegin = 0;
+    placed.PlacedEnd = SIZE_MAX;
+  }
+}
 
 // Ticks are sorted ascending by value, so the tick of exactly X is found by binary search;
 // among equal tick values the first one counts, as a scan from the left would find it.
@@ -178,12 +292,10 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     return Layout.Y2Scale.Valid && seriesList[s]->Axis() == plume::saRight;
   };
   const auto row = [&](std::size_t s, double y) {
-    if (!onRight(s)) return scaled.Row(y);
-    const long double offset = Layout.Y2Scale.OffsetOf(y);
-    return SatAdd(Layout.YBase, -std::int64_t(RoundToPixel(offset)));
+    return SeriesRow(Layout, scaled, *seriesList[s], y);
   };
   const auto place = [&](std::size_t s, std::size_t i, const TPlumeSeries::TStoredValue& v,
-                         TPoint& p) {
+                         TPoint& p) __attribute__((always_inline)) {
     if (!onRight(s) && !scaled.HasRow(v.Y)) {
       p = TPoint{0, 0};
       auto& leftOut = Layout.Series[s].LeftOut;
@@ -216,6 +328,7 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     placed.Pixels.resize(series.Values().size());
     placed.Bases.clear();
     placed.LeftOut.clear();
+    PlacedRange(Chart, Layout, scaled, s, placed);
     TPoint* pixel = placed.Pixels.data();
     std::size_t index = 0;
     const std::vector<TStackSpan>& span = spans[s];
@@ -232,8 +345,11 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
         placed.BoxOffset = std::max(1, series.Style().MarkerSize.value_or(Layout.MarkerSize));
         // ChartToClient for each value, with the scaled case inline.
         const TScaledAxes axes(Layout);
-        for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
-          for (const TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
+        const std::size_t end = placed.PlacedEndOf(series.Values().size());
+        index = placed.PlacedBegin;
+        pixel += index;
+        while (index < end) {
+          for (const TPlumeSeries::TStoredValue& v : series.ChunkFrom(index, end)) {
             TPoint& p = *pixel++;
             const std::size_t i = index++;
             if (!TPlumeSeries::IsPlotted(v)) {

@@ -45,7 +45,9 @@ constexpr std::int32_t kMaxTitlePasses = 8;
 void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   ++CalculateRuns_;
   ++LayoutGeneration_;
-  // Text is measured on the control's own canvas, which needs the control's window.
+  // Text is measured on the control's own canvas, which needs the control's window. What the
+  // window shows is pixels: values far beyond the plot need no place there.
+  Layout_.VisibleValuesOnly = Canvas().Handle()->KeepsPixelsOnly();
   detail::LayOut(*this, Canvas(), Width, Height, Layout_);
   // Bars need value slots: the mode is forced without a change notification.
   if (!SeriesList_.empty() && Layout_.BarCount > 0) AxisXOnePerValue_ = true;

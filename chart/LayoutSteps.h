@@ -31,6 +31,14 @@ void CalculateXAxis(const TPlumeChart& Chart, TChartLayout& Layout, const plume:
 void CalculateSeries(const TPlumeChart& Chart, TChartLayout& Layout);
 void ChartToClient(const TChartLayout& Layout, double X, double Y, std::int32_t& Column,
                    std::int32_t& Row);
+// The pixel and the box of value Index of Series in Layout, also of a value a partial series
+// layout left unplaced (TSeriesLayout::PlacedBegin): where a full layout places it. False, and
+// an empty box, for a value the layout has no place for.
+bool PixelOf(const TChartLayout& Layout, const TPlumeSeries& Series, std::size_t Index,
+             TPoint& Pixel);
+TRect BoundsOf(const TChartLayout& Layout, const TPlumeSeries& Series, std::size_t Index);
+// Places the values that Layout left unplaced, as a layout without VisibleValuesOnly does.
+void PlaceEveryValue(const TPlumeChart& Chart, TChartLayout& Layout);
 bool ClientToChart(const TChartLayout& Layout, std::int32_t X, std::int32_t Y, double& XValue,
                    double& YValue);
 

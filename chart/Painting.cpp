@@ -243,7 +243,7 @@ bool ReachesOutside(const TPlumeSeries& series, const TSeriesLayout& placed, con
   const i64 l = area.Left, t = area.Top, r = i64(area.Right) - 1, b = i64(area.Bottom) - 1;
   const bool bars = series.Kind() == skBar;
   const std::size_t count = std::min(series.Values().size(), placed.Pixels.size());
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = placed.PlacedBegin; i < placed.PlacedEndOf(count); ++i) {
     const TPlumeSeries::TStoredValue& value = series.Stored(i);
     if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i)) continue;
     if (bars) {
@@ -350,7 +350,7 @@ bool DrawLastMarkers(TDeviceContext& dc, TMarkerProc marker, const TPlumeSeries&
   if (width <= 0 || height <= 0 || width > kMaxPositions / height) return false;
   std::vector<std::uint64_t> taken(std::size_t((width * height + 63) / 64));
   std::vector<std::uint64_t> drawn((count + 63) / 64);
-  for (std::size_t i = count; i-- > 0;) {
+  for (std::size_t i = placed.PlacedEndOf(count); i-- > placed.PlacedBegin;) {
     if (!TPlumeSeries::IsPlotted(series.Stored(i)) || !placed.Placed(i)) continue;
     const TPoint p = pixels[i];
     const i64 x = i64(p.X) - left, y = i64(p.Y) - top;
@@ -695,6 +695,8 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
   const TSeriesValues values = series.Values();
   // Only the values the layout placed are drawn; a value added after it waits for the next.
   const std::size_t count = std::min(values.size(), placed.Pixels.size());
+  // A partial layout placed only the values that can reach the plot (TSeriesLayout::PlacedBegin).
+  const std::size_t end = placed.PlacedEndOf(count);
   const std::int32_t markerSize = look.MarkerSize;
   // Values beyond the axes are cut off at the plot's edge. Only a series that reaches beyond
   // it is clipped, so every other one is recorded exactly as before.
@@ -742,10 +744,8 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
     } else if (kind == skLine && skipRepeats && Canvas.Pen().Style() == psSolid &&
                Canvas.Pen().Width() == 1) {
       TReducedLine line(dc);
-      std::size_t i = 0;
-      for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
-        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
-          if (i == count) break;
+      for (std::size_t i = placed.PlacedBegin; i < end;) {
+        for (const TPlumeSeries::TStoredValue& value : series.ChunkFrom(i, end)) {
           const TPoint p = pixels[i++];
           if (TPlumeSeries::IsPlotted(value) && placed.Placed(i - 1)) {
             line.Add(p);
@@ -759,10 +759,8 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
       // The line breaks at a value that cannot be drawn and starts again after it.
       bool joined = false;
       TPoint at{};  // the pen's position while joined
-      std::size_t i = 0;
-      for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
-        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
-          if (i == count) break;
+      for (std::size_t i = placed.PlacedBegin; i < end;) {
+        for (const TPlumeSeries::TStoredValue& value : series.ChunkFrom(i, end)) {
           const TPoint p = pixels[i++];
           if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i - 1)) {
             joined = false;
@@ -795,10 +793,8 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
       TDeviceContext& markers = *Canvas.Handle();
       bool drawn = false;  // the last value drew one of the series markers at `at`
       TPoint at{};
-      std::size_t i = 0;
-      for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
-        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
-          if (i == count) break;
+      for (std::size_t i = placed.PlacedBegin; i < end;) {
+        for (const TPlumeSeries::TStoredValue& value : series.ChunkFrom(i, end)) {
           const TPoint p = pixels[i++];
           if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i - 1)) continue;
           if (skipRepeats && drawn && p == at) continue;
@@ -991,12 +987,34 @@ void TChartPainter::Notes() {
 
 }  // namespace
 
+namespace {
+
+// A layout that left the values far beyond the plot unplaced is drawn as it is on a surface
+// that keeps only pixels; anywhere else (a metafile, a vector document) every value is drawn,
+// as always, from a copy with the rest placed.
+template <class TPaint>
+void PaintWhole(const TPlumeChart& chart, const TChartLayout& layout, TCanvas& canvas,
+                TPaint&& paint) {
+  const bool partial = std::any_of(layout.Series.begin(), layout.Series.end(),
+                                   [](const TSeriesLayout& s) { return s.Partial(); });
+  if (!partial || canvas.Handle()->KeepsPixelsOnly()) {
+    paint(layout);
+    return;
+  }
+  TChartLayout whole = layout;
+  plume::chart::detail::PlaceEveryValue(chart, whole);
+  paint(whole);
+}
+
+}  // namespace
+
 void TPlumeChart::DrawChart(TCanvas& Canvas) const {
-  TChartPainter(*this, Layout_, Canvas).Chart();
+  DrawLayout(Canvas, Layout_);
 }
 
 void TPlumeChart::DrawLayout(TCanvas& Canvas, const TChartLayout& Layout) const {
-  TChartPainter(*this, Layout, Canvas).Chart();
+  PaintWhole(*this, Layout, Canvas,
+             [&](const TChartLayout& whole) { TChartPainter(*this, whole, Canvas).Chart(); });
 }
 
 void TPlumeChart::DrawLegend(TCanvas& Canvas) const {
@@ -1016,9 +1034,11 @@ void TPlumeChart::DrawYAxis(TCanvas& Canvas) const {
 }
 
 void TPlumeChart::DrawAllSeries(TCanvas& Canvas) const {
-  TChartPainter(*this, Layout_, Canvas).AllSeries();
+  PaintWhole(*this, Layout_, Canvas,
+             [&](const TChartLayout& whole) { TChartPainter(*this, whole, Canvas).AllSeries(); });
 }
 
 void TPlumeChart::DrawSeries(TCanvas& Canvas, std::int32_t Index) const {
-  TChartPainter(*this, Layout_, Canvas).Series(Index);
+  PaintWhole(*this, Layout_, Canvas,
+             [&](const TChartLayout& whole) { TChartPainter(*this, whole, Canvas).Series(Index); });
 }

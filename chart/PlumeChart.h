@@ -270,6 +270,12 @@ class TPlumeSeries : public TObject {
   /// The kind given to AddSeries.
   TSeriesKind Kind() const { return Kind_; }
 
+  // The order of the X values.
+  /// Whether every X value is a number (not NaN) and none is smaller than the one before it;
+  /// true without values. Kept as values are added and removed, so a layout can find the
+  /// values of an X range by binary search.
+  bool XAscending() const { return Count_ == 0 || LastDescent_ <= Dropped_; }
+
   // Business-chart series settings, removal and capacity.
   /// The series' own colour, line width, dash pattern, marker shape and size; unset fields
   /// keep the palette of its position (the default: nothing set). Writing a different style
@@ -323,6 +329,13 @@ class TPlumeSeries : public TObject {
     const std::size_t at = Head_ + Index;
     return Chunks_[at >> ChunkBits][at & (ChunkSize - 1)];
   }
+  /// The values from Index up to the end of Index's chunk or to End, whichever comes first;
+  /// Index < End <= the count. Loops over a part of the values walk these spans.
+  std::span<const TStoredValue> ChunkFrom(std::size_t Index, std::size_t End) const {
+    const std::size_t at = Head_ + Index;
+    const std::size_t room = ChunkSize - (at & (ChunkSize - 1));
+    return {Chunks_[at >> ChunkBits].get() + (at & (ChunkSize - 1)), std::min(room, End - Index)};
+  }
   ///@}
   /// Whether both coordinates of the stored value are finite (IsPlottedValue).
   static bool IsPlotted(const TStoredValue& Value) {
@@ -371,6 +384,23 @@ class TPlumeSeries : public TObject {
     if (Y < MinY_) MinY_ = Y;
     if (Y > MaxY_) MaxY_ = Y;
   }
+  /// Where the X values last failed to ascend, in positions counted like the names' (Dropped_
+  /// plus the index): the position of the last value below the one before it, or the position
+  /// after the last NaN; 0 when there is none. The X values ascend when it lies at or before
+  /// the first value kept.
+  std::size_t LastDescent_ = 0;
+  double LastX_ = -HUGE_VAL;
+  // Called with each value in order as it is stored at Index.
+  void NoteX(std::size_t Index, double X) {
+    const std::size_t at = Dropped_ + Index;
+    if (std::isnan(X)) {
+      LastDescent_ = at + 1;
+    } else if (X < LastX_) {
+      LastDescent_ = at;
+    }
+    LastX_ = X;
+  }
+  void RescanOrder();
   bool ShowMarkers_ = true;
   bool Visible_ = true;
   plume::TSeriesAxis Axis_ = plume::saLeft;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "chart/EngineMath.h"
+#include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
 #include "platform/base/SysUtils.h"
 
@@ -32,12 +33,14 @@ TXYInfo TSeriesValues::operator[](std::size_t Index) const {
   TXYInfo value;
   value.X = stored.X;
   value.Y = stored.Y;
-  if (const TSeriesLayout* layout = Series_->CurrentLayout(); layout != nullptr) {
-    if (layout->Placed(Index)) {
-      value.Px = layout->Pixels[Index].X;
-      value.Py = layout->Pixels[Index].Y;
+  if (Series_->CurrentLayout() != nullptr) {
+    const TChartLayout& layout = Series_->Chart_->Layout();
+    TPoint p;
+    if (plume::chart::detail::PixelOf(layout, *Series_, Index, p)) {
+      value.Px = p.X;
+      value.Py = p.Y;
     }
-    value.Bounds = ValueBounds(*layout, Series_->Kind(), stored, Index);
+    value.Bounds = plume::chart::detail::BoundsOf(layout, *Series_, Index);
   }
   const auto& names = Series_->Names_;
   const std::size_t key = Index + Series_->Dropped_;
@@ -54,14 +57,13 @@ TXYInfo TSeriesValues::at(std::size_t Index) const {
 }
 
 TPoint TSeriesValues::Pixel(std::size_t Index) const {
-  const TSeriesLayout* layout = Series_->CurrentLayout();
-  return layout != nullptr && layout->Placed(Index) ? layout->Pixels[Index] : TPoint{};
+  TPoint p;
+  return plume::chart::detail::PixelOf(Series_->Chart_->Layout(), *Series_, Index, p) ? p
+                                                                                      : TPoint{};
 }
 
 TRect TSeriesValues::Bounds(std::size_t Index) const {
-  const TSeriesLayout* layout = Series_->CurrentLayout();
-  return layout != nullptr ? ValueBounds(*layout, Series_->Kind(), Series_->Stored(Index), Index)
-                           : TRect{};
+  return plume::chart::detail::BoundsOf(Series_->Chart_->Layout(), *Series_, Index);
 }
 
 // --- The series -------------------------------------------------------------------------
@@ -120,6 +122,7 @@ void TPlumeSeries::Append(double X, double Y) {
   TStoredValue& slot = Stored(Count_);
   slot.X = X;
   slot.Y = Y;
+  NoteX(Count_, X);
   ++Count_;
   Extend(X, Y);
 }
@@ -161,6 +164,7 @@ std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const doub
       chunk[k] = TStoredValue{X[i + k], Y[i + k]};
       Extend(X[i + k], Y[i + k]);
     }
+    for (std::size_t k = 0; k < n; ++k) NoteX(Count_ + k, X[i + k]);
     Count_ += n;
     i += n;
   }
@@ -185,6 +189,15 @@ void TPlumeSeries::Clear() {
   MinX_ = MinY_ = kRangeSentinel;
   MaxX_ = MaxY_ = -kRangeSentinel;
   RangesStale_ = false;
+  LastDescent_ = 0;
+  LastX_ = -HUGE_VAL;
+}
+
+// The order anew after a removal inside the values: the values kept may ascend now.
+void TPlumeSeries::RescanOrder() {
+  LastDescent_ = 0;
+  LastX_ = -HUGE_VAL;
+  for (std::size_t i = 0; i < Count_; ++i) NoteX(i, Stored(i).X);
 }
 
 // The values the current layout placed have moved or gone: a value has no pixels until the
@@ -237,6 +250,7 @@ void TPlumeSeries::Delete(std::int32_t Index) {
   auto next = at != Names_.end() && at->first == key ? Names_.erase(at) : at;
   for (; next != Names_.end(); ++next) --next->first;
   RangesStale_ = true;
+  RescanOrder();
   ForgetPixels();
   Chart_->Changed();
 }

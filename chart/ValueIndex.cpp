@@ -26,21 +26,24 @@ TValueIndex::TValueIndex(const TPlumeSeries& series, const TSeriesLayout& layout
   ColumnStart_.assign(std::size_t(std::max<std::int64_t>(width, 0)) + 1, 0);
   if (width <= 0 || height <= 0) return;
 
-  const std::size_t count = std::min(layout.Pixels.size(), series.Values().size());
+  // Of a partial layout only the placed values can lie inside.
+  const std::size_t count =
+      layout.PlacedEndOf(std::min(layout.Pixels.size(), series.Values().size()));
+  const std::size_t first = layout.PlacedBegin;
   auto drawn = [&](std::size_t i) {
     return TPlumeSeries::IsPlotted(series.Stored(i)) && Inside(layout.Pixels[i], plot);
   };
 
   // Counting sort by column; within a column the values stay in index order.
   std::vector<std::size_t> start(ColumnStart_.size(), 0);
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = first; i < count; ++i) {
     if (drawn(i)) ++start[std::size_t(layout.Pixels[i].X - plot.Left) + 1];
   }
   for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
   std::vector<std::size_t> byColumn(start.back());
   {
     std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < count; ++i) {
       if (drawn(i)) byColumn[next[std::size_t(layout.Pixels[i].X - plot.Left)]++] = i;
     }
   }

@@ -138,6 +138,10 @@ class TDeviceContext {
   /// for pixel-exact surfaces where nothing blends and no one watches the calls. False by
   /// default: every call counts.
   virtual bool RepeatsChangeNothing() const { return false; }
+  /// Whether the surface keeps nothing but pixels, so that what is drawn outside the clip
+  /// leaves no trace: true for raster surfaces; false by default (recorders and vector
+  /// documents keep every call).
+  virtual bool KeepsPixelsOnly() const { return false; }
 
   /// Output until the matching EndClip is limited to r as well, within any clip already in
   /// force; the pairs nest. An EndClip without its BeginClip does nothing.

@@ -51,6 +51,7 @@ class TRasterSurface : public TDeviceContext {
   cairo_surface_t* CairoSurface() const;
   /// True: no primitive blends, so the same shape again changes no pixel.
   bool RepeatsChangeNothing() const override { return true; }
+  bool KeepsPixelsOnly() const override { return true; }
 
  protected:
   void DoLine(TPoint from, TPoint to) override;

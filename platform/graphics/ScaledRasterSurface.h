@@ -32,6 +32,9 @@ class TScaledRasterSurface : public TRasterSurface {
   cairo_surface_t* ShownSurface();
   /// False: the scaled image is drawn anti-aliased, where drawing again darkens the edges.
   bool RepeatsChangeNothing() const override { return false; }
+  /// True at scale 1 only: the scaled image joins lines into anti-aliased paths, whose edge
+  /// pixels depend on parts of the path drawn outside the clip.
+  bool KeepsPixelsOnly() const override { return Painter_ == nullptr; }
 
   /// While there is a scaled image, curves keep their exact points in it (the raster gets them
   /// rounded, as everywhere).

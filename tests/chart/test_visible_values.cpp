@@ -1,0 +1,355 @@
+// A view of a part of the data places only the values that can reach the plot: what is drawn
+// from such a layout is what a layout of every value draws, pixel for pixel and record for
+// record, and the values' positions read through the series stay those of a full layout.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "chart/LayoutSteps.h"
+#include "chart/PlumeChart.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/RasterSurface.h"
+#include "platform/graphics/ScaledRasterSurface.h"
+#include "tests/chart/EngineFixture.h"
+#include "tests/support/ImageCompare.h"
+#include "tests/support/TestRandom.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct TData {
+  std::vector<double> X, Y;
+};
+
+// n values with X ascending by `step` from 0 and a noisy wave for Y.
+TData Wave(std::size_t n, double step = 1.0) {
+  TData d;
+  std::uint32_t seed = 11;
+  for (std::size_t i = 0; i < n; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    d.X.push_back(double(i) * step);
+    d.Y.push_back(100.0 * std::sin(double(i) * 0.01) + double(seed % 40));
+  }
+  return d;
+}
+
+struct TCase {
+  const char* Label;
+  std::function<void(TPlumeChart&)> Build;  // adds the series and sets the view
+  bool Partial;                             // whether the window's layout leaves values out
+};
+
+void Add(TPlumeChart& chart, TSeriesKind kind, const TData& d,
+         const std::function<void(TPlumeSeries&)>& setUp = nullptr) {
+  TPlumeSeries* series = chart.AddSeries(kind);
+  series->AddXY(d.X, d.Y);
+  if (setUp) setUp(*series);
+}
+
+const TCase kCases[] = {
+    {"dense line, zoomed in, markers",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Wave(20000));
+       c.SetViewX(9000, 9400);
+     },
+     true},
+    {"line without markers, thick and dashed, big markers elsewhere",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Wave(5000), [](TPlumeSeries& s) {
+         s.SetStyle(TSeriesStyle{.LineWidth = 6, .LineStyle = psDash});
+         s.SetShowMarkers(false);
+       });
+       Add(c, skLine, Wave(5000, 0.5),
+           [](TPlumeSeries& s) { s.SetStyle(TSeriesStyle{.LineWidth = 3, .MarkerSize = 9}); });
+       c.SetViewX(1000, 1100);
+     },
+     true},
+    {"gaps and repeated X next to the view's ends",
+     [](TPlumeChart& c) {
+       TData d;
+       for (int i = 0; i < 400; ++i) {
+         d.X.push_back(double(i / 3));  // each X three times
+         d.Y.push_back(i % 17 == 0 ? kNaN : double(i % 23));
+       }
+       d.Y[3 * 40 - 1] = kNaN;  // right before the view
+       d.Y[3 * 60 + 1] = kNaN;  // right after it
+       Add(c, skLine, d);
+       c.SetViewX(40, 60);
+     },
+     true},
+    {"scatter, monochrome, spikes far above and below",
+     [](TPlumeChart& c) {
+       c.SetMonochrome(true);
+       TData d = Wave(3000);
+       for (std::size_t i = 0; i < d.Y.size(); i += 97) d.Y[i] = i % 2 ? 1e6 : -1e6;
+       Add(c, skScatter, d);
+       Add(c, skLine, Wave(3000, 1.5));
+       c.SetViewX(500, 800);
+       c.SetViewY(-50, 200);
+     },
+     true},
+    {"one value far left, the next far right",
+     [](TPlumeChart& c) {
+       Add(c, skLine, TData{{-1e9, 1e9}, {0, 100}});
+       Add(c, skLine, Wave(100));
+       c.SetViewX(10, 20);
+     },
+     true},
+    {"every value left of the view",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Wave(1000));
+       c.SetViewX(5000, 6000);
+       c.SetViewY(0, 100);
+     },
+     true},
+    {"a series on the second Y axis and a hidden one",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Wave(2000));
+       Add(c, skLine, Wave(2000), [](TPlumeSeries& s) { s.SetAxis(plume::saRight); });
+       Add(c, skLine, Wave(2000, 2.0), [](TPlumeSeries& s) { s.SetVisible(false); });
+       c.SetViewX(300, 900);
+     },
+     true},
+    {"unsorted X",
+     [](TPlumeChart& c) {
+       TData d = Wave(2000);
+       std::swap(d.X[10], d.X[1500]);
+       Add(c, skLine, d);
+       c.SetViewX(300, 900);
+     },
+     false},
+    {"a NaN X",
+     [](TPlumeChart& c) {
+       TData d = Wave(2000);
+       d.X[1999] = kNaN;
+       Add(c, skLine, d);
+       c.SetViewX(300, 900);
+     },
+     false},
+    {"a smooth curve and an area",
+     [](TPlumeChart& c) {
+       Add(c, skSmooth, Wave(300));
+       Add(c, skArea, Wave(300));
+       c.SetViewX(100, 140);
+     },
+     false},
+    {"stacked areas beside a line",
+     [](TPlumeChart& c) {
+       c.SetStacking(stStacked);
+       Add(c, skArea, Wave(500));
+       Add(c, skArea, Wave(500));
+       Add(c, skLine, Wave(500));
+       c.SetViewX(100, 200);
+     },
+     true},
+    {"bars: one tick per value",
+     [](TPlumeChart& c) {
+       Add(c, skBar, Wave(50));
+       Add(c, skLine, Wave(50));
+     },
+     false},
+    {"logarithmic Y",
+     [](TPlumeChart& c) {
+       TData d = Wave(2000);
+       d.Y[700] = -5;  // no place on the axis
+       c.SetAxisYLog(true);
+       Add(c, skLine, d);
+       c.SetViewX(300, 900);
+     },
+     false},
+    {"value labels",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Wave(300), [](TPlumeSeries& s) { s.SetValueLabels(vlAbove); });
+       c.SetViewX(100, 120);
+     },
+     false},
+    {"every value in view", [](TPlumeChart& c) { Add(c, skLine, Wave(2000)); }, false},
+    {"zoomed out",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Wave(2000));
+       c.SetViewX(-5000, 9000);
+     },
+     false},
+};
+
+bool AnyPartial(const TChartLayout& layout) {
+  for (const TSeriesLayout& s : layout.Series) {
+    if (s.Partial()) return true;
+  }
+  return false;
+}
+
+imagecompare::Image Raster(const TPlumeChart& chart, const TChartLayout& layout) {
+  TRasterSurface surface(layout.ChartWidth, layout.ChartHeight);
+  TCanvas canvas(&surface);
+  chart.DrawLayout(canvas, layout);
+  return imagecompare::FromSurface(surface);
+}
+
+imagecompare::Image HiDpi(const TPlumeChart& chart, const TChartLayout& layout) {
+  TScaledRasterSurface surface(layout.ChartWidth, layout.ChartHeight);
+  surface.SetDeviceScale(2);
+  TCanvas canvas(&surface);
+  chart.DrawLayout(canvas, layout);
+  return imagecompare::FromCairo(surface.ShownSurface());
+}
+
+std::vector<std::uint8_t> Emf(const TPlumeChart& chart, const TChartLayout& layout) {
+  TMetafile metafile;
+  metafile.SetWidth(layout.ChartWidth);
+  metafile.SetHeight(layout.ChartHeight);
+  {
+    TMetafileCanvas canvas(metafile);
+    chart.DrawLayout(canvas, layout);
+  }
+  return metafile.Data();
+}
+
+TEST(VisibleValues, APartOfTheDataDrawsAsEveryValueDoes) {
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.Label);
+    const auto chart = TPlumeChart::CreateOffscreen(420, 300);
+    chart->BeginUpdate();
+    c.Build(*chart);
+    chart->EndUpdate();
+    // The window's layout, and what a layout of every value gives (an export's).
+    const TChartLayout& shown = chart->Layout();
+    ASSERT_TRUE(shown.VisibleValuesOnly);
+    EXPECT_EQ(AnyPartial(shown), c.Partial);
+    const TChartLayout whole = chart->ComputeLayout(chart->Canvas(), 420, 300);
+    ASSERT_FALSE(AnyPartial(whole));
+    TChartLayout completed = shown;
+    plume::chart::detail::PlaceEveryValue(*chart, completed);
+    EXPECT_FALSE(AnyPartial(completed));
+
+    for (std::int32_t s = 0; s < chart->SeriesCount(); ++s) {
+      const TPlumeSeries& series = *chart->GetSeries(s);
+      const TSeriesLayout& full = whole.Series[std::size_t(s)];
+      const TSeriesLayout& part = shown.Series[std::size_t(s)];
+      for (std::size_t i = 0; i < series.Values().size(); ++i) {
+        const TXYInfo v = series.Values()[i];
+        if (part.Placed(i)) {
+          ASSERT_EQ(part.Pixels[i], full.Pixels[i]) << "value " << i;
+        }
+        ASSERT_EQ(completed.Series[std::size_t(s)].Placed(i), full.Placed(i)) << "value " << i;
+        if (full.Placed(i)) {
+          ASSERT_EQ(completed.Series[std::size_t(s)].Pixels[i], full.Pixels[i]);
+        }
+        // The series reads every value where a full layout has it.
+        const TPoint p = full.Placed(i) ? full.Pixels[i] : TPoint{};
+        ASSERT_EQ((TPoint{v.Px, v.Py}), p) << "value " << i;
+        ASSERT_EQ(v.Bounds, ValueBounds(full, series.Kind(), series.Stored(i), i));
+        ASSERT_EQ(series.Values().Pixel(i), p);
+      }
+    }
+    EXPECT_EQ(Raster(*chart, shown).Pixels, Raster(*chart, whole).Pixels);
+    // A high-density window draws anti-aliased paths: it places every value.
+    EXPECT_EQ(HiDpi(*chart, shown).Pixels, HiDpi(*chart, whole).Pixels);
+    // A metafile records every value as always.
+    EXPECT_EQ(Emf(*chart, shown), Emf(*chart, whole));
+    // The window shows what an export of the view shows.
+    TRasterSurface window(420, 300);
+    TCanvas canvas(&window);
+    chart->DrawChart(canvas);
+    EXPECT_EQ(imagecompare::FromSurface(window).Pixels, Raster(*chart, whole).Pixels);
+  }
+}
+
+// The nearest value of a partial layout is the one a full layout finds.
+TEST(VisibleValues, TheNearestValueIsFoundInTheViewAsInTheWholeData) {
+  const auto chart = TPlumeChart::CreateOffscreen(420, 300);
+  chart->BeginUpdate();
+  chart->AddSeries(skLine)->AddXY(Wave(50000).X, Wave(50000).Y);
+  chart->SetViewX(20000, 20300);
+  chart->EndUpdate();
+  ASSERT_TRUE(AnyPartial(chart->Layout()));
+  const TRect plot = chart->PlotRect();
+  const TPlumeSeries& series = *chart->GetSeries(0);
+  test_support::TRandom random(5);
+  for (int k = 0; k < 200; ++k) {
+    const std::int32_t x = random.Next(plot.Left, plot.Right);
+    const std::int32_t y = random.Next(plot.Top, plot.Bottom);
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    std::size_t bestIndex = 0;
+    for (std::size_t i = 0; i < series.Values().size(); ++i) {
+      const TXYInfo v = series.Values()[i];
+      if (v.Px < plot.Left || v.Px > plot.Right || v.Py < plot.Top || v.Py > plot.Bottom) continue;
+      const std::int64_t d =
+          std::int64_t(v.Px - x) * (v.Px - x) + std::int64_t(v.Py - y) * (v.Py - y);
+      if (d < best) {
+        best = d;
+        bestIndex = i;
+      }
+    }
+    std::int32_t s = -1, index = -1;
+    TXYInfo value;
+    const bool found = chart->NearestValue(x, y, 30, s, index, value);
+    ASSERT_EQ(found, best <= 900) << x << "," << y;
+    if (found) {
+      EXPECT_EQ(std::size_t(index), bestIndex) << x << "," << y;
+    }
+  }
+}
+
+// Whether the X values ascend follows every way values come and go.
+TEST(VisibleValues, TheSeriesKnowsWhetherItsXValuesAscend) {
+  struct TRow {
+    const char* Label;
+    std::vector<double> X;
+    bool Ascending;
+  } rows[] = {
+      {"none", {}, true},
+      {"equal and rising", {1, 1, 2, 5, 5}, true},
+      {"infinities at the ends", {-HUGE_VAL, 0, HUGE_VAL}, true},
+      {"one step down", {1, 2, 1.5, 3}, false},
+      {"a NaN first", {kNaN, 1, 2}, false},
+      {"a NaN last", {1, 2, kNaN}, false},
+      {"a NaN between", {1, kNaN, 2}, false},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Label);
+    engine_test::OffscreenChart host;
+    TPlumeChart& chart = host.Chart();
+    chart.BeginUpdate();
+    TPlumeSeries* one = chart.AddSeries(skLine);
+    TPlumeSeries* many = chart.AddSeries(skLine);
+    for (double x : row.X) one->AddXY(x, 0.0);
+    many->AddXY(row.X, std::vector<double>(row.X.size(), 0.0));
+    EXPECT_EQ(one->XAscending(), row.Ascending);
+    EXPECT_EQ(many->XAscending(), row.Ascending);
+  }
+  engine_test::OffscreenChart host;
+  TPlumeChart& chart = host.Chart();
+  chart.BeginUpdate();
+  TPlumeSeries* s = chart.AddSeries(skLine);
+  s->AddXY(std::vector<double>{1, 5, 2, 6}, std::vector<double>(4, 0.0));
+  EXPECT_FALSE(s->XAscending());
+  s->AddXY(7, 0);  // still after the step down
+  EXPECT_FALSE(s->XAscending());
+  s->Delete(2);  // 1 5 6 7
+  EXPECT_TRUE(s->XAscending());
+  s->AddXY(6.5, 0);  // below the last
+  EXPECT_FALSE(s->XAscending());
+  s->Clear();
+  EXPECT_TRUE(s->XAscending());
+  // A series at its capacity drops the oldest: a step down among them goes with them.
+  s->SetCapacity(3);
+  for (double x : {1.0, 0.0, 2.0, 3.0}) s->AddXY(x, 0);  // 0 2 3 kept: 1 -> 0 is the step
+  EXPECT_TRUE(s->XAscending());
+  s->AddXY(kNaN, 0);  // 2 3 NaN
+  EXPECT_FALSE(s->XAscending());
+  for (double x : {4.0, 5.0}) s->AddXY(x, 0);  // NaN 4 5
+  EXPECT_FALSE(s->XAscending());
+  s->AddXY(6.0, 0);  // 4 5 6
+  EXPECT_TRUE(s->XAscending());
+}
+
+}  // namespace
