@@ -44,6 +44,8 @@ struct TSeriesDescription {
   std::optional<double> DonutHole;
   // The Y axis the series is drawn against.
   std::optional<plume::TSeriesAxis> Axis;
+  // Whether the series is drawn (it keeps its legend entry and its part in the axes).
+  std::optional<bool> Visible;
 };
 
 struct TChartDescription {

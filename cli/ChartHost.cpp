@@ -74,6 +74,7 @@ void FillChart(TPlumeChart& chart, TChartDescription& d) {
     if (s.ValueLabels) series->SetValueLabels(*s.ValueLabels);
     if (s.DonutHole) series->SetDonutHole(*s.DonutHole);
     if (s.Axis) series->SetAxis(*s.Axis);
+    if (s.Visible) series->SetVisible(*s.Visible);
     for (std::size_t i = 0; i < s.Points.size(); ++i)
       series->AddXY(s.Points[i].first, s.Points[i].second, s.Names.empty() ? NoName : s.Names[i]);
     std::vector<std::pair<double, double>>().swap(s.Points);

@@ -312,9 +312,10 @@ TSeriesDescription ReadSeries(const json& v, const std::string& path,
   if (!v.is_object()) Expected(path, "an object", v);
   CheckKeys(v, path,
             {"kind", "caption", "points", "axis", "color", "lineWidth", "lineStyle", "marker",
-             "markerSize", "valueLabels", "donutHole"});
+             "markerSize", "valueLabels", "donutHole", "visible"});
   TSeriesDescription series;
   if (v.contains("kind")) series.Kind = ReadKind(v["kind"], Member(path, "kind"));
+  if (v.contains("visible")) series.Visible = ReadBool(v["visible"], Member(path, "visible"));
   if (v.contains("axis")) series.Axis = ReadSeriesAxis(v["axis"], Member(path, "axis"));
   if (v.contains("caption"))
     series.Caption = ReadText(v["caption"], Member(path, "caption"), MaxCaptionBytes);

@@ -136,6 +136,10 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
                    "The file s saves (.png, .svg, .pdf or .emf; default INPUT-view.png)");
   view->add_option("--format", O.Format, "Input format (default: by extension)")
       ->check(CLI::IsMember({"csv", "tsv", "json"}));
+  view->add_option("--crosshair", O.Crosshair,
+                   "What the pointer shows over the plot: nearest (the default: a crosshair and "
+                   "the nearest value), every (each series' value at the pointer's X) or none")
+      ->check(CLI::IsMember({"none", "nearest", "every"}));
   AddChartOptions(view, O);
   return render;
 }

@@ -53,6 +53,8 @@ struct TRenderOptions {
   std::vector<std::string> Y2;        // captions of the series on the second Y axis
   std::optional<std::string> YRange;  // MIN:MAX
   std::optional<std::string> XRange;
+  // The viewer: what the pointer shows over the plot (none, nearest or every).
+  std::string Crosshair = "nearest";
 };
 
 // Declares the program's options on App; the render subcommand stores into Options.

@@ -51,6 +51,7 @@ struct TViewerSetup {
   TChartDescription* Chart = nullptr;
   std::string Caption;
   std::string SavePath;
+  TCrosshairMode Crosshair = cmNearest;
 };
 TViewerSetup Setup;
 
@@ -66,7 +67,7 @@ class TViewerForm : public TForm {
     chart->SetBounds(0, 0, ClientWidth(), ClientHeight());
     chart->SetAnchors({akLeft, akTop, akRight, akBottom});
     chart->SetInteractive(true);
-    chart->SetCrosshair(cmNearest);
+    chart->SetCrosshair(Setup.Crosshair);
     FillChart(*chart, *Setup.Chart);
     chart->EndUpdate();
   }
@@ -79,6 +80,13 @@ std::string SavePathFor(const TRenderOptions& O) {
   const std::string stem =
       O.Input == "-" ? std::string("chart") : std::filesystem::path(O.Input).stem().string();
   return stem + "-view.png";
+}
+
+// The option's word (checked by the parser) as the chart's mode.
+TCrosshairMode CrosshairOf(const TRenderOptions& O) {
+  if (O.Crosshair == "none") return cmNone;
+  if (O.Crosshair == "every") return cmEverySeries;
+  return cmNearest;
 }
 
 }  // namespace
@@ -103,7 +111,7 @@ int RunView(const TRenderOptions& O, int& argc, char**& argv) {
                     "); run it on a desktop or under xvfb-run");
   }
   InstallWindowBackend(std::move(backend));
-  Setup = TViewerSetup{&chart, "plumechart - " + O.Input, SavePathFor(O)};
+  Setup = TViewerSetup{&chart, "plumechart - " + O.Input, SavePathFor(O), CrosshairOf(O)};
   TViewerForm* form = nullptr;
   Application->Initialize();
   Application->CreateForm(form);

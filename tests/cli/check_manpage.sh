@@ -6,7 +6,7 @@ program=$1
 page=$2
 missing=0
 # Help lines of options and subcommands: "  -o,--output TEXT ...", "  --title TEXT", "  render ...".
-help=$("$program" --help && "$program" render --help) || {
+help=$("$program" --help && "$program" render --help && "$program" view --help) || {
   echo "the program's help failed"
   exit 1
 }

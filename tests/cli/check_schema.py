@@ -42,6 +42,8 @@ CASES = [
     ("unknown marker", {"series": [{"points": [[1, 2]], "marker": "star"}]}, False),
     ("line width 0", {"series": [{"points": [[1, 2]], "lineWidth": 0}]}, False),
     ("donut hole too large", {"series": [{"points": [[1, 2]], "donutHole": 0.96}]}, False),
+    ("a hidden series", {"series": [{"points": [[1, 2]], "visible": False}]}, True),
+    ("visible as text", {"series": [{"points": [[1, 2]], "visible": "no"}]}, False),
     ("value labels as a number", {"series": [{"points": [[1, 2]], "valueLabels": 1}]}, False),
     ("reference line at x and y", {"referenceLines": [{"x": 1, "y": 2}], "series": S}, False),
     ("reference band of three", {"referenceLines": [{"y": [1, 2, 3]}], "series": S}, False),

@@ -155,10 +155,104 @@ sleep 0.3
 read -r x0 x1 y0 y1 <<<"$(shown)"
 check "- and Home: all data again" is "$x0 == $fx0 && $x1 == $fx1"
 
-"$tool" close "$window"
+# screen PNG: the chart's client area as the screen shows it now.
+screen() {
+  timeout 30 import -window root -depth 8 "PNG24:screen.png" 2>/dev/null
+  convert screen.png -crop "598x398+$((wx + 1))+$((wy + 1))" +repage "$1"
+}
+# tooltip PNG: the height of the tooltip's pale yellow box in the picture, 0 without one.
+tooltip() {
+  local count
+  count=$(convert "$1" -fill black +opaque '#FFFFE1' -fill white -opaque '#FFFFE1' \
+    -format '%[fx:int(mean*w*h+0.5)]' info:)
+  if [ "$count" -eq 0 ]; then
+    echo 0
+  else
+    convert "$1" -fill black +opaque '#FFFFE1' -fill white -opaque '#FFFFE1' -trim -format '%h' info:
+  fi
+}
+# count COLOUR PNG: the pixels of that colour.
+count() {
+  convert "$2" -fill black +opaque "$1" -fill white -opaque "$1" -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# The default crosshair: the nearest value, one line.
+xdotool mousemove $((wx + 300)) $((wy + 200))
+sleep 0.1
+xdotool mousemove $((wx + 302)) $((wy + 201))
+sleep 0.3
+screen nearest.png
+nearest=$(tooltip nearest.png)
+check "the pointer shows the nearest value in a tooltip" test "$nearest" -gt 0
+
 exited() { ! kill -0 "$pid" 2>/dev/null; }
-end=$((SECONDS + 20))
-while ! exited && [ $SECONDS -lt $end ]; do sleep 0.2; done
-check "closing the window ends the program" exited
+# close: closes the window and waits, bounded, for the program to end.
+close() {
+  "$tool" close "$window"
+  local end=$((SECONDS + 20))
+  while ! exited && [ $SECONDS -lt $end ]; do sleep 0.2; done
+  check "closing the window ends the program ($1)" exited
+}
+close "first window"
+
+# open ARGS...: starts a viewer of data.csv with the options given and waits for its window.
+open() {
+  "$plumechart" view data.csv -o shown.png --size 600x400 "$@" >view.out 2>>view.err &
+  pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^plumechart - data.csv$' | head -n 1)
+  [ -n "$window" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  wx=$X
+  wy=$Y
+  xdotool windowfocus --sync "$window"
+  xdotool mousemove $((wx + 300)) $((wy + 200)) click 1
+  sleep 0.3
+}
+
+# With the legend and every series' value at the pointer's X.
+if open --crosshair every; then
+  xdotool mousemove $((wx + 300)) $((wy + 200))
+  sleep 0.1
+  xdotool mousemove $((wx + 302)) $((wy + 201))
+  sleep 0.3
+  screen every.png
+  every=$(tooltip every.png)
+  check "--crosshair every lists both series ($every against $nearest rows)" \
+    is "$every > 1.5 * $nearest"
+
+  # The legend entry of the first series: the red line of its symbol, the only horizontal run
+  # of red pixels (the steep wave has none).
+  shown >/dev/null
+  cp shown.png before.png
+  spot=$(convert before.png txt:- | awk -F'[,: ]+' '/#FF0000/ {
+    if ($2 == ry && $1 == rx + 1) { run++ } else { run = 1; sx = $1 }
+    rx = $1; ry = $2
+    if (run == 8) { print sx + 3, ry; exit } }')
+  check "the legend shows the first series in red" test -n "$spot"
+  read -r lx ly <<<"$spot"
+  xdotool mousemove $((wx + 1 + lx)) $((wy + 1 + ly)) click 1
+  sleep 0.3
+  shown >/dev/null
+  cp shown.png hidden.png
+  check "a click on the legend entry hides the series" \
+    is "$(count '#FF0000' before.png) > 100 && $(count '#FF0000' hidden.png) == 0"
+  check "the hidden series keeps its grey legend entry" \
+    is "$(count '#808080' hidden.png) > $(count '#808080' before.png)"
+  xdotool mousemove $((wx + 1 + lx)) $((wy + 1 + ly)) click 1
+  sleep 0.3
+  shown >/dev/null
+  check "a second click shows it again" cmp -s shown.png before.png
+  close "legend window"
+fi
+
+if open --crosshair none --no-legend; then
+  xdotool mousemove $((wx + 300)) $((wy + 200))
+  sleep 0.1
+  xdotool mousemove $((wx + 302)) $((wy + 201))
+  sleep 0.3
+  screen none.png
+  check "--crosshair none shows no tooltip" test "$(tooltip none.png)" -eq 0
+  close "window without crosshair"
+fi
 check "the program reports no toolkit errors" bash -c "! grep -E 'CRITICAL|ERROR' view.err"
 finish

@@ -289,6 +289,38 @@ TEST_F(Render, JsonSwitchesTitleLegendGridAndColours) {
   EXPECT_GT(DottedLines(f), 0u);  // grids stay on by default
 }
 
+TEST_F(Render, AHiddenSeriesKeepsItsLegendEntryAndItsPartInTheAxes) {
+  const auto chart = [](const std::string& visible) {
+    return R"({"series": [{"points": [[0, 0], [10, 5]]},
+      {"caption": "big", "points": [[0, 0], [10, 500]])" +
+           visible + "}]}";
+  };
+  WriteText(dir / "shown.json", chart(""));
+  WriteText(dir / "hidden.json", chart(R"(, "visible": false)"));
+  Ok({"render", "shown.json", "-o", "shown.png"});
+  Ok({"render", "hidden.json", "-o", "hidden.png"});
+  const TImage shown = ReadImage(dir / "shown.png");
+  const TImage hidden = ReadImage(dir / "hidden.png");
+  EXPECT_GT(shown.Count(clBlue), 100);
+  EXPECT_EQ(hidden.Count(clBlue), 0);
+  EXPECT_GT(hidden.Count(clGray), shown.Count(clGray)) << "the grey legend symbol";
+  // The axis still reaches 500: the first series rises as little as before.
+  const auto topRed = [](const TImage& image) {
+    for (std::int32_t y = 0; y < image.Height; ++y) {
+      for (std::int32_t x = 0; x < image.Width * 3 / 4; ++x) {  // the plot, not the legend
+        if (image.At(x, y) == clRed) return y;
+      }
+    }
+    return -1;
+  };
+  EXPECT_GT(topRed(shown), shown.Height / 2);
+  EXPECT_EQ(topRed(hidden), topRed(shown));
+  WriteText(dir / "bad.json", chart(R"(, "visible": "no")"));
+  const TRun bad = RunPlumechart(dir, {"render", "bad.json", "-o", "bad.png"});
+  EXPECT_EQ(bad.Code, 1);
+  EXPECT_NE(bad.Err.find("visible"), std::string::npos) << bad.Err;
+}
+
 TEST_F(Render, EmptyCellsLeaveTheSeriesWithoutAPoint) {
   // A negative value puts the zero line inside the plot, so that no bar is empty.
   WriteText(dir / "gaps.csv", "x,a,b\n1,10,\n2,,20\n3,-30,30\n");
@@ -482,7 +514,9 @@ TEST(Usage, HelpAndVersion) {
   };
   for (const TCase& c : std::vector<TCase>{{{}, "A subcommand is required"},
                                            {{"draw", "x.csv"}, "unknown command \"draw\""},
-                                           {{"render"}, "render needs an INPUT file"}}) {
+                                           {{"render"}, "render needs an INPUT file"},
+                                           {{"view", "x.csv", "--crosshair", "all"},
+                                            "--crosshair: all not in {none,nearest,every}"}}) {
     const TRun run = RunPlumechart(dir, c.Args);
     EXPECT_EQ(run.Code, 2);
     EXPECT_NE(run.Err.find(c.Fragment), std::string::npos) << run.Err;
