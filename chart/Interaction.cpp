@@ -45,6 +45,26 @@ bool Shown(double minimum, double factor, std::int64_t pixels, double& low, doub
   return std::isfinite(high) && high > low;
 }
 
+// The Y axis of a layout in the units it is drawn in: decades on a logarithmic axis (YMin is
+// then the value at the bottom and YFactor the pixels per decade), data units otherwise.
+struct TYUnits {
+  bool Log;
+  long double Of(double y) const { return Log ? std::log10(static_cast<long double>(y)) : y; }
+  double Value(long double u) const { return static_cast<double>(Log ? std::pow(10.0L, u) : u); }
+};
+
+// The Y range the layout shows, as Shown gives it on a linear axis; on a logarithmic one from
+// its decades, and only when both ends are positive numbers.
+bool ShownY(const TChartLayout& layout, bool log, double& low, double& high) {
+  const std::int64_t pixels = std::int64_t(layout.PlotRect.Bottom) - layout.PlotRect.Top;
+  if (!log) return Shown(layout.YMin, layout.YFactor, pixels, low, high);
+  if (!(layout.YFactor > 0) || pixels <= 0 || !(layout.YMin > 0)) return false;
+  const TYUnits units{true};
+  low = layout.YMin;
+  high = units.Value(units.Of(layout.YMin) + pixels / static_cast<long double>(layout.YFactor));
+  return std::isfinite(high) && high > low;
+}
+
 }  // namespace
 
 // A view is the fixed ends of the axes (AxisXMin ... AxisYMax), set without a layout each; the
@@ -103,9 +123,8 @@ void TPlumeChart::ZoomView(double Factor, std::int32_t X, std::int32_t Y, bool Z
   const bool canX =
       ZoomX && !Layout_.OnePerValue &&
       Shown(Layout_.XMin, Layout_.XFactor, std::int64_t(plot.Right) - plot.Left, x0, x1);
-  const bool canY =
-      ZoomY && !AxisYLog() &&
-      Shown(Layout_.YMin, Layout_.YFactor, std::int64_t(plot.Bottom) - plot.Top, y0, y1);
+  const bool log = AxisYLog();
+  const bool canY = ZoomY && ShownY(Layout_, log, y0, y1);
   // The values under the pointer stay where they are.
   auto zoom = [Factor](double& low, double& high, double at) {
     const long double l = at - (static_cast<long double>(at) - low) * Factor;
@@ -123,7 +142,19 @@ void TPlumeChart::ZoomView(double Factor, std::int32_t X, std::int32_t Y, bool Z
   const double atY = static_cast<double>(
       Layout_.YMin + (static_cast<long double>(Layout_.YBase) - Y) / Layout_.YFactor);
   const bool doX = canX && zoom(x0, x1, atX);
-  const bool doY = canY && zoom(y0, y1, atY);
+  // A logarithmic axis zooms in its decades: the ratio of its ends shrinks by the factor.
+  const auto zoomLog = [&](double& low, double& high) {
+    const TYUnits units{true};
+    const long double l0 = units.Of(low), h0 = units.Of(high);
+    const long double at = l0 + (static_cast<long double>(Layout_.YBase) - Y) / Layout_.YFactor;
+    const double l = units.Value(at - (at - l0) * Factor);
+    const double h = units.Value(at + (h0 - at) * Factor);
+    if (!(l > 0) || !std::isfinite(h) || !(l < h)) return false;
+    low = l;
+    high = h;
+    return true;
+  };
+  const bool doY = canY && (log ? zoomLog(y0, y1) : zoom(y0, y1, atY));
   if (!doX && !doY) return;
   BeginUpdate();
   if (doX) SetViewX(x0, x1);
@@ -137,9 +168,8 @@ void TPlumeChart::PanView(std::int32_t Dx, std::int32_t Dy) {
   const bool doX =
       Dx != 0 && !Layout_.OnePerValue &&
       Shown(Layout_.XMin, Layout_.XFactor, std::int64_t(plot.Right) - plot.Left, x0, x1);
-  const bool doY =
-      Dy != 0 && !AxisYLog() &&
-      Shown(Layout_.YMin, Layout_.YFactor, std::int64_t(plot.Bottom) - plot.Top, y0, y1);
+  const bool log = AxisYLog();
+  const bool doY = Dy != 0 && ShownY(Layout_, log, y0, y1);
   if (!doX && !doY) return;
   BeginUpdate();
   // Dragging the data right shows what lies to its left; dragging it down shows what is above.
@@ -147,7 +177,13 @@ void TPlumeChart::PanView(std::int32_t Dx, std::int32_t Dy) {
     const long double shift = Dx / static_cast<long double>(Layout_.XFactor);
     SetViewX(double(x0 - shift), double(x1 - shift));
   }
-  if (doY) {
+  if (doY && log) {
+    // By decades: both ends are multiplied by the same power of 10.
+    const TYUnits units{true};
+    const long double shift = Dy / static_cast<long double>(Layout_.YFactor);
+    const double low = units.Value(units.Of(y0) + shift), high = units.Value(units.Of(y1) + shift);
+    if (low > 0 && std::isfinite(high) && low < high) SetViewY(low, high);
+  } else if (doY) {
     const long double shift = Dy / static_cast<long double>(Layout_.YFactor);
     SetViewY(double(y0 + shift), double(y1 + shift));
   }
@@ -161,20 +197,27 @@ void TPlumeChart::ZoomViewTo(const TRect& Area) {
                      bottom = std::max(Area.Top, Area.Bottom);
   if (right - left < 1 || bottom - top < 1) return;
   const bool doX = !Layout_.OnePerValue && Layout_.XFactor > 0;
-  const bool doY = Layout_.YFactor > 0 && !AxisYLog();
+  const TYUnits units{AxisYLog()};
+  const bool doY = Layout_.YFactor > 0 && (!units.Log || Layout_.YMin > 0);
   if (!doX && !doY) return;
   auto xAt = [&](std::int32_t column) {
     return static_cast<double>(Layout_.XMin + (static_cast<long double>(column) - Layout_.XOffset) /
                                                   Layout_.XFactor);
   };
   auto yAt = [&](std::int32_t row) {
+    if (units.Log) {
+      return units.Value(units.Of(Layout_.YMin) +
+                         (static_cast<long double>(Layout_.YBase) - row) / Layout_.YFactor);
+    }
     return static_cast<double>(Layout_.YMin +
                                (static_cast<long double>(Layout_.YBase) - row) / Layout_.YFactor);
   };
   const double x0 = xAt(left), x1 = xAt(right), y0 = yAt(bottom), y1 = yAt(top);
   BeginUpdate();
   if (doX && std::isfinite(x0) && std::isfinite(x1) && x0 < x1) SetViewX(x0, x1);
-  if (doY && std::isfinite(y0) && std::isfinite(y1) && y0 < y1) SetViewY(y0, y1);
+  if (doY && std::isfinite(y0) && std::isfinite(y1) && y0 < y1 && (!units.Log || y0 > 0)) {
+    SetViewY(y0, y1);
+  }
   EndUpdate();
 }
 

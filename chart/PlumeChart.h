@@ -806,9 +806,11 @@ class TPlumeChart : public TCustomPanel {
   /// Zooming from the current layout: ZoomView scales the shown ranges by Factor (below 1
   /// zooms in) about the client pixel (X, Y), which keeps its values, on the axes asked for;
   /// PanView moves the shown ranges so that the data moves by (Dx, Dy) pixels; ZoomViewTo
-  /// shows the data inside the client rectangle Area. They do nothing before a layout has
-  /// given the axes a scale, and leave an axis alone that cannot be viewed (X in
-  /// one-per-value mode, a logarithmic Y axis).
+  /// shows the data inside the client rectangle Area. A logarithmic Y axis zooms and pans in
+  /// its decades: zooming scales the ratio of its ends, panning multiplies both by the same
+  /// power of 10, and a range that would reach 0 or infinity is not set. They do nothing
+  /// before a layout has given the axes a scale, and leave X alone in one-per-value mode,
+  /// whose slots have no range to set.
   ///@{
   void ZoomView(double Factor, std::int32_t X, std::int32_t Y, bool ZoomX = true,
                 bool ZoomY = true);

@@ -223,6 +223,52 @@ TEST(View, OnePerValueAxesZoomOnlyInY) {
   EXPECT_EQ(chart.XAxis().size(), 3u);
 }
 
+// A logarithmic Y axis zooms and pans by decades: the value under the pointer stays, the
+// ratio of the ends shrinks by the zoom's power, and a pan multiplies both ends alike.
+TEST(View, ALogarithmicAxisZoomsAndPansInDecades) {
+  OffscreenChart host;
+  TPlumeChart& chart = host.Chart();
+  AddValues(chart, skLine, {0, 1, 2, 3, 4}, {1, 10, 100, 1000, 10000});
+  chart.SetAxisYLog(true);
+  chart.SetInteractive(true);
+  LayoutPlot(chart, 240, 160);
+  chart.EndUpdate();
+  const TRect p = chart.PlotRect();
+  const auto ends = [&] {
+    const double low = chart.YMin();
+    const double decades = (p.Bottom - p.Top) / chart.YFactor();
+    return std::pair{low, low * std::pow(10.0, decades)};
+  };
+  const auto [low0, high0] = ends();
+  const std::int32_t x = (p.Left + p.Right) / 2, y = p.Top + (p.Bottom - p.Top) / 3;
+  double xAt = 0, before = 0, after = 0;
+  ASSERT_TRUE(chart.ClientToChart(x, y, xAt, before));
+  chart.MouseWheel({}, 120, x, y);
+  ASSERT_TRUE(chart.HasViewY());
+  const auto [low1, high1] = ends();
+  EXPECT_NEAR(std::log10(high1 / low1), 0.8 * std::log10(high0 / low0), 1e-9);
+  ASSERT_TRUE(chart.ClientToChart(x, y, xAt, after));
+  EXPECT_NEAR(std::log10(after), std::log10(before), 0.5 / chart.YFactor());
+  chart.PanView(0, 16);  // the data moves down: larger values come into view
+  const auto [low2, high2] = ends();
+  const double factor = std::pow(10.0, 16 / chart.YFactor());
+  EXPECT_NEAR(low2 / low1, factor, 1e-9 * factor);
+  EXPECT_NEAR(high2 / high1, factor, 1e-9 * factor);
+  // A box: the values at its top and bottom rows become the ends.
+  double top = 0, bottom = 0;
+  ASSERT_TRUE(chart.ClientToChart(x, p.Top + 10, xAt, top));
+  ASSERT_TRUE(chart.ClientToChart(x, p.Bottom - 10, xAt, bottom));
+  chart.ZoomViewTo(TRect{p.Left + 10, p.Top + 10, p.Right - 10, p.Bottom - 10});
+  EXPECT_NEAR(chart.AxisYMin().value_or(0) / bottom, 1.0, 1e-12);
+  EXPECT_NEAR(chart.AxisYMax().value_or(0) / top, 1.0, 1e-12);
+  // Zooming out as far as the doubles go never sets an end at 0 or beyond them.
+  for (int k = 0; k < 400; ++k) chart.ZoomView(8.0, x, y);
+  EXPECT_GT(*chart.AxisYMin(), 0);
+  EXPECT_TRUE(std::isfinite(*chart.AxisYMax()));
+  chart.ResetView();
+  EXPECT_FALSE(chart.AxisYMin());
+}
+
 TEST_F(ViewTest, CtrlCCopiesTheChartAsPngAndSvg) {
   auto& headless = dynamic_cast<THeadlessBackend&>(WindowBackend());
   headless.SetClipboard({});
