@@ -2,7 +2,8 @@
 // pointer (NearestValue) over one line series of n values with growing X on an 800 x 600
 // chart, after the first query of the layout has indexed it, and that first query itself; and
 // the frames of panning and zooming three line series of n values each (a layout and a
-// drawing of the window per frame, as the interactive mode makes them).
+// drawing of the window per frame, as the interactive mode makes them), with half of the data
+// in view, a twentieth of it, and all of it.
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +111,20 @@ void BM_PanFrame(benchmark::State& state) {
   state.counters["values"] = double(3 * state.range(0));
 }
 BENCHMARK(BM_PanFrame)->Arg(100000)->Arg(3000000)->Unit(benchmark::kMillisecond);
+
+// The same, zoomed in to a twentieth of the data, as a look at a detail gives it: the frame
+// costs the values in view, not all of them.
+void BM_PanFrameZoomedIn(benchmark::State& state) {
+  const auto chart = PanChart(state.range(0));
+  chart->ZoomView(0.05, 400, 300);
+  std::int32_t step = 3;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    chart->PanView(step, 0);
+    if (++frames % 20 == 0) step = -step;
+  }
+}
+BENCHMARK(BM_PanFrameZoomedIn)->Arg(3000000)->Unit(benchmark::kMillisecond);
 
 // One frame of the wheel: zooming in and out again about the pointer.
 void BM_ZoomFrame(benchmark::State& state) {
