@@ -107,12 +107,20 @@ std::int32_t SeriesRow(const TChartLayout& layout, const TScaledAxes& scaled,
   return SatAdd(layout.YBase, -std::int64_t(RoundToPixel(offset)));
 }
 
+// Whether the logarithmic Y axis has no place for a plotted value of the series (Y <= 0 on
+// it); a series on the second, linear, axis has a row for every Y.
+bool NoRow(const TChartLayout& layout, const TScaledAxes& scaled, const TPlumeSeries& series,
+           double y) {
+  return !scaled.HasRow(y) && !(layout.Y2Scale.Valid && series.Axis() == plume::saRight);
+}
+
 // The values of a series that the layout places: those that can reach the plot, and one more
-// on each side, for a line or scatter series whose X values ascend on a scaled X axis and a
-// linear Y axis (every value there has its column from X alone and a row); every value
-// otherwise. Beyond the plot by a margin wider than any marker and pen, a value's marker and
-// its lines to its neighbours out there draw nothing the series' clip lets through.
-void PlacedRange(const TPlumeChart& chart, const TChartLayout& layout, const TScaledAxes& scaled,
+// on each side, for a line or scatter series whose X values ascend on a scaled X axis (every
+// value there has its column from X alone); every value otherwise. Beyond the plot by a margin
+// wider than any marker and pen, a value's marker and its lines to its neighbours out there
+// draw nothing the series' clip lets through. The values a logarithmic axis has no place for
+// are counted in LogOmitted also where they are not placed.
+void PlacedRange(const TPlumeChart& chart, TChartLayout& layout, const TScaledAxes& scaled,
                  std::size_t s, TSeriesLayout& placed) {
   placed.PlacedBegin = 0;
   placed.PlacedEnd = SIZE_MAX;
@@ -121,8 +129,7 @@ void PlacedRange(const TPlumeChart& chart, const TChartLayout& layout, const TSc
   const bool categories = layout.XScale.Valid && layout.XScale.Kind == plume::akCategory;
   if (!layout.VisibleValuesOnly || n == 0 || !series.XAscending() ||
       (series.Kind() != skLine && series.Kind() != skScatter) || series.ValueLabels() != vlNone ||
-      categories || layout.OnePerValue || scaled.YLog || !(layout.XFactor > 0) ||
-      !std::isfinite(layout.XFactor)) {
+      categories || layout.OnePerValue || !(layout.XFactor > 0) || !std::isfinite(layout.XFactor)) {
     return;
   }
   const TResolvedSeriesStyle look =
@@ -155,7 +162,19 @@ void PlacedRange(const TPlumeChart& chart, const TChartLayout& layout, const TSc
   }
   placed.PlacedBegin = first > 0 ? first - 1 : 0;
   placed.PlacedEnd = low < n ? low + 1 : n;
-  if (placed.PlacedBegin == 0 && placed.PlacedEnd == n) placed.PlacedEnd = SIZE_MAX;
+  if (placed.PlacedBegin == 0 && placed.PlacedEnd == n) {
+    placed.PlacedEnd = SIZE_MAX;
+    return;
+  }
+  if (!scaled.YLog) return;
+  const auto omitted = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const TPlumeSeries::TStoredValue& v = series.Stored(i);
+      if (TPlumeSeries::IsPlotted(v) && NoRow(layout, scaled, series, v.Y)) ++layout.LogOmitted;
+    }
+  };
+  omitted(0, placed.PlacedBegin);
+  omitted(placed.PlacedEnd, n);
 }
 
 }  // namespace
@@ -178,6 +197,7 @@ bool plume::chart::detail::PixelOf(const TChartLayout& Layout, const TPlumeSerie
     return true;
   }
   const TScaledAxes scaled(Layout);
+  if (NoRow(Layout, scaled, Series, v.Y)) return false;
   Pixel = TPoint{scaled.Column(v.X), SeriesRow(Layout, scaled, Series, v.Y)};
   return true;
 }
@@ -206,7 +226,11 @@ void plume::chart::detail::PlaceEveryValue(const TPlumeChart& Chart, TChartLayou
     // PixelOf places what lies outside the range while the range stands.
     for (std::size_t i = 0; i < count; ++i) {
       if (i == placed.PlacedBegin) i = std::max(i, placed.PlacedEndOf(count));
-      if (i < count) PixelOf(Layout, *seriesList[s], i, placed.Pixels[i]);
+      if (i >= count || PixelOf(Layout, *seriesList[s], i, placed.Pixels[i])) continue;
+      // No place on the logarithmic axis, as a full layout leaves it out.
+      placed.Pixels[i] = TPoint{0, 0};
+      if (placed.LeftOut.empty()) placed.LeftOut.resize(seriesList[s]->Values().size(), false);
+      placed.LeftOut[i] = true;
     }
     placed.PlacedBegin = 0;
     placed.PlacedEnd = SIZE_MAX;

@@ -156,15 +156,16 @@ const TCase kCases[] = {
        Add(c, skLine, Wave(50));
      },
      false},
-    {"logarithmic Y",
+    {"logarithmic Y with values it has no place for, in view and beyond it",
      [](TPlumeChart& c) {
        TData d = Wave(2000);
-       d.Y[700] = -5;  // no place on the axis
+       for (std::size_t i : {100u, 298u, 700u, 901u, 1500u}) d.Y[i] = -5;
        c.SetAxisYLog(true);
        Add(c, skLine, d);
+       Add(c, skScatter, d, [](TPlumeSeries& s) { s.SetAxis(plume::saRight); });
        c.SetViewX(300, 900);
      },
-     false},
+     true},
     {"value labels",
      [](TPlumeChart& c) {
        Add(c, skLine, Wave(300), [](TPlumeSeries& s) { s.SetValueLabels(vlAbove); });
@@ -226,6 +227,7 @@ TEST(VisibleValues, APartOfTheDataDrawsAsEveryValueDoes) {
     EXPECT_EQ(AnyPartial(shown), c.Partial);
     const TChartLayout whole = chart->ComputeLayout(chart->Canvas(), 420, 300);
     ASSERT_FALSE(AnyPartial(whole));
+    EXPECT_EQ(shown.LogOmitted, whole.LogOmitted);
     TChartLayout completed = shown;
     plume::chart::detail::PlaceEveryValue(*chart, completed);
     EXPECT_FALSE(AnyPartial(completed));
