@@ -12,6 +12,8 @@
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/RasterSurface.h"
+#include "platform/ui/WindowBackend.h"
 
 using plume::engine::SatAdd;
 using plume::gdi::DrawText;
@@ -43,11 +45,11 @@ constexpr std::int32_t kMaxTitlePasses = 8;
 }  // namespace
 
 void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
+  // Where the window shows pixels only, values far beyond the plot need no place.
+  Layout_.VisibleValuesOnly = HandleAllocated() && WindowIfAllocated()->Surface().KeepsPixelsOnly();
   ++CalculateRuns_;
   ++LayoutGeneration_;
-  // Text is measured on the control's own canvas, which needs the control's window. What the
-  // window shows is pixels: values far beyond the plot need no place there.
-  Layout_.VisibleValuesOnly = Canvas().Handle()->KeepsPixelsOnly();
+  // Text is measured on the control's own canvas, which needs the control's window.
   detail::LayOut(*this, Canvas(), Width, Height, Layout_);
   // Bars need value slots: the mode is forced without a change notification.
   if (!SeriesList_.empty() && Layout_.BarCount > 0) AxisXOnePerValue_ = true;

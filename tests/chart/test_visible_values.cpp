@@ -221,6 +221,7 @@ TEST(VisibleValues, APartOfTheDataDrawsAsEveryValueDoes) {
     chart->BeginUpdate();
     c.Build(*chart);
     chart->EndUpdate();
+    chart->Calculate(420, 300);  // a frame's layout, once the window exists
     // The window's layout, and what a layout of every value gives (an export's).
     const TChartLayout& shown = chart->Layout();
     ASSERT_TRUE(shown.VisibleValuesOnly);
@@ -272,6 +273,7 @@ TEST(VisibleValues, TheNearestValueIsFoundInTheViewAsInTheWholeData) {
   chart->AddSeries(skLine)->AddXY(Wave(50000).X, Wave(50000).Y);
   chart->SetViewX(20000, 20300);
   chart->EndUpdate();
+  chart->Calculate(420, 300);
   ASSERT_TRUE(AnyPartial(chart->Layout()));
   const TRect plot = chart->PlotRect();
   const TPlumeSeries& series = *chart->GetSeries(0);
