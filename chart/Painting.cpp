@@ -417,6 +417,9 @@ class TChartPainter {
   // Business charts.
   void Pie();
   void AreaLegendSymbol(std::int32_t Index);
+  std::vector<plume_paint::TAreaPoint> AreaPoints(const TPlumeSeries& series,
+                                                  const TSeriesLayout& placed,
+                                                  std::size_t count) const;
   void ReferenceMarks(bool Bands);
   void ValueLabels();
   void Notes();
@@ -699,7 +702,9 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
   // Values beyond the axes are cut off at the plot's edge. Only a series that reaches beyond
   // it is clipped, so every other one is recorded exactly as before.
   const TRect area = SeriesArea(Layout_.PlotRect, markerSize);
-  TSeriesClip clip(Canvas, area, ReachesOutside(series, placed, area, markerSize));
+  // A smooth area's curve may swing beyond its values: it is always clipped.
+  const bool smoothArea = kind == skArea && series.Smooth();
+  TSeriesClip clip(Canvas, area, smoothArea || ReachesOutside(series, placed, area, markerSize));
 
   // The loops over the values draw straight on the device context, which Handle() gives with
   // the canvas's pen and brush selected: nothing changes them while a loop runs, so this is
@@ -721,19 +726,14 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
     }
   } else {
     if (kind == skArea) {
-      std::vector<plume_paint::TAreaPoint> points(count);
-      for (std::size_t i = 0; i < count; ++i) {
-        const TPoint p = pixels[i];
-        const std::int32_t base = i < placed.Bases.size() ? placed.Bases[i] : Layout_.ZeroPos;
-        points[i] = {p.X, p.Y, base, TPlumeSeries::IsPlotted(series.Stored(i))};
-      }
+      const std::vector<plume_paint::TAreaPoint> points = AreaPoints(series, placed, count);
       if (!AreaEdge) {
-        plume_paint::FillArea(Canvas, points);
+        plume_paint::FillArea(Canvas, points, series.Smooth());
         clip.End();
         if (Chart_.ShowLegend()) AreaLegendSymbol(Index);
         return;
       }
-      plume_paint::DrawAreaEdge(Canvas, points);
+      plume_paint::DrawAreaEdge(Canvas, points, series.Smooth());
       // Markers on an area are white inside, as on a line.
       Canvas.Brush().SetBitmap(nullptr);
       Canvas.Brush().SetColor(clWhite);
@@ -877,6 +877,29 @@ std::int32_t TChartPainter::ColumnOf(double X) const {
   const long double t =
       ((long double)X - before.Value) / ((long double)after->Value - before.Value);
   return RoundToInt(before.Px + t * ((long double)after->Px - before.Px));
+}
+
+// The points an area is drawn through: a stacked area's outline, runs parted by a gap, or
+// every value the layout placed, on the row its band stands on.
+std::vector<plume_paint::TAreaPoint> TChartPainter::AreaPoints(const TPlumeSeries& series,
+                                                               const TSeriesLayout& placed,
+                                                               std::size_t count) const {
+  std::vector<plume_paint::TAreaPoint> points;
+  if (Chart_.Stacking() != stNone) {
+    for (const std::vector<TAreaPixel>& run : placed.Outline) {
+      if (!points.empty()) points.push_back({});
+      for (const TAreaPixel& p : run) points.push_back({p.X, p.Top, p.Base, true});
+    }
+    return points;
+  }
+  points.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const TPoint p = placed.Pixels[i];
+    const std::int32_t base = i < placed.Bases.size() ? placed.Bases[i] : Layout_.ZeroPos;
+    // A value the axis has no place for (at or below 0 on a logarithmic axis) is a gap.
+    points[i] = {p.X, p.Y, base, TPlumeSeries::IsPlotted(series.Stored(i)) && placed.Placed(i)};
+  }
+  return points;
 }
 
 // The area's fill, framed in its colour, in the series' legend entry.

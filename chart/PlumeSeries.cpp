@@ -274,6 +274,12 @@ void TPlumeSeries::SetShowMarkers(bool value) {
   Chart_->Changed();
 }
 
+void TPlumeSeries::SetSmooth(bool value) {
+  if (value == Smooth_) return;
+  Smooth_ = value;
+  Chart_->Changed();
+}
+
 void TPlumeSeries::SetAxis(plume::TSeriesAxis value) {
   if (value == Axis_) return;
   Axis_ = value;

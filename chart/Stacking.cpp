@@ -107,3 +107,150 @@ bool StackRange(const std::vector<std::vector<TStackSpan>>& Spans, double& Minim
   }
   return any;
 }
+
+namespace {
+
+// A run of drawn values between gaps, in ascending X (equal X in the order added).
+struct TAreaRun {
+  std::vector<double> X, Y;
+  std::vector<std::size_t> Index;  // each value's position in its series
+};
+
+std::vector<TAreaRun> AreaRuns(const TStackInput& s) {
+  std::vector<TAreaRun> runs;
+  std::size_t i = 0;
+  while (i < s.X.size()) {
+    if (!Drawn(s.X[i], s.Y[i])) {
+      ++i;
+      continue;
+    }
+    TAreaRun& run = runs.emplace_back();
+    for (; i < s.X.size() && Drawn(s.X[i], s.Y[i]); ++i) run.Index.push_back(i);
+    std::stable_sort(run.Index.begin(), run.Index.end(),
+                     [&](std::size_t a, std::size_t b) { return s.X[a] < s.X[b]; });
+    for (const std::size_t k : run.Index) {
+      run.X.push_back(s.X[k]);
+      run.Y.push_back(s.Y[k]);
+    }
+  }
+  return runs;
+}
+
+// The union of the X values, sorted, with the levels of the stack so far just left and just
+// right of each.
+struct TUnion {
+  std::vector<double> X;
+  std::vector<double> Levels[2][2];  // [side: 0 left, 1 right][0 above zero, 1 below]
+  std::vector<double> Total[2];      // percent mode: the magnitudes at each X and side
+  std::size_t Of(double x) const {
+    return std::size_t(std::lower_bound(X.begin(), X.end(), x) - X.begin());
+  }
+};
+
+// The run's own value at each X of the union within its range, just left (at a value: the
+// first of that X) and just right (the last of that X), with the values at exactly that X
+// (First .. End in the run).
+struct TRunPoint {
+  std::size_t K;  // position in the union
+  double Left, Right;
+  std::size_t First, End;
+  bool AtStart, AtEnd;  // K is the run's first or last X
+  // What the run adds to the stack there: nothing left of its first X, right of its last.
+  double AddedLeft() const { return AtStart ? 0.0 : Left; }
+  double AddedRight() const { return AtEnd ? 0.0 : Right; }
+};
+
+template <class Visit>
+void WalkRun(const TAreaRun& run, const TUnion& u, Visit visit) {
+  const std::size_t from = u.Of(run.X.front()), to = u.Of(run.X.back());
+  std::size_t lo = 0;
+  for (std::size_t k = from; k <= to; ++k) {
+    const double x = u.X[k];
+    while (lo < run.X.size() && run.X[lo] < x) ++lo;
+    std::size_t hi = lo;
+    while (hi < run.X.size() && run.X[hi] == x) ++hi;
+    if (hi > lo) {
+      visit(TRunPoint{k, run.Y[lo], run.Y[hi - 1], lo, hi, k == from, k == to});
+      continue;
+    }
+    // Between run.X[lo - 1] and run.X[lo] (lo > 0: the first X of the run is in the union).
+    const double x0 = run.X[lo - 1], x1 = run.X[lo], y0 = run.Y[lo - 1], y1 = run.Y[lo];
+    const double y = static_cast<double>(y0 + (static_cast<long double>(y1) - y0) *
+                                                  ((static_cast<long double>(x) - x0) / (x1 - x0)));
+    visit(TRunPoint{k, y, y, lo, lo, false, false});
+  }
+}
+
+double Add(double level, double y) {
+  return std::isfinite(level + y) ? level + y : level;
+}
+
+}  // namespace
+
+std::vector<TAreaStack> StackAreas(std::span<const TStackInput> Series, TStacking Mode) {
+  std::vector<TAreaStack> out(Series.size());
+  std::vector<std::vector<TAreaRun>> runs;
+  TUnion u;
+  for (std::size_t s = 0; s < Series.size(); ++s) {
+    runs.push_back(AreaRuns(Series[s]));
+    out[s].Values.assign(Series[s].Y.size(), TStackSpan{kNaN, kNaN});
+    for (const TAreaRun& run : runs.back()) u.X.insert(u.X.end(), run.X.begin(), run.X.end());
+  }
+  std::sort(u.X.begin(), u.X.end());
+  u.X.erase(std::unique(u.X.begin(), u.X.end()), u.X.end());
+  for (auto& side : u.Levels) {
+    for (auto& levels : side) levels.assign(u.X.size(), 0.0);
+  }
+  if (Mode == stPercent) {
+    for (auto& total : u.Total) total.assign(u.X.size(), 0.0);
+    for (const auto& list : runs) {
+      for (const TAreaRun& run : list) {
+        WalkRun(run, u, [&](const TRunPoint& p) {
+          u.Total[0][p.K] += std::fabs(p.AddedLeft());
+          u.Total[1][p.K] += std::fabs(p.AddedRight());
+        });
+      }
+    }
+  }
+  const auto share = [&](double y, int side, std::size_t k) {
+    if (Mode != stPercent) return y;
+    const double total = u.Total[side][k];
+    return total > 0.0 ? y / total * 100.0 : 0.0;
+  };
+  const auto point = [&](double x, int side, std::size_t k, double own) {
+    const double y = share(own, side, k);
+    if (Mode == stNone) return TAreaStackPoint{x, 0.0, y};
+    const double level = u.Levels[side][y < 0.0 ? 1 : 0][k];
+    return TAreaStackPoint{x, level, Add(level, y)};
+  };
+  for (std::size_t s = 0; s < Series.size(); ++s) {
+    for (const TAreaRun& run : runs[s]) {
+      std::vector<TAreaStackPoint> outline;
+      WalkRun(run, u, [&](const TRunPoint& p) {
+        // At the run's first X only what lies right of it counts below, at its last only what
+        // lies left of it.
+        const int leftSide = p.AtStart ? 1 : 0, rightSide = p.AtEnd ? 0 : 1;
+        const TAreaStackPoint a = point(u.X[p.K], leftSide, p.K, p.Left);
+        const TAreaStackPoint b = point(u.X[p.K], rightSide, p.K, p.Right);
+        outline.push_back(a);
+        if (b.Base != a.Base || b.Top != a.Top) outline.push_back(b);
+        for (std::size_t v = p.First; v < p.End; ++v) {
+          const TAreaStackPoint& at = v == p.First ? a : b;
+          out[s].Values[run.Index[v]] = TStackSpan{at.Base, at.Top};
+        }
+      });
+      if (run.X.size() >= 2) out[s].Runs.push_back(std::move(outline));
+    }
+    if (Mode == stNone) continue;
+    for (const TAreaRun& run : runs[s]) {
+      WalkRun(run, u, [&](const TRunPoint& p) {
+        for (int side = 0; side < 2; ++side) {
+          const double y = share(side == 0 ? p.AddedLeft() : p.AddedRight(), side, p.K);
+          double& level = u.Levels[side][y < 0.0 ? 1 : 0][p.K];
+          level = Add(level, y);
+        }
+      });
+    }
+  }
+  return out;
+}
