@@ -180,8 +180,12 @@ void DrawReferenceMark(TCanvas& Canvas, const TRect& Plot, bool Horizontal, std:
     const i64 top = std::max<i64>(i64(plot.Top), std::max(a, low) - 2 - text.cy);
     Canvas.TextOut(Clamp32(i64(plot.Right) - 4 - text.cx), Clamp32(top), Caption);
   } else {
-    const i64 left = std::min<i64>(std::max(b, low) + 4, i64(plot.Right) - text.cx);
-    Canvas.TextOut(Clamp32(left), Clamp32(i64(plot.Top) + 4), Caption);
+    // Turned to read upwards along the line, just right of it (or of the band), its end 4
+    // pixels below the plot's top; left of the line where the plot ends too soon.
+    i64 left = std::max(b, low) + 3;
+    if (left + text.cy > i64(plot.Right)) left = std::min(a, high) - 3 - text.cy;
+    const i64 start = std::min<i64>(i64(plot.Top) + 4 + text.cx, i64(plot.Bottom) - 4);
+    DrawRotatedText(Canvas, Clamp32(left), Clamp32(start), Caption, 90);
   }
   Canvas.Brush().SetStyle(brush);
 }

@@ -60,8 +60,9 @@ TColor Tint(TColor Color);
 
 /// A reference line across Plot at row (horizontal) or column (vertical) At in the canvas pen,
 /// or, with Until, a band between At and Until filled with the canvas brush; the caption in
-/// the canvas font just inside the plot at the line's end (right end of a horizontal one, top
-/// of a vertical one). Parts outside the plot are not drawn.
+/// the canvas font just inside the plot at the line's end: above the right end of a horizontal
+/// one, and beside the top of a vertical one, turned by 90 degrees to read upwards along it.
+/// Parts outside the plot are not drawn.
 void DrawReferenceMark(TCanvas& Canvas, const TRect& Plot, bool Horizontal, std::int32_t At,
                        std::optional<std::int32_t> Until, const std::string& Caption);
 
