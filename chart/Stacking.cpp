@@ -185,6 +185,27 @@ double Add(double level, double y) {
   return std::isfinite(level + y) ? level + y : level;
 }
 
+constexpr std::size_t kOutlineBudget = std::size_t(1) << 22;
+
+// The runs' outlines through their own values alone, with the bands of StackValues.
+std::vector<TAreaStack> StackAtOwnX(std::span<const TStackInput> series, TStacking mode,
+                                    const std::vector<std::vector<TAreaRun>>& runs) {
+  std::vector<std::vector<TStackSpan>> spans = StackValues(series, mode);
+  std::vector<TAreaStack> out(series.size());
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    for (const TAreaRun& run : runs[s]) {
+      if (run.X.size() < 2) continue;
+      std::vector<TAreaStackPoint>& outline = out[s].Runs.emplace_back();
+      for (std::size_t k = 0; k < run.X.size(); ++k) {
+        const TStackSpan& span = spans[s][run.Index[k]];
+        outline.push_back(TAreaStackPoint{run.X[k], span.Base, span.Top});
+      }
+    }
+    out[s].Values = std::move(spans[s]);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<TAreaStack> StackAreas(std::span<const TStackInput> Series, TStacking Mode) {
@@ -196,8 +217,17 @@ std::vector<TAreaStack> StackAreas(std::span<const TStackInput> Series, TStackin
     out[s].Values.assign(Series[s].Y.size(), TStackSpan{kNaN, kNaN});
     for (const TAreaRun& run : runs.back()) u.X.insert(u.X.end(), run.X.begin(), run.X.end());
   }
+  const std::size_t values = u.X.size();
   std::sort(u.X.begin(), u.X.end());
   u.X.erase(std::unique(u.X.begin(), u.X.end()), u.X.end());
+  // Every run has a point at each X of the union in its range: many series whose X interleave
+  // would make that the series count times the values. Beyond a budget the runs stack at their
+  // own X only, pairing values of exactly equal X (StackValues).
+  std::size_t points = 0;
+  for (const auto& list : runs) {
+    for (const TAreaRun& run : list) points += u.Of(run.X.back()) - u.Of(run.X.front()) + 1;
+  }
+  if (points > std::max(4 * values, kOutlineBudget)) return StackAtOwnX(Series, Mode, runs);
   for (auto& side : u.Levels) {
     for (auto& levels : side) levels.assign(u.X.size(), 0.0);
   }

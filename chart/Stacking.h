@@ -65,5 +65,8 @@ struct TAreaStack {
 /// holds two values at one X, the outline has two points at that X (the level just left of it,
 /// then just right of it) and the band steps there instead of leaving a gap. The values of a
 /// run are taken in ascending X. Signs and shares as in StackValues, at each point of the
-/// union. With stNone every band runs from 0 to the series' own values.
+/// union. With stNone every band runs from 0 to the series' own values. So that many series
+/// with interleaved X cannot take the room of their count times the values, outlines of more
+/// than four times the values (and 2^22) points in all stack at the runs' own X instead,
+/// pairing values of exactly equal X as StackValues does.
 std::vector<TAreaStack> StackAreas(std::span<const TStackInput> Series, TStacking Mode);

@@ -242,3 +242,27 @@ TEST(AreaStacking, EachBandStandsOnTheTopBelowItAndValuesKeepTheirBands) {
   EXPECT_TRUE(std::isnan(stacks[1].Values[2].Base));
   EXPECT_DOUBLE_EQ(stacks[2].Values[1].Base, 5 + 0) << "nothing of the middle series at X 4";
 }
+
+TEST(AreaStacking, ManySeriesOfInterleavedXStackAtTheirOwnXBeyondABudget) {
+  // Five series whose X interleave: each outline would hold every X of all five. Small, they
+  // do; at 200000 values each (five million points in all) they keep their own X only.
+  for (const std::size_t n : {std::size_t(1000), std::size_t(200000)}) {
+    SCOPED_TRACE(n);
+    std::vector<TSeriesData> data(5);
+    for (std::size_t s = 0; s < data.size(); ++s) {
+      for (std::size_t i = 0; i < n; ++i) {
+        data[s].X.push_back(double(i * data.size() + s));
+        data[s].Y.push_back(1);
+      }
+    }
+    const auto stacks = StackArea(data, stStacked);
+    const std::size_t points = stacks[4].Runs.at(0).size();
+    if (n == 1000) {
+      // Every X from the series' first on (5n - 4), and a step where each other series ends.
+      EXPECT_EQ(points, 5 * n);
+    } else {
+      EXPECT_EQ(points, n);
+      EXPECT_EQ(stacks[4].Values[0].Base, 0) << "no other series has its X";
+    }
+  }
+}
