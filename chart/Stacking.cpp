@@ -175,8 +175,9 @@ void WalkRun(const TAreaRun& run, const TUnion& u, Visit visit) {
     }
     // Between run.X[lo - 1] and run.X[lo] (lo > 0: the first X of the run is in the union).
     const double x0 = run.X[lo - 1], x1 = run.X[lo], y0 = run.Y[lo - 1], y1 = run.Y[lo];
-    const double y = static_cast<double>(y0 + (static_cast<long double>(y1) - y0) *
-                                                  ((static_cast<long double>(x) - x0) / (x1 - x0)));
+    const double y = static_cast<double>(
+        y0 + (static_cast<long double>(y1) - y0) *
+                 ((static_cast<long double>(x) - x0) / (static_cast<long double>(x1) - x0)));
     visit(TRunPoint{k, y, y, lo, lo, false, false});
   }
 }
