@@ -180,7 +180,7 @@ class TStackColumns {
 // a category axis, of the first such value the layout placed), its rows those of its band.
 template <class StackRow>
 void PlaceOutlines(const TPlumeChart& Chart, TChartLayout& Layout,
-                   const plume::chart::detail::TChartStacks& Stacks, const TScaledAxes& Scaled,
+                   plume::chart::detail::TChartStacks& Stacks, const TScaledAxes& Scaled,
                    const StackRow& stackRow) {
   const auto& seriesList = Chart.SeriesList();
   const bool categories = Layout.XScale.Valid && Layout.XScale.Kind == plume::akCategory;
@@ -213,6 +213,8 @@ void PlaceOutlines(const TPlumeChart& Chart, TChartLayout& Layout,
         out.push_back(
             TAreaPixel{column(p.X), row(p.Top, Layout.ZeroPos), row(p.Base, Layout.ZeroPos)});
     }
+    // Each series' outline in data units goes once it is in pixels.
+    std::vector<std::vector<TAreaStackPoint>>().swap(Stacks.Outlines[s]);
   }
 }
 
@@ -227,7 +229,7 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
   const auto& seriesList = Chart.SeriesList();
   Layout.Series.resize(seriesList.size());
   Layout.BarsTooNarrow = false;
-  const TChartStacks stacks = ChartStacks(Chart);
+  TChartStacks stacks = ChartStacks(Chart);
   Layout.LogOmitted = 0;
   const bool categories = Layout.XScale.Valid && Layout.XScale.Kind == plume::akCategory;
   const TScaledAxes scaled(Layout);

@@ -110,10 +110,14 @@ bool StackRange(const std::vector<std::vector<TStackSpan>>& Spans, double& Minim
 
 namespace {
 
-// A run of drawn values between gaps, in ascending X (equal X in the order added).
+// A run of drawn values between gaps, in ascending X (equal X in the order added), as the
+// positions of its values in their series.
 struct TAreaRun {
-  std::vector<double> X, Y;
-  std::vector<std::size_t> Index;  // each value's position in its series
+  const TStackInput* Series = nullptr;
+  std::vector<std::size_t> Index;
+  std::size_t Size() const { return Index.size(); }
+  double X(std::size_t k) const { return Series->X[Index[k]]; }
+  double Y(std::size_t k) const { return Series->Y[Index[k]]; }
 };
 
 std::vector<TAreaRun> AreaRuns(const TStackInput& s) {
@@ -125,13 +129,10 @@ std::vector<TAreaRun> AreaRuns(const TStackInput& s) {
       continue;
     }
     TAreaRun& run = runs.emplace_back();
+    run.Series = &s;
     for (; i < s.X.size() && Drawn(s.X[i], s.Y[i]); ++i) run.Index.push_back(i);
     std::stable_sort(run.Index.begin(), run.Index.end(),
                      [&](std::size_t a, std::size_t b) { return s.X[a] < s.X[b]; });
-    for (const std::size_t k : run.Index) {
-      run.X.push_back(s.X[k]);
-      run.Y.push_back(s.Y[k]);
-    }
   }
   return runs;
 }
@@ -162,19 +163,20 @@ struct TRunPoint {
 
 template <class Visit>
 void WalkRun(const TAreaRun& run, const TUnion& u, Visit visit) {
-  const std::size_t from = u.Of(run.X.front()), to = u.Of(run.X.back());
+  const std::size_t n = run.Size();
+  const std::size_t from = u.Of(run.X(0)), to = u.Of(run.X(n - 1));
   std::size_t lo = 0;
   for (std::size_t k = from; k <= to; ++k) {
     const double x = u.X[k];
-    while (lo < run.X.size() && run.X[lo] < x) ++lo;
+    while (lo < n && run.X(lo) < x) ++lo;
     std::size_t hi = lo;
-    while (hi < run.X.size() && run.X[hi] == x) ++hi;
+    while (hi < n && run.X(hi) == x) ++hi;
     if (hi > lo) {
-      visit(TRunPoint{k, run.Y[lo], run.Y[hi - 1], lo, hi, k == from, k == to});
+      visit(TRunPoint{k, run.Y(lo), run.Y(hi - 1), lo, hi, k == from, k == to});
       continue;
     }
-    // Between run.X[lo - 1] and run.X[lo] (lo > 0: the first X of the run is in the union).
-    const double x0 = run.X[lo - 1], x1 = run.X[lo], y0 = run.Y[lo - 1], y1 = run.Y[lo];
+    // Between the run's values lo - 1 and lo (lo > 0: the run's first X is in the union).
+    const double x0 = run.X(lo - 1), x1 = run.X(lo), y0 = run.Y(lo - 1), y1 = run.Y(lo);
     const double y = static_cast<double>(
         y0 + (static_cast<long double>(y1) - y0) *
                  ((static_cast<long double>(x) - x0) / (static_cast<long double>(x1) - x0)));
@@ -195,11 +197,11 @@ std::vector<TAreaStack> StackAtOwnX(std::span<const TStackInput> series, TStacki
   std::vector<TAreaStack> out(series.size());
   for (std::size_t s = 0; s < series.size(); ++s) {
     for (const TAreaRun& run : runs[s]) {
-      if (run.X.size() < 2) continue;
+      if (run.Size() < 2) continue;
       std::vector<TAreaStackPoint>& outline = out[s].Runs.emplace_back();
-      for (std::size_t k = 0; k < run.X.size(); ++k) {
+      for (std::size_t k = 0; k < run.Size(); ++k) {
         const TStackSpan& span = spans[s][run.Index[k]];
-        outline.push_back(TAreaStackPoint{run.X[k], span.Base, span.Top});
+        outline.push_back(TAreaStackPoint{run.X(k), span.Base, span.Top});
       }
     }
     out[s].Values = std::move(spans[s]);
@@ -216,7 +218,9 @@ std::vector<TAreaStack> StackAreas(std::span<const TStackInput> Series, TStackin
   for (std::size_t s = 0; s < Series.size(); ++s) {
     runs.push_back(AreaRuns(Series[s]));
     out[s].Values.assign(Series[s].Y.size(), TStackSpan{kNaN, kNaN});
-    for (const TAreaRun& run : runs.back()) u.X.insert(u.X.end(), run.X.begin(), run.X.end());
+    for (const TAreaRun& run : runs.back()) {
+      for (std::size_t k = 0; k < run.Size(); ++k) u.X.push_back(run.X(k));
+    }
   }
   const std::size_t values = u.X.size();
   std::sort(u.X.begin(), u.X.end());
@@ -226,7 +230,7 @@ std::vector<TAreaStack> StackAreas(std::span<const TStackInput> Series, TStackin
   // own X only, pairing values of exactly equal X (StackValues).
   std::size_t points = 0;
   for (const auto& list : runs) {
-    for (const TAreaRun& run : list) points += u.Of(run.X.back()) - u.Of(run.X.front()) + 1;
+    for (const TAreaRun& run : list) points += u.Of(run.X(run.Size() - 1)) - u.Of(run.X(0)) + 1;
   }
   if (points > std::max(4 * values, kOutlineBudget)) return StackAtOwnX(Series, Mode, runs);
   for (auto& side : u.Levels) {
@@ -270,7 +274,7 @@ std::vector<TAreaStack> StackAreas(std::span<const TStackInput> Series, TStackin
           out[s].Values[run.Index[v]] = TStackSpan{at.Base, at.Top};
         }
       });
-      if (run.X.size() >= 2) out[s].Runs.push_back(std::move(outline));
+      if (run.Size() >= 2) out[s].Runs.push_back(std::move(outline));
     }
     if (Mode == stNone) continue;
     for (const TAreaRun& run : runs[s]) {
