@@ -270,3 +270,35 @@ TEST(StackedAreas, OnALogarithmicAxisPositiveStacksWorkAndZeroBasesSitOnTheBotto
   EXPECT_EQ(bar.Bounds.Top, row20);
   EXPECT_NO_THROW(Draw(chart));
 }
+
+TEST(Areas, AValueALogarithmicAxisHasNoPlaceForBreaksTheArea) {
+  // The 0 has no row on the axis: the area stops before it and starts again after it, and
+  // nothing is filled towards a point it does not have.
+  for (const bool smooth : {false, true}) {
+    SCOPED_TRACE(smooth ? "smooth" : "straight");
+    OffscreenChart on;
+    TPlumeChart& chart = on.Chart();
+    chart.BeginUpdate();
+    chart.SetShowXGrid(false);
+    chart.SetShowYGrid(false);
+    chart.SetAxisYLog(true);
+    AddValues(chart, skArea, {0, 1, 2, 3, 4}, {1, 10, 0, 10, 100})->SetSmooth(smooth);
+    LayoutPlot(chart, 200, 100);
+    ASSERT_EQ(chart.LogOmittedCount(), 1);
+    const auto picture = Draw(chart);
+    const TRect plot = chart.PlotRect();
+    const TColor fill = plume_paint::Tint(clRed);
+    for (std::int32_t y = 0; y < picture->Height(); ++y) {
+      for (std::int32_t x = 0; x < picture->Width(); ++x) {
+        const bool inside = x >= plot.Left && x <= plot.Right && y >= plot.Top && y <= plot.Bottom;
+        if (!inside) {
+          ASSERT_NE(picture->Pixel(x, y), fill) << x << ", " << y;
+        }
+      }
+    }
+    const TSeriesValues v = chart.GetSeries(0)->Values();
+    EXPECT_EQ(picture->Pixel(v[1].Px + (v[3].Px - v[1].Px) / 2, plot.Bottom - 2), clWhite)
+        << "no fill across the value left out";
+    EXPECT_EQ(picture->Pixel((v[3].Px + v[4].Px) / 2, plot.Bottom - 2), fill);
+  }
+}
