@@ -636,9 +636,10 @@ class TPlumeChart : public TCustomPanel {
 
   // Business charts.
   /// How bar and area series share the height at one X: stNone (the default) side by side
-  /// from the zero line, stStacked on one another, stPercent as shares of 100. Values stack
-  /// with those of the series before them at exactly the same X; negative values stack
-  /// downwards from zero.
+  /// from the zero line, stStacked on one another, stPercent as shares of 100. Bars stack with
+  /// the bars of the series before them at exactly the same X, areas with the areas before
+  /// them at the union of their X values (StackAreas), each with the series on the same Y
+  /// axis; negative values stack downwards from zero.
   ///@{
   TStacking Stacking() const { return Stacking_; }
   void SetStacking(TStacking value);
