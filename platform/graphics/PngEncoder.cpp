@@ -206,8 +206,14 @@ class TPngWriter {
     const auto width = std::size_t(Width_);
     std::size_t x = 0;
     while (x < width) {
-      // Pixels equal to those above, two at a time, then one by one.
+      // Pixels equal to those above, eight or two at a time, then one by one.
       const std::size_t same = x;
+      while (x + 8 <= width && ((Load64(row + x) ^ Load64(above + x)) |
+                                (Load64(row + x + 2) ^ Load64(above + x + 2)) |
+                                (Load64(row + x + 4) ^ Load64(above + x + 4)) |
+                                (Load64(row + x + 6) ^ Load64(above + x + 6))) == 0) {
+        x += 8;
+      }
       while (x + 2 <= width && Load64(row + x) == Load64(above + x)) x += 2;
       while (x < width && row[x] == above[x]) ++x;
       std::memset(out + 3 * same, 0, 3 * (x - same));

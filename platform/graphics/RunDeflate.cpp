@@ -98,6 +98,11 @@ std::size_t CommonLength(const std::uint8_t* a, const std::uint8_t* b, std::size
 std::size_t RunLength(const std::uint8_t* p, std::uint8_t value, std::size_t limit) {
   const std::uint64_t pattern = 0x0101010101010101ull * value;
   std::size_t n = 0;
+  while (n + 32 <= limit &&
+         ((Load64(p + n) ^ pattern) | (Load64(p + n + 8) ^ pattern) |
+          (Load64(p + n + 16) ^ pattern) | (Load64(p + n + 24) ^ pattern)) == 0) {
+    n += 32;
+  }
   for (; n + 8 <= limit; n += 8) {
     const std::uint64_t difference = Load64(p + n) ^ pattern;
     if (difference != 0) return n + EqualBytes(difference);
