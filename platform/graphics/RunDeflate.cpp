@@ -208,6 +208,7 @@ class TBitWriter {
     Buffer_ = 0;
   }
   void Bytes(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;  // data may be null then
     std::memcpy(Out_, data, size);
     Out_ += size;
   }
