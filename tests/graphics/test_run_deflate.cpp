@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -64,13 +65,15 @@ TEST(RunDeflate, InflatesToTheSameBytes) {
        }},
       {"repeats at the window's end and just past it",
        [] {
+         // `first` again 32768 bytes after its start: the farthest match; `second` again
+         // 32769 bytes after its start: too far for one.
          const TBytes first = Noise(300, 5), second = Noise(300, 6);
-         TBytes b = first;
-         b.insert(b.end(), second.begin(), second.end());
-         b.resize(32768, 9);  // `first` again 32768 bytes after its start: the farthest match
-         b.insert(b.end(), first.begin(), first.end());
-         b.push_back(4);  // `second` again 32769 bytes after its start: too far for a match
-         b.insert(b.end(), second.begin(), second.end());
+         TBytes b(32768 + 301 + 300, 9);
+         std::copy(first.begin(), first.end(), b.begin());
+         std::copy(second.begin(), second.end(), b.begin() + 300);
+         std::copy(first.begin(), first.end(), b.begin() + 32768);
+         b[32768 + 300] = 4;
+         std::copy(second.begin(), second.end(), b.begin() + 32768 + 301);
          return b;
        }},
       {"noise: stored, over several blocks", [] { return Noise(300000, 11); }},
