@@ -12,6 +12,7 @@
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/RasterSurface.h"
 
 using plume::engine::SatAdd;
 using plume::gdi::DrawText;
@@ -45,8 +46,13 @@ constexpr std::int32_t kMaxTitlePasses = 8;
 void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
   ++CalculateRuns_;
   ++LayoutGeneration_;
-  // Text is measured on the control's own canvas, which needs the control's window.
-  detail::LayOut(*this, Canvas(), Width, Height, Layout_);
+  // Text is measured for the control's window, which must exist (and so have a parent), but
+  // needs none of its pixels: text has the same extent on every surface, so it is measured on
+  // one without pixels, and a layout for a size that is never drawn costs no memory.
+  HandleNeeded();
+  TRasterSurface measure(0, 0);
+  TCanvas canvas(&measure);
+  detail::LayOut(*this, canvas, Width, Height, Layout_);
   // Bars need value slots: the mode is forced without a change notification.
   if (!SeriesList_.empty() && Layout_.BarCount > 0) AxisXOnePerValue_ = true;
 }
