@@ -288,6 +288,14 @@ bool ExtendedY(const TPlumeChart& chart) {
          chart.AxisRoundSteps() || chart.AxisYLog();
 }
 
+}  // namespace
+
+bool plume::chart::detail::YAxisFromOptions(const TPlumeChart& Chart) {
+  return ExtendedY(Chart);
+}
+
+namespace {
+
 // The smallest and largest positive Y of the plotted values: the range a logarithmic axis
 // can show.
 TRange PositiveYRange(const std::vector<std::unique_ptr<TPlumeSeries>>& series) {
