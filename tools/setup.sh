@@ -25,6 +25,8 @@ mode_packages=(
   "fresh: debootstrap"
   "readers: libreoffice-draw libreoffice-core inkscape"
   "docs: doxygen"
+  # Not a test mode: the programs bench/peer_timing.py compares with.
+  "bench: python3-matplotlib gnuplot-nox"
 )
 for line in "${mode_packages[@]}"; do
   if [ "${line%%:*}" = "$mode" ]; then

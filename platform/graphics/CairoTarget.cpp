@@ -68,20 +68,9 @@ cairo_pattern_t* NewVectorTile(const TBrushPattern& p) {
   for (std::size_t k = 1; k < colours.size(); ++k) {
     const TColor colour = colours[k];
     cairo_new_path(cr);
-    for (std::int32_t y = 0; y < p.Height; ++y) {
-      const TColor* row = p.Pixels.data() + std::size_t(y) * std::size_t(p.Width);
-      std::int32_t x = 0;
-      while (x < p.Width) {
-        if (row[x] != colour) {
-          ++x;
-          continue;
-        }
-        std::int32_t end = x + 1;
-        while (end < p.Width && row[end] == colour) ++end;
-        cairo_rectangle(cr, x, y, end - x, 1);
-        x = end;
-      }
-    }
+    plume::ForEachRunOf(p, colour, [cr](std::int32_t x, std::int32_t y, std::int32_t length) {
+      cairo_rectangle(cr, x, y, length, 1);
+    });
     SetSource(cr, colour);
     cairo_fill(cr);
   }

@@ -5,6 +5,7 @@
 /// deletes them as its Pen, Brush and Font change, so a recording device context sees every
 /// object's life.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +40,26 @@ namespace plume {
 /// The distinct colours of a pattern, the most frequent first (ties in order of appearance):
 /// vector writers paint the first as the tile's ground and the others over it.
 std::vector<TColor> ColoursByFrequency(const TBrushPattern& Pattern);
+
+/// Calls `Visit(x, y, length)` for each horizontal run of `Colour` in the pattern, row by row
+/// and left to right: the rectangles a vector writer paints that colour with.
+template <class TVisit>
+void ForEachRunOf(const TBrushPattern& Pattern, TColor Colour, TVisit&& Visit) {
+  for (std::int32_t y = 0; y < Pattern.Height; ++y) {
+    const TColor* row = Pattern.Pixels.data() + std::size_t(y) * std::size_t(Pattern.Width);
+    std::int32_t x = 0;
+    while (x < Pattern.Width) {
+      if (row[x] != Colour) {
+        ++x;
+        continue;
+      }
+      std::int32_t end = x + 1;
+      while (end < Pattern.Width && row[end] == Colour) ++end;
+      Visit(x, y, end - x);
+      x = end;
+    }
+  }
+}
 }  // namespace plume
 
 /// A logical brush.

@@ -292,21 +292,10 @@ std::size_t TSvgWriter::PatternId(const std::shared_ptr<const TBrushPattern>& pa
     Out_ += "<path fill=\"";
     AppendSvgColor(Out_, colour);
     Out_ += "\" d=\"";
-    for (std::int32_t y = 0; y < p.Height; ++y) {
-      const TColor* row = p.Pixels.data() + std::size_t(y) * std::size_t(p.Width);
-      std::int32_t x = 0;
-      while (x < p.Width) {
-        if (row[x] != colour) {
-          ++x;
-          continue;
-        }
-        std::int32_t end = x + 1;
-        while (end < p.Width && row[end] == colour) ++end;
-        Out_ += 'M' + std::to_string(x) + ' ' + std::to_string(y) + 'h' + std::to_string(end - x) +
-                "v1h-" + std::to_string(end - x) + 'Z';
-        x = end;
-      }
-    }
+    plume::ForEachRunOf(p, colour, [this](std::int32_t x, std::int32_t y, std::int32_t length) {
+      Out_ += 'M' + std::to_string(x) + ' ' + std::to_string(y) + 'h' + std::to_string(length) +
+              "v1h-" + std::to_string(length) + 'Z';
+    });
     Out_ += "\"/>";
   }
   Out_ += "</pattern></defs>\n";
