@@ -162,10 +162,16 @@ struct TDescriptionDeleter {
   void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
 };
 
-// One cached font: its description, the layout set up with it and its metrics.
+// Texts longer than this have a layout of their own in each font entry: measuring and
+// drawing a long text (a title, a caption) is mixed with measuring short labels in the same
+// font, and one shared layout would shape the long text anew after every label.
+constexpr std::size_t kMinLongText = 4096;
+
+// One cached font: its description, the layouts set up with it and its metrics.
 struct TFontEntry {
   std::unique_ptr<PangoFontDescription, TDescriptionDeleter> Description;
   std::unique_ptr<PangoLayout, TGObjectDeleter> Layout;
+  std::unique_ptr<PangoLayout, TGObjectDeleter> LongLayout;  // made when first needed
   TTextMetrics Metrics;
   // Widths of short texts measured before: labels are measured again at every layout.
   std::unordered_map<std::string, std::int32_t> Widths;
@@ -212,6 +218,12 @@ class TTextEngine {
     return Layout(Font(font), validUtf8);
   }
   PangoLayout* Layout(TFontEntry& entry, std::string_view validUtf8) {
+    if (validUtf8.size() >= kMinLongText) {
+      // A copy keeps the font, the attributes and the settings of the entry's layout.
+      if (!entry.LongLayout) entry.LongLayout.reset(pango_layout_copy(entry.Layout.get()));
+      SetText(entry.LongLayout.get(), validUtf8);
+      return entry.LongLayout.get();
+    }
     PangoLayout* layout = entry.Layout.get();
     SetText(layout, validUtf8);
     return layout;
