@@ -238,14 +238,18 @@ TRange RangeOf(const std::vector<std::unique_ptr<TPlumeSeries>>& series, MinOf m
   return r;
 }
 
-// The Y range of the series drawn against one Y axis.
-TRange YRangeOf(const std::vector<std::unique_ptr<TPlumeSeries>>& series, plume::TSeriesAxis axis) {
+// The Y range of the series drawn against one Y axis; stacked bars and areas reach as far as
+// their stacks, not their own values.
+TRange YRangeOf(const TPlumeChart& chart, plume::TSeriesAxis axis) {
+  const bool stacked = chart.Stacking() != stNone;
   TRange r;
-  for (const auto& s : series) {
+  for (const auto& s : chart.SeriesList()) {
     if (s->Axis() != axis) continue;
+    if (stacked && (s->Kind() == skBar || s->Kind() == skArea)) continue;
     r.Minimum = std::min(r.Minimum, s->GetMinY());
     r.Maximum = std::max(r.Maximum, s->GetMaxY());
   }
+  plume::chart::detail::StackedRange(chart, axis, false, r.Minimum, r.Maximum);
   return r;
 }
 
@@ -268,21 +272,6 @@ namespace {
 
 // Whether the Y axis is laid out from the options for real data rather than by the step search
 // over the data alone.
-// The range of the values on the left Y axis; stacked bars and areas reach as far as their
-// stacks, not their own values.
-TRange LeftYRange(const TPlumeChart& chart) {
-  const bool stacked = chart.Stacking() != stNone;
-  TRange r;
-  for (const auto& s : chart.SeriesList()) {
-    if (s->Axis() != plume::saLeft) continue;
-    if (stacked && (s->Kind() == skBar || s->Kind() == skArea)) continue;
-    r.Minimum = std::min(r.Minimum, s->GetMinY());
-    r.Maximum = std::max(r.Maximum, s->GetMaxY());
-  }
-  plume::chart::detail::StackedRange(chart, r.Minimum, r.Maximum);
-  return r;
-}
-
 bool ExtendedY(const TPlumeChart& chart) {
   return chart.AxisYMin() || chart.AxisYMax() || chart.AxisYIncludesZero() ||
          chart.AxisRoundSteps() || chart.AxisYLog();
@@ -296,12 +285,14 @@ bool plume::chart::detail::YAxisFromOptions(const TPlumeChart& Chart) {
 
 namespace {
 
-// The smallest and largest positive Y of the plotted values: the range a logarithmic axis
-// can show.
-TRange PositiveYRange(const std::vector<std::unique_ptr<TPlumeSeries>>& series) {
+// The smallest and largest positive Y of the plotted values, and of the ends of stacked bands:
+// the range a logarithmic axis can show.
+TRange PositiveYRange(const TPlumeChart& chart) {
+  const bool stacked = chart.Stacking() != stNone;
   TRange r;
-  for (const auto& s : series) {
+  for (const auto& s : chart.SeriesList()) {
     if (s->Axis() != plume::saLeft) continue;
+    if (stacked && (s->Kind() == skBar || s->Kind() == skArea)) continue;
     for (std::size_t k = 0; k < s->ChunkCount(); ++k) {
       for (const TPlumeSeries::TStoredValue& v : s->Chunk(k)) {
         if (!TPlumeSeries::IsPlotted(v) || !(v.Y > 0)) continue;
@@ -310,12 +301,12 @@ TRange PositiveYRange(const std::vector<std::unique_ptr<TPlumeSeries>>& series) 
       }
     }
   }
+  plume::chart::detail::StackedRange(chart, plume::saLeft, true, r.Minimum, r.Maximum);
   return r;
 }
 
 void ExtendedYAxis(const TPlumeChart& chart, TChartLayout& layout, std::int64_t h) {
-  const auto& seriesList = chart.SeriesList();
-  const TRange range = chart.AxisYLog() ? PositiveYRange(seriesList) : LeftYRange(chart);
+  const TRange range = chart.AxisYLog() ? PositiveYRange(chart) : YRangeOf(chart, plume::saLeft);
   plume::TAxisOptions options;
   options.Minimum = chart.AxisYMin();
   options.Maximum = chart.AxisYMax();
@@ -355,7 +346,7 @@ void plume::chart::detail::CalculateYAxis(const TPlumeChart& Chart, TChartLayout
     ExtendedYAxis(Chart, Layout, h);
     return;
   }
-  const TRange range = LeftYRange(Chart);
+  const TRange range = YRangeOf(Chart, plume::saLeft);
   double step = 0.0;
   double start = 0.0;
   double factor = 0.0;
@@ -387,7 +378,7 @@ void plume::chart::detail::CalculateY2Axis(const TPlumeChart& Chart, TChartLayou
                    [](const auto& s) { return s->Axis() == plume::saRight; })) {
     return;
   }
-  const TRange range = YRangeOf(seriesList, plume::saRight);
+  const TRange range = YRangeOf(Chart, plume::saRight);
   plume::TAxisOptions options;
   options.Minimum = Chart.AxisY2Min();
   options.Maximum = Chart.AxisY2Max();

@@ -12,41 +12,74 @@
 
 namespace detail = plume::chart::detail;
 
-std::vector<std::vector<TStackSpan>> detail::StackSpans(const TPlumeChart& Chart) {
+detail::TChartStacks detail::ChartStacks(const TPlumeChart& Chart) {
   const auto& seriesList = Chart.SeriesList();
-  std::vector<std::vector<TStackSpan>> spans(seriesList.size());
-  if (Chart.Stacking() == stNone) return spans;
+  TChartStacks stacks;
+  stacks.Values.resize(seriesList.size());
+  stacks.Outlines.resize(seriesList.size());
+  if (Chart.Stacking() == stNone) return stacks;
+  // Bars stack with bars and areas with areas, each against their own Y axis.
   for (const TSeriesKind kind : {skBar, skArea}) {
-    std::vector<std::vector<double>> xs, ys;
-    std::vector<std::size_t> positions;
-    for (std::size_t s = 0; s < seriesList.size(); ++s) {
-      if (seriesList[s]->Kind() != kind) continue;
-      positions.push_back(s);
-      std::vector<double>& x = xs.emplace_back();
-      std::vector<double>& y = ys.emplace_back();
-      const TPlumeSeries& series = *seriesList[s];
-      x.reserve(series.Values().size());
-      y.reserve(series.Values().size());
-      for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
-        for (const TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
-          x.push_back(v.X);
-          y.push_back(v.Y);
+    for (const plume::TSeriesAxis axis : {plume::saLeft, plume::saRight}) {
+      std::vector<std::vector<double>> xs, ys;
+      std::vector<std::size_t> positions;
+      for (std::size_t s = 0; s < seriesList.size(); ++s) {
+        const TPlumeSeries& series = *seriesList[s];
+        if (series.Kind() != kind || series.Axis() != axis) continue;
+        positions.push_back(s);
+        std::vector<double>& x = xs.emplace_back();
+        std::vector<double>& y = ys.emplace_back();
+        x.reserve(series.Values().size());
+        y.reserve(series.Values().size());
+        for (std::size_t k = 0; k < series.ChunkCount(); ++k) {
+          for (const TPlumeSeries::TStoredValue& v : series.Chunk(k)) {
+            x.push_back(v.X);
+            y.push_back(v.Y);
+          }
         }
       }
+      if (positions.empty()) continue;
+      std::vector<TStackInput> in;
+      for (std::size_t i = 0; i < positions.size(); ++i) in.push_back(TStackInput{xs[i], ys[i]});
+      if (kind == skBar) {
+        std::vector<std::vector<TStackSpan>> stacked = StackValues(in, Chart.Stacking());
+        for (std::size_t i = 0; i < positions.size(); ++i)
+          stacks.Values[positions[i]] = std::move(stacked[i]);
+        continue;
+      }
+      std::vector<TAreaStack> stacked = StackAreas(in, Chart.Stacking());
+      for (std::size_t i = 0; i < positions.size(); ++i) {
+        stacks.Values[positions[i]] = std::move(stacked[i].Values);
+        stacks.Outlines[positions[i]] = std::move(stacked[i].Runs);
+      }
     }
-    if (positions.empty()) continue;
-    std::vector<TStackInput> in;
-    for (std::size_t i = 0; i < positions.size(); ++i) in.push_back(TStackInput{xs[i], ys[i]});
-    std::vector<std::vector<TStackSpan>> stacked = StackValues(in, Chart.Stacking());
-    for (std::size_t i = 0; i < positions.size(); ++i) spans[positions[i]] = std::move(stacked[i]);
   }
-  return spans;
+  return stacks;
 }
 
-bool detail::StackedRange(const TPlumeChart& Chart, double& Minimum, double& Maximum) {
+bool detail::StackedRange(const TPlumeChart& Chart, plume::TSeriesAxis Axis, bool Positive,
+                          double& Minimum, double& Maximum) {
   if (Chart.Stacking() == stNone) return false;
+  const TChartStacks stacks = ChartStacks(Chart);
+  bool any = false;
   double lo = 0.0, hi = 0.0;
-  if (!StackRange(StackSpans(Chart), lo, hi)) return false;
+  const auto widen = [&](double a, double b) {
+    for (const double v : {a, b}) {
+      if (std::isnan(v) || (Positive && !(v > 0))) continue;
+      lo = any ? std::min(lo, v) : v;
+      hi = any ? std::max(hi, v) : v;
+      any = true;
+    }
+  };
+  const auto& seriesList = Chart.SeriesList();
+  for (std::size_t s = 0; s < seriesList.size(); ++s) {
+    if (seriesList[s]->Axis() != Axis) continue;
+    for (const TStackSpan& span : stacks.Values[s]) widen(span.Base, span.Top);
+    for (const auto& run : stacks.Outlines[s]) {
+      for (const TAreaStackPoint& p : run) widen(p.Base, p.Top);
+    }
+  }
+  if (!any) return false;
   Minimum = std::min(Minimum, lo);
   Maximum = std::max(Maximum, hi);
   return true;

@@ -26,6 +26,14 @@ struct TAxisInfo {
   std::string Caption;  ///< the label drawn beside the tick
 };
 
+/// One point of a stacked area's outline in client pixels: its column and the rows of the
+/// band's top and of its base there.
+struct TAreaPixel {
+  std::int32_t X = 0;     ///< the column
+  std::int32_t Top = 0;   ///< the row of the band's top
+  std::int32_t Base = 0;  ///< the row of what the band stands on
+};
+
 /// The part of a layout that belongs to one series, at the series' position in the chart.
 struct TSeriesLayout {
   /// Distance from the top of the layout's LegendRect to the series' legend entry.
@@ -52,6 +60,11 @@ struct TSeriesLayout {
   /// Values the layout has no place for although they are plotted (Y <= 0 on a logarithmic
   /// axis), by index; empty when there are none. Such a value has {0, 0} and is not drawn.
   std::vector<bool> LeftOut;
+
+  /// A stacked area's outline: one list per run of values between gaps, left to right, with a
+  /// point at every X of the areas it stacks with inside the run's range (two where the band
+  /// steps); empty unless the series is an area of a stacking chart.
+  std::vector<std::vector<TAreaPixel>> Outline;
 
   /// Whether the layout placed the value at Index.
   bool Placed(std::size_t Index) const {

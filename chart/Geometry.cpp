@@ -143,16 +143,78 @@ TRect ValueBounds(const TSeriesLayout& Layout, TSeriesKind Kind,
 namespace {
 
 // The rows of a stacked series' bands: each value's pixel row becomes the row of its band's
-// top, and its base the row of the band's bottom. Values that are not drawn keep {0, 0}.
+// top, and its base the row of the band's bottom. Values that are not drawn keep {0, 0}; a
+// band end with no row (at or below 0 on a logarithmic axis) lies on the zero line.
+template <class Row>
 void PlaceStacked(const TChartLayout& Layout, const std::vector<TStackSpan>& span,
-                  TSeriesLayout& placed) {
+                  TSeriesLayout& placed, const Row& row) {
   if (span.empty()) return;
   placed.Bases.assign(placed.Pixels.size(), Layout.ZeroPos);
-  std::int32_t unused = 0;
   for (std::size_t i = 0; i < span.size() && i < placed.Pixels.size(); ++i) {
     if (std::isnan(span[i].Base)) continue;
-    plume::chart::detail::ChartToClient(Layout, 0.0, span[i].Top, unused, placed.Pixels[i].Y);
-    plume::chart::detail::ChartToClient(Layout, 0.0, span[i].Base, unused, placed.Bases[i]);
+    placed.Pixels[i].Y = row(span[i].Top, placed.Pixels[i].Y);
+    placed.Bases[i] = row(span[i].Base, Layout.ZeroPos);
+  }
+}
+
+// The column of every X of the values of stacked areas, from the values the layout placed (so
+// that an outline point stands where a value of that X stands, whatever the kind of axis).
+class TStackColumns {
+ public:
+  void Add(double x, std::int32_t column) { Columns_.emplace_back(x, column); }
+  void Finish() {
+    std::stable_sort(Columns_.begin(), Columns_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  std::int32_t Of(double x) const {
+    const auto at = std::lower_bound(Columns_.begin(), Columns_.end(), x,
+                                     [](const auto& a, double v) { return a.first < v; });
+    return at == Columns_.end() ? 0 : at->second;
+  }
+
+ private:
+  std::vector<std::pair<double, std::int32_t>> Columns_;
+};
+
+// The outlines of stacked areas in pixels: a point's column is that of the values of its X (on
+// a category axis, of the first such value the layout placed), its rows those of its band.
+template <class StackRow>
+void PlaceOutlines(const TPlumeChart& Chart, TChartLayout& Layout,
+                   plume::chart::detail::TChartStacks& Stacks, const TScaledAxes& Scaled,
+                   const StackRow& stackRow) {
+  const auto& seriesList = Chart.SeriesList();
+  const bool categories = Layout.XScale.Valid && Layout.XScale.Kind == plume::akCategory;
+  TStackColumns slots;
+  if (categories) {
+    for (std::size_t s = 0; s < seriesList.size(); ++s) {
+      if (Stacks.Outlines[s].empty()) continue;
+      const TSeriesLayout& placed = Layout.Series[s];
+      for (std::size_t i = 0; i < placed.Pixels.size(); ++i) {
+        const TPlumeSeries& series = *seriesList[s];
+        if (placed.Placed(i) && series.Values().IsPlotted(i))
+          slots.Add(series.Stored(i).X, placed.Pixels[i].X);
+      }
+    }
+    slots.Finish();
+  }
+  const auto column = [&](double x) {
+    if (categories) return slots.Of(x);
+    if (!Layout.OnePerValue) return Scaled.Column(x);
+    std::int32_t c = 0, r = 0;
+    plume::chart::detail::ChartToClient(Layout, x, 0.0, c, r);
+    return c;
+  };
+  for (std::size_t s = 0; s < seriesList.size(); ++s) {
+    const auto row = stackRow(s);
+    for (const std::vector<TAreaStackPoint>& run : Stacks.Outlines[s]) {
+      std::vector<TAreaPixel>& out = Layout.Series[s].Outline.emplace_back();
+      out.reserve(run.size());
+      for (const TAreaStackPoint& p : run)
+        out.push_back(
+            TAreaPixel{column(p.X), row(p.Top, Layout.ZeroPos), row(p.Base, Layout.ZeroPos)});
+    }
+    // Each series' outline in data units goes once it is in pixels.
+    std::vector<std::vector<TAreaStackPoint>>().swap(Stacks.Outlines[s]);
   }
 }
 
@@ -167,7 +229,7 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
   const auto& seriesList = Chart.SeriesList();
   Layout.Series.resize(seriesList.size());
   Layout.BarsTooNarrow = false;
-  const std::vector<std::vector<TStackSpan>> spans = StackSpans(Chart);
+  TChartStacks stacks = ChartStacks(Chart);
   Layout.LogOmitted = 0;
   const bool categories = Layout.XScale.Valid && Layout.XScale.Kind == plume::akCategory;
   const TScaledAxes scaled(Layout);
@@ -204,6 +266,15 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     p.Y = row(s, v.Y);
     return true;
   };
+  // The row of a stacked band's end, or Otherwise where it has none.
+  const auto stackRow = [&](std::size_t s) {
+    return [&, s](double y, std::int32_t otherwise) {
+      if (onRight(s)) return row(s, y);
+      std::int32_t column = 0;
+      ChartToClient(Layout, 0.0, y, column, otherwise);
+      return otherwise;
+    };
+  };
   const bool extended =
       categories || Layout.XScale.Valid || Layout.YScale.Valid || Layout.Y2Scale.Valid;
   std::int64_t barIndex = 0;
@@ -216,9 +287,10 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     placed.Pixels.resize(series.Values().size());
     placed.Bases.clear();
     placed.LeftOut.clear();
+    placed.Outline.clear();
     TPoint* pixel = placed.Pixels.data();
     std::size_t index = 0;
-    const std::vector<TStackSpan>& span = spans[s];
+    const std::vector<TStackSpan>& span = stacks.Values[s];
     switch (series.Kind()) {
       case skPie:  // drawn as slices (LayOutPie), not at pixels of the axes
         std::fill(placed.Pixels.begin(), placed.Pixels.end(), TPoint{});
@@ -254,7 +326,7 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
             if (smooth) spline.AddPoint(TVertex{float(p.X), float(p.Y)});
           }
         }
-        if (series.Kind() == skArea) PlaceStacked(Layout, span, placed);
+        if (series.Kind() == skArea) PlaceStacked(Layout, span, placed, stackRow(s));
         if (smooth) {
           spline.SetInterpolated(true);
           spline.SetNumberOfLines(
@@ -292,12 +364,13 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
           placed.BoxWidth = 1;
           Layout.BarsTooNarrow = true;
         }
-        PlaceStacked(Layout, span, placed);
+        PlaceStacked(Layout, span, placed, stackRow(s));
         if (!stacked) ++barIndex;
         break;
       }
     }
   }
+  PlaceOutlines(Chart, Layout, stacks, scaled, stackRow);
 }
 
 void TPlumeChart::CalculateSeries() {

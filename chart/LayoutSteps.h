@@ -42,12 +42,19 @@ bool ClientToChart(const TChartLayout& Layout, std::int32_t X, std::int32_t Y, d
                    double& YValue);
 
 // Business charts (BusinessLayout.cpp).
-// The bands of the bar and area series when the chart stacks them (bars with bars, areas with
-// areas), one vector per series in the chart's order; empty vectors for series that do not
+// The stacks of the bar and area series when the chart stacks them (bars with bars, areas with
+// areas, each with the series on the same Y axis), one entry per series in the chart's order:
+// the band of each value, and for areas the outline of each run. Empty for series that do not
 // stack, and all empty with stNone.
-std::vector<std::vector<TStackSpan>> StackSpans(const TPlumeChart& Chart);
-// Widens Minimum .. Maximum to the stacked bands; false when nothing stacks.
-bool StackedRange(const TPlumeChart& Chart, double& Minimum, double& Maximum);
+struct TChartStacks {
+  std::vector<std::vector<TStackSpan>> Values;
+  std::vector<std::vector<std::vector<TAreaStackPoint>>> Outlines;
+};
+TChartStacks ChartStacks(const TPlumeChart& Chart);
+// Widens Minimum .. Maximum to the stacked bands of the series on Axis (with Positive, only
+// their ends above 0, for a logarithmic axis); false when nothing stacks there.
+bool StackedRange(const TPlumeChart& Chart, plume::TSeriesAxis Axis, bool Positive, double& Minimum,
+                  double& Maximum);
 // The legend's entries: one caption per series, or for a pie chart one per slice (the value's
 // name, or its X when it has none).
 std::vector<std::string> LegendCaptions(const TPlumeChart& Chart, const TChartLayout& Layout);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -243,16 +244,38 @@ bool ReachesOutside(const TPlumeSeries& series, const TSeriesLayout& placed, con
   const i64 l = area.Left, t = area.Top, r = i64(area.Right) - 1, b = i64(area.Bottom) - 1;
   const bool bars = series.Kind() == skBar;
   const std::size_t count = std::min(series.Values().size(), placed.Pixels.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    const TPlumeSeries::TStoredValue& value = series.Stored(i);
-    if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i)) continue;
-    if (bars) {
+  if (bars) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const TPlumeSeries::TStoredValue& value = series.Stored(i);
+      if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i)) continue;
       const TRect box = NormalizedRect(ValueBounds(placed, skBar, value, i));
       if (box.Left < l || box.Top < t || box.Right > r + 1 || box.Bottom > b + 1) return true;
-    } else if (const TPoint p = placed.Pixels[i];
-               p.X - i64(markerSize) < l || p.X + i64(markerSize) > r ||
-               p.Y - i64(markerSize) < t || p.Y + i64(markerSize) > b) {
-      return true;
+    }
+  } else {
+    // The bounds of a chunk's plotted pixels against the area, chunk by chunk: a loop
+    // without a branch a value where the layout placed every value.
+    const bool allPlaced = placed.LeftOut.empty();
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
+      const std::span<const TPlumeSeries::TStoredValue> chunk = series.Chunk(k);
+      const std::size_t n = std::min(chunk.size(), count - i);
+      const TPoint* at = placed.Pixels.data() + i;
+      std::int32_t minX = std::numeric_limits<std::int32_t>::max(), maxX = 0;
+      std::int32_t minY = minX, maxY = 0;
+      bool any = false;
+      for (std::size_t j = 0; j < n; ++j) {
+        if (!TPlumeSeries::IsPlotted(chunk[j]) || !(allPlaced || placed.Placed(i + j))) continue;
+        minX = std::min(minX, at[j].X);
+        maxX = any ? std::max(maxX, at[j].X) : at[j].X;
+        minY = std::min(minY, at[j].Y);
+        maxY = any ? std::max(maxY, at[j].Y) : at[j].Y;
+        any = true;
+      }
+      i += n;
+      if (any && (minX - i64(markerSize) < l || maxX + i64(markerSize) > r ||
+                  minY - i64(markerSize) < t || maxY + i64(markerSize) > b)) {
+        return true;
+      }
     }
   }
   if (series.Kind() != skSmooth || placed.Spline.NumberOfLines() <= 0) return false;
@@ -417,6 +440,9 @@ class TChartPainter {
   // Business charts.
   void Pie();
   void AreaLegendSymbol(std::int32_t Index);
+  std::vector<plume_paint::TAreaPoint> AreaPoints(const TPlumeSeries& series,
+                                                  const TSeriesLayout& placed,
+                                                  std::size_t count) const;
   void ReferenceMarks(bool Bands);
   void ValueLabels();
   void Notes();
@@ -700,7 +726,9 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
   // Values beyond the axes are cut off at the plot's edge. Only a series that reaches beyond
   // it is clipped, so every other one is recorded exactly as before.
   const TRect area = SeriesArea(Layout_.PlotRect, markerSize);
-  TSeriesClip clip(Canvas, area, ReachesOutside(series, placed, area, markerSize));
+  // A smooth area's curve may swing beyond its values: it is always clipped.
+  const bool smoothArea = kind == skArea && series.Smooth();
+  TSeriesClip clip(Canvas, area, smoothArea || ReachesOutside(series, placed, area, markerSize));
 
   // The loops over the values draw straight on the device context, which Handle() gives with
   // the canvas's pen and brush selected: nothing changes them while a loop runs, so this is
@@ -722,19 +750,14 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
     }
   } else {
     if (kind == skArea) {
-      std::vector<plume_paint::TAreaPoint> points(count);
-      for (std::size_t i = 0; i < count; ++i) {
-        const TPoint p = pixels[i];
-        const std::int32_t base = i < placed.Bases.size() ? placed.Bases[i] : Layout_.ZeroPos;
-        points[i] = {p.X, p.Y, base, TPlumeSeries::IsPlotted(series.Stored(i))};
-      }
+      const std::vector<plume_paint::TAreaPoint> points = AreaPoints(series, placed, count);
       if (!AreaEdge) {
-        plume_paint::FillArea(Canvas, points);
+        plume_paint::FillArea(Canvas, points, series.Smooth());
         clip.End();
         if (Chart_.ShowLegend()) AreaLegendSymbol(Index);
         return;
       }
-      plume_paint::DrawAreaEdge(Canvas, points);
+      plume_paint::DrawAreaEdge(Canvas, points, series.Smooth());
       // Markers on an area are white inside, as on a line.
       Canvas.Brush().SetBitmap(nullptr);
       Canvas.Brush().SetColor(clWhite);
@@ -743,17 +766,21 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
     } else if (kind == skLine && skipRepeats && Canvas.Pen().Style() == psSolid &&
                Canvas.Pen().Width() == 1) {
       TReducedLine line(dc);
+      // Where the layout placed every value, the loop asks only whether each can be plotted.
+      const bool allPlaced = placed.LeftOut.empty() && placed.Pixels.size() >= count;
       std::size_t i = 0;
       for (std::size_t k = 0; k < series.ChunkCount() && i < count; ++k) {
-        for (const TPlumeSeries::TStoredValue& value : series.Chunk(k)) {
-          if (i == count) break;
-          const TPoint p = pixels[i++];
-          if (TPlumeSeries::IsPlotted(value) && placed.Placed(i - 1)) {
-            line.Add(p);
+        const std::span<const TPlumeSeries::TStoredValue> chunk = series.Chunk(k);
+        const std::size_t n = std::min(chunk.size(), count - i);
+        const TPoint* at = pixels + i;
+        for (std::size_t j = 0; j < n; ++j) {
+          if (TPlumeSeries::IsPlotted(chunk[j]) && (allPlaced || placed.Placed(i + j))) {
+            line.Add(at[j]);
           } else {
             line.Break();
           }
         }
+        i += n;
       }
       line.Break();
     } else if (kind == skLine) {
@@ -878,6 +905,29 @@ std::int32_t TChartPainter::ColumnOf(double X) const {
   const long double t =
       ((long double)X - before.Value) / ((long double)after->Value - before.Value);
   return RoundToInt(before.Px + t * ((long double)after->Px - before.Px));
+}
+
+// The points an area is drawn through: a stacked area's outline, runs parted by a gap, or
+// every value the layout placed, on the row its band stands on.
+std::vector<plume_paint::TAreaPoint> TChartPainter::AreaPoints(const TPlumeSeries& series,
+                                                               const TSeriesLayout& placed,
+                                                               std::size_t count) const {
+  std::vector<plume_paint::TAreaPoint> points;
+  if (Chart_.Stacking() != stNone) {
+    for (const std::vector<TAreaPixel>& run : placed.Outline) {
+      if (!points.empty()) points.push_back({});
+      for (const TAreaPixel& p : run) points.push_back({p.X, p.Top, p.Base, true});
+    }
+    return points;
+  }
+  points.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const TPoint p = placed.Pixels[i];
+    const std::int32_t base = i < placed.Bases.size() ? placed.Bases[i] : Layout_.ZeroPos;
+    // A value the axis has no place for (at or below 0 on a logarithmic axis) is a gap.
+    points[i] = {p.X, p.Y, base, TPlumeSeries::IsPlotted(series.Stored(i)) && placed.Placed(i)};
+  }
+  return points;
 }
 
 // The area's fill, framed in its colour, in the series' legend entry.

@@ -302,6 +302,16 @@ class TPlumeSeries : public TObject {
   void SetCapacity(std::size_t value);
   ///@}
 
+  // Smooth areas.
+  /// Whether an area's top edge is a smooth curve through its values (the interpolating
+  /// B-spline of skSmooth series) instead of straight lines; the fill follows the same curve,
+  /// and a stacked area's base follows the curve of the stack below. Default false; only
+  /// areas read it. Writing a different value runs the chart's Changed.
+  ///@{
+  bool Smooth() const { return Smooth_; }
+  void SetSmooth(bool value);
+  ///@}
+
   /// One value as the series keeps it: X and Y, nothing computed.
   struct TStoredValue {
     double X;  ///< position on the X axis, in data units
@@ -373,6 +383,7 @@ class TPlumeSeries : public TObject {
   }
   bool ShowMarkers_ = true;
   bool Visible_ = true;
+  bool Smooth_ = false;
   plume::TSeriesAxis Axis_ = plume::saLeft;
   TPlumeChart* Chart_ = nullptr;
   std::size_t Position_ = 0;
@@ -625,9 +636,10 @@ class TPlumeChart : public TCustomPanel {
 
   // Business charts.
   /// How bar and area series share the height at one X: stNone (the default) side by side
-  /// from the zero line, stStacked on one another, stPercent as shares of 100. Values stack
-  /// with those of the series before them at exactly the same X; negative values stack
-  /// downwards from zero.
+  /// from the zero line, stStacked on one another, stPercent as shares of 100. Bars stack with
+  /// the bars of the series before them at exactly the same X, areas with the areas before
+  /// them at the union of their X values (StackAreas), each with the series on the same Y
+  /// axis; negative values stack downwards from zero.
   ///@{
   TStacking Stacking() const { return Stacking_; }
   void SetStacking(TStacking value);

@@ -1,8 +1,11 @@
 // One data series: its values, caption and spline, and the ranges of its plotted values.
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -108,6 +111,24 @@ template <class TValue>
   chunks.push_back(std::make_unique_for_overwrite<TValue[]>(size));
 }
 
+// Fresh value memory costs a page fault at the first write of each page; values about to be
+// written at once have their pages made present by one call instead, which takes about a
+// quarter less time. Only whole pages inside the block are asked for; a kernel without the
+// call leaves them to the faults.
+void PrefaultForWriting(void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr std::uintptr_t kPage = 4096;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
+  if (end > begin) {
+    (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  }
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 }  // namespace
 
 void TPlumeSeries::Append(double X, double Y) {
@@ -157,6 +178,7 @@ std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const doub
     // One chunk at a time: a plain copy loop the compiler can vectorise.
     TStoredValue* chunk = &Stored(Count_);
     const std::size_t n = std::min(X.size() - i, ChunkSize - ((Head_ + Count_) & (ChunkSize - 1)));
+    PrefaultForWriting(chunk, n * sizeof(TStoredValue));
     for (std::size_t k = 0; k < n; ++k) {
       chunk[k] = TStoredValue{X[i + k], Y[i + k]};
       Extend(X[i + k], Y[i + k]);
@@ -271,6 +293,12 @@ void TPlumeSeries::SetDonutHole(double value) {
 void TPlumeSeries::SetShowMarkers(bool value) {
   if (value == ShowMarkers_) return;
   ShowMarkers_ = value;
+  Chart_->Changed();
+}
+
+void TPlumeSeries::SetSmooth(bool value) {
+  if (value == Smooth_) return;
+  Smooth_ = value;
   Chart_->Changed();
 }
 

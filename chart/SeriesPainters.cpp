@@ -9,6 +9,7 @@
 
 #include "chart/PaintInternal.h"
 #include "platform/base/PixelMath.h"
+#include "spline/BSplines.h"
 
 namespace plume_paint {
 
@@ -45,19 +46,98 @@ std::vector<std::vector<TPoint>> AreaPolygons(std::span<const TAreaPoint> Points
   return polygons;
 }
 
-void FillArea(TCanvas& Canvas, std::span<const TAreaPoint> Points) {
+namespace {
+
+// Samples of the interpolating curve through points, taken as TBSpline::Draw takes them for
+// a smooth series of that many values.
+std::vector<TPointF> CurveSamples(const std::vector<TVertex>& points) {
+  TBSpline spline;
+  for (const TVertex& p : points) spline.AddPoint(p);
+  // A column held by two points is a step of the band: a corner there keeps it straight.
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    if (points[k].X != points[k - 1].X) continue;
+    spline.FSetKnuckle(std::int32_t(k), true);
+    spline.FSetKnuckle(std::int32_t(k + 1), true);
+  }
+  spline.SetInterpolated(true);
+  spline.SetNumberOfLines(std::int32_t(std::min<std::size_t>(points.size() * 20, 1 << 20)));
+  const std::int32_t lines = spline.NumberOfLines();
+  std::vector<TPointF> samples;
+  samples.reserve(std::size_t(lines) + 1);
+  for (std::int32_t i = 0; i <= lines; ++i) {
+    const TVertex v = spline.CurvePoint(float((long double)i / lines));
+    samples.push_back(TPointF{v.X, v.Y});
+  }
+  return samples;
+}
+
+TPoint Rounded(TPointF p) {
+  return TPoint{RoundToInt(p.X), RoundToInt(p.Y)};
+}
+
+}  // namespace
+
+std::vector<TSmoothRun> SmoothRuns(std::span<const TAreaPoint> Points) {
+  std::vector<TSmoothRun> runs;
+  ForEachRun(Points, [&](std::size_t first, std::size_t end) {
+    std::vector<TVertex> tops, bases;
+    bool flat = true;
+    for (std::size_t k = first; k < end; ++k) {
+      tops.push_back(TVertex{float(Points[k].X), float(Points[k].Top)});
+      bases.push_back(TVertex{float(Points[k].X), float(Points[k].Base)});
+      flat = flat && Points[k].Base == Points[first].Base;
+    }
+    TSmoothRun& run = runs.emplace_back();
+    run.Top = CurveSamples(tops);
+    if (flat) {
+      const auto row = float(Points[first].Base);
+      run.Base = {TPointF{run.Top.front().X, row}, TPointF{run.Top.back().X, row}};
+    } else {
+      run.Base = CurveSamples(bases);
+    }
+  });
+  return runs;
+}
+
+void FillArea(TCanvas& Canvas, std::span<const TAreaPoint> Points, bool Smooth) {
   const TPenStyle style = Canvas.Pen().Style();
   Canvas.Pen().SetStyle(psClear);
-  for (const std::vector<TPoint>& polygon : AreaPolygons(Points)) Canvas.Polygon(polygon);
+  if (Smooth) {
+    for (const TSmoothRun& run : SmoothRuns(Points)) {
+      std::vector<TPoint> polygon;
+      polygon.reserve(run.Top.size() + run.Base.size());
+      for (const TPointF& p : run.Top) polygon.push_back(Rounded(p));
+      for (auto p = run.Base.rbegin(); p != run.Base.rend(); ++p) polygon.push_back(Rounded(*p));
+      Canvas.Polygon(polygon);
+    }
+  } else {
+    for (const std::vector<TPoint>& polygon : AreaPolygons(Points)) Canvas.Polygon(polygon);
+  }
   Canvas.Pen().SetStyle(style);
 }
 
-void DrawArea(TCanvas& Canvas, std::span<const TAreaPoint> Points) {
-  FillArea(Canvas, Points);
-  DrawAreaEdge(Canvas, Points);
+void DrawArea(TCanvas& Canvas, std::span<const TAreaPoint> Points, bool Smooth) {
+  FillArea(Canvas, Points, Smooth);
+  DrawAreaEdge(Canvas, Points, Smooth);
 }
 
-void DrawAreaEdge(TCanvas& Canvas, std::span<const TAreaPoint> Points) {
+void DrawAreaEdge(TCanvas& Canvas, std::span<const TAreaPoint> Points, bool Smooth) {
+  if (Smooth) {
+    const bool exact = Canvas.Handle()->KeepsSubpixel();
+    for (const TSmoothRun& run : SmoothRuns(Points)) {
+      if (exact) {
+        Canvas.Handle()->PolylineF(run.Top);
+        continue;
+      }
+      const TPoint start = Rounded(run.Top.front());
+      Canvas.MoveTo(start.X, start.Y);
+      for (std::size_t k = 1; k < run.Top.size(); ++k) {
+        const TPoint p = Rounded(run.Top[k]);
+        Canvas.LineTo(p.X, p.Y);
+      }
+    }
+    return;
+  }
   ForEachRun(Points, [&](std::size_t first, std::size_t end) {
     Canvas.MoveTo(Points[first].X, Points[first].Top);
     for (std::size_t k = first + 1; k < end; ++k) Canvas.LineTo(Points[k].X, Points[k].Top);
@@ -100,8 +180,12 @@ void DrawReferenceMark(TCanvas& Canvas, const TRect& Plot, bool Horizontal, std:
     const i64 top = std::max<i64>(i64(plot.Top), std::max(a, low) - 2 - text.cy);
     Canvas.TextOut(Clamp32(i64(plot.Right) - 4 - text.cx), Clamp32(top), Caption);
   } else {
-    const i64 left = std::min<i64>(std::max(b, low) + 4, i64(plot.Right) - text.cx);
-    Canvas.TextOut(Clamp32(left), Clamp32(i64(plot.Top) + 4), Caption);
+    // Turned to read upwards along the line, just right of it (or of the band), its end 4
+    // pixels below the plot's top; left of the line where the plot ends too soon.
+    i64 left = std::max(b, low) + 3;
+    if (left + text.cy > i64(plot.Right)) left = std::min(a, high) - 3 - text.cy;
+    const i64 start = std::min<i64>(i64(plot.Top) + 4 + text.cx, i64(plot.Bottom) - 4);
+    DrawRotatedText(Canvas, Clamp32(left), Clamp32(start), Caption, 90);
   }
   Canvas.Brush().SetStyle(brush);
 }

@@ -15,6 +15,7 @@
 #include "chart/PieGeometry.h"
 #include "platform/base/Types.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/DeviceContext.h"
 
 namespace plume_paint {
 
@@ -31,12 +32,27 @@ struct TAreaPoint {
 /// the tops left to right and the bases back.
 std::vector<std::vector<TPoint>> AreaPolygons(std::span<const TAreaPoint> Points);
 
-/// Fills the area's polygons with the canvas brush, without outline.
-void FillArea(TCanvas& Canvas, std::span<const TAreaPoint> Points);
-/// Draws the area's top edge in the canvas pen, each run of values as one line.
-void DrawAreaEdge(TCanvas& Canvas, std::span<const TAreaPoint> Points);
+/// The edges of one run of a smooth area, as the curve is drawn: the samples of the
+/// interpolating B-spline through the run's tops (20 per value, as a smooth series is drawn)
+/// and, left to right as well, the base under each sample: the samples of the curve through
+/// the run's bases, or a straight line where every base is on one row. Where two points of a
+/// run share a column (a stacked band steps there) the curves have a corner.
+struct TSmoothRun {
+  std::vector<TPointF> Top;
+  std::vector<TPointF> Base;
+};
+/// The smooth edges of every run of two or more drawn values.
+std::vector<TSmoothRun> SmoothRuns(std::span<const TAreaPoint> Points);
+
+/// Fills the area's polygons with the canvas brush, without outline; with Smooth, under the
+/// curves of SmoothRuns, through their samples rounded to pixels.
+void FillArea(TCanvas& Canvas, std::span<const TAreaPoint> Points, bool Smooth = false);
+/// Draws the area's top edge in the canvas pen, each run of values as one line; with Smooth,
+/// each run's curve, as TBSpline::Draw draws one (exact samples on surfaces that keep
+/// subpixel positions, rounded ones elsewhere).
+void DrawAreaEdge(TCanvas& Canvas, std::span<const TAreaPoint> Points, bool Smooth = false);
 /// FillArea, then DrawAreaEdge.
-void DrawArea(TCanvas& Canvas, std::span<const TAreaPoint> Points);
+void DrawArea(TCanvas& Canvas, std::span<const TAreaPoint> Points, bool Smooth = false);
 
 /// Halfway between Color and white: the fill of areas and bands in colour, so that the grid
 /// and the edge stay visible.
@@ -44,8 +60,9 @@ TColor Tint(TColor Color);
 
 /// A reference line across Plot at row (horizontal) or column (vertical) At in the canvas pen,
 /// or, with Until, a band between At and Until filled with the canvas brush; the caption in
-/// the canvas font just inside the plot at the line's end (right end of a horizontal one, top
-/// of a vertical one). Parts outside the plot are not drawn.
+/// the canvas font just inside the plot at the line's end: above the right end of a horizontal
+/// one, and beside the top of a vertical one, turned by 90 degrees to read upwards along it.
+/// Parts outside the plot are not drawn.
 void DrawReferenceMark(TCanvas& Canvas, const TRect& Plot, bool Horizontal, std::int32_t At,
                        std::optional<std::int32_t> Until, const std::string& Caption);
 

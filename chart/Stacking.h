@@ -41,3 +41,32 @@ std::vector<std::vector<TStackSpan>> StackValues(std::span<const TStackInput> Se
 /// when no value is drawn.
 bool StackRange(const std::vector<std::vector<TStackSpan>>& Spans, double& Minimum,
                 double& Maximum);
+
+/// One point of a stacked area's outline, in data units: at X the band runs from Base to Top.
+struct TAreaStackPoint {
+  double X = 0.0;     ///< where the point stands
+  double Base = 0.0;  ///< the top of what the band stands on there
+  double Top = 0.0;   ///< Base plus the series' value (or share) there
+};
+
+/// One area series stacked: the outline of each of its runs (values between gaps), left to
+/// right, and the band of each value in the order the values were added.
+struct TAreaStack {
+  /// One outline per run of two or more drawn values, its points in ascending X.
+  std::vector<std::vector<TAreaStackPoint>> Runs;
+  /// The band at each value, as StackValues gives it; NaN for values that are not drawn.
+  std::vector<TStackSpan> Values;
+};
+
+/// Area series stacked at the union of their X values: each series counts at every X of any
+/// series between its own first and last value (of each run between gaps), interpolated
+/// linearly between its own values, and adds nothing beyond them. So a run's outline has a
+/// point at every X of the union within its range; where a series below starts or ends, or
+/// holds two values at one X, the outline has two points at that X (the level just left of it,
+/// then just right of it) and the band steps there instead of leaving a gap. The values of a
+/// run are taken in ascending X. Signs and shares as in StackValues, at each point of the
+/// union. With stNone every band runs from 0 to the series' own values. So that many series
+/// with interleaved X cannot take the room of their count times the values, outlines of more
+/// than four times the values (and 2^22) points in all stack at the runs' own X instead,
+/// pairing values of exactly equal X as StackValues does.
+std::vector<TAreaStack> StackAreas(std::span<const TStackInput> Series, TStacking Mode);

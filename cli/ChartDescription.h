@@ -42,6 +42,7 @@ struct TSeriesDescription {
   TSeriesStyle Style;
   std::optional<TValueLabelPosition> ValueLabels;
   std::optional<double> DonutHole;
+  std::optional<bool> Smooth;  // an area's edge a smooth curve
   // The Y axis the series is drawn against.
   std::optional<plume::TSeriesAxis> Axis;
 };

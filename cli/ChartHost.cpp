@@ -73,6 +73,7 @@ void FillChart(TPlumeChart& chart, TChartDescription& d) {
     series->SetStyle(s.Style);
     if (s.ValueLabels) series->SetValueLabels(*s.ValueLabels);
     if (s.DonutHole) series->SetDonutHole(*s.DonutHole);
+    if (s.Smooth) series->SetSmooth(*s.Smooth);
     if (s.Axis) series->SetAxis(*s.Axis);
     for (std::size_t i = 0; i < s.Points.size(); ++i)
       series->AddXY(s.Points[i].first, s.Points[i].second, s.Names.empty() ? NoName : s.Names[i]);

@@ -225,6 +225,7 @@ void ReadSeriesLook(const json& v, const std::string& path, TSeriesDescription& 
            "out of range: " + v["donutHole"].dump() + " (expected 0 to 0.95)");
     series.DonutHole = hole;
   }
+  if (v.contains("smooth")) series.Smooth = ReadBool(v["smooth"], Member(path, "smooth"));
 }
 
 TReferenceLine ReadReferenceLine(const json& v, const std::string& path) {
@@ -312,7 +313,7 @@ TSeriesDescription ReadSeries(const json& v, const std::string& path,
   if (!v.is_object()) Expected(path, "an object", v);
   CheckKeys(v, path,
             {"kind", "caption", "points", "axis", "color", "lineWidth", "lineStyle", "marker",
-             "markerSize", "valueLabels", "donutHole"});
+             "markerSize", "valueLabels", "donutHole", "smooth"});
   TSeriesDescription series;
   if (v.contains("kind")) series.Kind = ReadKind(v["kind"], Member(path, "kind"));
   if (v.contains("axis")) series.Axis = ReadSeriesAxis(v["axis"], Member(path, "axis"));

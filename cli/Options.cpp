@@ -180,6 +180,9 @@ static void AddChartOptions(CLI::App* render, TRenderOptions& O) {
   render->add_flag("--stacked", O.Stacked, "Bars and areas on one another (--stacking stacked)");
   render->add_flag("--percent", O.Percent, "Bars and areas as shares of 100 (--stacking percent)");
   render->add_flag("--area", O.Area, "Every series an area (unless --kind says otherwise)");
+  render->add_flag("--smooth", O.Smooth,
+                   "Smooth curves through the values: lines become smooth curves, areas follow "
+                   "them");
   render->add_flag("--log-y", O.LogY, "A logarithmic Y axis");
   render
       ->add_option("--y2", O.Y2,
@@ -346,6 +349,12 @@ void ApplyChartOptions(const TRenderOptions& O, TChartDescription& Chart) {
   if (O.NoSimplify) Chart.Simplify = false;
   if (O.Area && O.Kinds.empty())
     for (TSeriesDescription& series : Chart.Series) series.Kind = skArea;
+  if (O.Smooth) {
+    for (TSeriesDescription& series : Chart.Series) {
+      if (series.Kind == skLine) series.Kind = skSmooth;
+      if (series.Kind == skArea) series.Smooth = true;
+    }
+  }
   if (O.Stacked) Chart.Stacking = stStacked;
   if (O.Percent) Chart.Stacking = stPercent;
   if (O.LogY) Chart.AxisYLog = true;

@@ -49,6 +49,7 @@ struct TRenderOptions {
   bool Stacked = false;
   bool Percent = false;
   bool Area = false;
+  bool Smooth = false;  // lines as smooth curves, areas under smooth curves
   bool LogY = false;
   std::vector<std::string> Y2;        // captions of the series on the second Y axis
   std::optional<std::string> YRange;  // MIN:MAX

@@ -13,7 +13,7 @@
 #include "cli/Options.h"
 #include "cli/Render.h"
 #ifdef PLUME_HAVE_VIEWER
-#include "cli/Viewer.h"
+#include "cli/ViewerModule.h"
 #endif
 
 namespace {
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   try {
     if (app.got_subcommand("view")) {
 #ifdef PLUME_HAVE_VIEWER
-      return RunView(options, argc, argv);
+      return RunViewerModule(options, argc, argv);
 #else
       throw DataError("this plumechart was built without windows (PLUME_BUILD_DEMO off)");
 #endif

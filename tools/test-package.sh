@@ -140,6 +140,17 @@ step "the installed programs and their manual pages"
   [ "$(identify -format '%w %h' installed.png)" = "800 600" ]
   grep -q '<svg' installed.svg
 )
+# `view` loads its window code from the installed module: without a display it gets as far
+# as opening one.
+view_output=$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/plumechart view \
+  "$root/docs/cli/sales.csv" 2>&1 </dev/null) || true
+case "$view_output" in
+  "plumechart: cannot open a display"*) ;;
+  *)
+    echo "plumechart view without a display: $view_output" >&2
+    exit 1
+    ;;
+esac
 demo_output=$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/plumechart-demo 2>&1 </dev/null) || true
 case "$demo_output" in
   "plumechart-demo: cannot open a display"*) ;;

@@ -14,6 +14,7 @@
 
 #include "platform/base/OutOfMemory.h"
 #include "platform/base/SysUtils.h"
+#include "platform/graphics/RunDeflate.h"
 
 namespace {
 
@@ -21,8 +22,9 @@ namespace {
 // best settings: 8-bit RGB (RGBA, not premultiplied, as Cairo's own writer takes the alpha out,
 // only when an ARGB32 pixel is not opaque), each row filtered by its difference to the row
 // above ("Up", which turns the long runs of a chart's plain areas and straight lines into
-// zeros), deflated by libdeflate at level 2 in one piece (zlib at level 2, streamed, for images
-// too large to filter into one buffer): several times faster than Cairo's writer.
+// zeros), deflated in one piece by the run deflater made for such rows (zlib at level 2,
+// streamed, for images too large to filter into one buffer): many times faster than Cairo's
+// writer, at about the size of a general compressor's fast levels.
 class TPngWriter {
  public:
   TPngWriter(const unsigned char* data, int stride, std::int32_t width, std::int32_t height,
@@ -30,7 +32,10 @@ class TPngWriter {
       : Data_(data), Stride_(stride), Width_(width), Height_(height), Alpha_(alpha) {}
 
   std::vector<std::uint8_t> Encode() {
-    const bool opaque = !Alpha_ || Opaque();
+    // Images small enough are filtered into one buffer, as opaque RGB first (what a chart is);
+    // a translucent pixel found on the way sends them to RGBA.
+    const bool whole = FitsWhole(3);
+    const bool opaque = whole ? FilterOpaque() : !Alpha_ || Opaque();
     const std::size_t channels = opaque ? 3 : 4;
     static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Out_.assign(std::begin(kSignature), std::end(kSignature));
@@ -41,29 +46,72 @@ class TPngWriter {
     header[9] = opaque ? 2 : 6;                // RGB or RGBA
     header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, no interlace
     Chunk("IHDR", header, sizeof header);
-    Deflate(channels);
+    if (whole && opaque) {
+      DeflateFiltered(FilteredSize(3));
+    } else if (FitsWhole(channels)) {
+      std::vector<std::uint8_t> previous(std::size_t(Width_) * channels, 0);
+      std::vector<std::uint8_t> current(previous.size());
+      FilterRows(channels, 0, Height_, previous, current, Filtered(FilteredSize(channels)));
+      DeflateFiltered(FilteredSize(channels));
+    } else {
+      DeflateStreamed(channels);
+    }
     Chunk("IEND", nullptr, 0);
+    ReleaseScratch();
     return std::move(Out_);
   }
 
  private:
   static constexpr int kLevel = 2;                                // zlib's, for the streamed images
-  static constexpr int kWholeLevel = 2;                           // libdeflate's
   static constexpr std::size_t kMaxChunk = std::size_t(1) << 20;  // bytes of IDAT per chunk
   // Filtered images up to this size are deflated in one piece; larger ones are streamed, so
   // that no huge surface needs a second copy of itself in memory.
   static constexpr std::size_t kMaxWhole = std::size_t(32) << 20;
   static constexpr std::size_t kKeptScratch = std::size_t(8) << 20;
 
-  struct TFreeCompressor {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+  // The thread's buffers are kept for the next image of a chart's usual size, so that writing
+  // many charts does not fault in fresh pages for each one.
+  struct TScratch {
+    std::unique_ptr<std::uint8_t[]> Filtered;
+    std::size_t FilteredCapacity = 0;
+    std::vector<std::uint8_t> Compressed;
   };
+  static TScratch& Scratch() {
+    thread_local TScratch scratch;
+    return scratch;
+  }
+  static std::uint8_t* Filtered(std::size_t size) {
+    TScratch& scratch = Scratch();
+    if (scratch.FilteredCapacity < size) {
+      scratch.Filtered.reset();
+      scratch.FilteredCapacity = 0;
+      scratch.Filtered = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+      scratch.FilteredCapacity = size;
+    }
+    return scratch.Filtered.get();
+  }
+  static void ReleaseScratch() {
+    TScratch& scratch = Scratch();
+    if (scratch.FilteredCapacity > kKeptScratch) {
+      scratch.Filtered.reset();
+      scratch.FilteredCapacity = 0;
+    }
+    if (scratch.Compressed.capacity() > kKeptScratch) {
+      std::vector<std::uint8_t>().swap(scratch.Compressed);
+    }
+  }
 
   static void PutBig32(std::uint8_t* p, std::uint32_t v) {
     p[0] = std::uint8_t(v >> 24);
     p[1] = std::uint8_t(v >> 16);
     p[2] = std::uint8_t(v >> 8);
     p[3] = std::uint8_t(v);
+  }
+  std::size_t FilteredSize(std::size_t channels) const {
+    return std::size_t(Height_) * (std::size_t(Width_) * channels + 1);
+  }
+  bool FitsWhole(std::size_t channels) const {
+    return std::size_t(Height_) <= kMaxWhole / (std::size_t(Width_) * channels + 1);
   }
   const std::uint32_t* RowPixels(std::int32_t y) const {
     return reinterpret_cast<const std::uint32_t*>(Data_ + std::ptrdiff_t(y) * Stride_);
@@ -112,15 +160,6 @@ class TPngWriter {
     PutBig32(tail, std::uint32_t(crc));
     Out_.insert(Out_.end(), tail, tail + 4);
   }
-  // The filtered rows, deflated; IDAT chunks of kMaxChunk.
-  void Deflate(std::size_t channels) {
-    const std::size_t line = std::size_t(Width_) * channels;
-    if (std::size_t(Height_) <= kMaxWhole / (line + 1)) {
-      DeflateWhole(channels);
-    } else {
-      DeflateStreamed(channels);
-    }
-  }
   // Rows y0 .. y0 + rows - 1, each as its filter byte and its difference to the row above.
   // `previous` holds the channels of the row above (zeros above the first) for the images
   // with alpha; opaque rows are taken straight from the pixels.
@@ -140,59 +179,69 @@ class TPngWriter {
       out += line;
     }
   }
-  // A chart's rows mostly repeat the row above, or most of its pixels: those become zeros
-  // without a look at their channels.
-  void FilterOpaqueRow(std::int32_t y, std::uint8_t* out) const {
-    if (y == 0) {
-      Channels(0, 3, out);
-      return;
+  // Every row as opaque RGB into the thread's buffer; false, with the buffer unfinished, at
+  // the first pixel that is not opaque (only an image with alpha has one).
+  bool FilterOpaque() const {
+    const std::size_t line = std::size_t(Width_) * 3;
+    std::uint8_t* out = Filtered(FilteredSize(3));
+    for (std::int32_t y = 0; y < Height_; ++y, out += line) {
+      *out++ = 2;  // Up
+      const std::uint32_t alpha = FilterOpaqueRow(y, out);
+      if (Alpha_ && alpha != 0xFF000000u) return false;
     }
-    const std::uint32_t* row = RowPixels(y);
-    const std::uint32_t* above = RowPixels(y - 1);
-    if (std::memcmp(row, above, std::size_t(Width_) * 4) == 0) {
-      std::memset(out, 0, std::size_t(Width_) * 3);
-      return;
-    }
-    for (std::int32_t x = 0; x < Width_; ++x, out += 3) {
-      const std::uint32_t a = row[x], b = above[x];
-      out[0] = std::uint8_t((a >> 16) - (b >> 16));
-      out[1] = std::uint8_t((a >> 8) - (b >> 8));
-      out[2] = std::uint8_t(a - b);
-    }
+    return true;
   }
-  // Every filtered row in one buffer, deflated at once by the thread's compressor.
-  void DeflateWhole(std::size_t channels) {
-    // Made once per thread (its tables are a few hundred kilobytes), kept for the next image.
-    thread_local std::unique_ptr<libdeflate_compressor, TFreeCompressor> compressor;
-    if (compressor == nullptr) compressor.reset(libdeflate_alloc_compressor(kWholeLevel));
-    if (compressor == nullptr) throw std::bad_alloc();
-    const std::size_t line = std::size_t(Width_) * channels;
-    std::vector<std::uint8_t> previous(line, 0), current(line);
-    const std::size_t filteredSize = std::size_t(Height_) * (line + 1);
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
-    // The thread's buffers are kept for the next image of a chart's usual size, so that
-    // writing many charts does not fault in fresh pages for each one.
-    thread_local std::unique_ptr<std::uint8_t[]> scratch;
-    thread_local std::size_t scratchSize = 0;
-    if (scratchSize < filteredSize + bound) {
-      scratch.reset();
-      scratchSize = 0;
-      scratch = std::make_unique_for_overwrite<std::uint8_t[]>(filteredSize + bound);
-      scratchSize = filteredSize + bound;
+  // A chart's rows mostly repeat the row above, or most of its pixels: those become zeros
+  // without a look at their channels. Returns the alpha bits of the pixels that differ from
+  // the row above, and'ed together (those that repeat it were looked at there).
+  std::uint32_t FilterOpaqueRow(std::int32_t y, std::uint8_t* out) const {
+    const std::uint32_t* row = RowPixels(y);
+    std::uint32_t alpha = 0xFF000000u;
+    if (y == 0) {
+      for (std::int32_t x = 0; x < Width_; ++x) alpha &= row[x];
+      Channels(0, 3, out);
+      return alpha;
     }
-    std::uint8_t* filtered = scratch.get();
-    std::uint8_t* compressed = scratch.get() + filteredSize;
-    FilterRows(channels, 0, Height_, previous, current, filtered);
-    const std::size_t size =
-        libdeflate_zlib_compress(compressor.get(), filtered, filteredSize, compressed, bound);
-    if (size == 0) throw EFCreateError("Cannot encode PNG. the compressed data does not fit");
+    const std::uint32_t* above = RowPixels(y - 1);
+    const auto width = std::size_t(Width_);
+    std::size_t x = 0;
+    while (x < width) {
+      // Pixels equal to those above, eight or two at a time, then one by one.
+      const std::size_t same = x;
+      while (x + 8 <= width && ((Load64(row + x) ^ Load64(above + x)) |
+                                (Load64(row + x + 2) ^ Load64(above + x + 2)) |
+                                (Load64(row + x + 4) ^ Load64(above + x + 4)) |
+                                (Load64(row + x + 6) ^ Load64(above + x + 6))) == 0) {
+        x += 8;
+      }
+      while (x + 2 <= width && Load64(row + x) == Load64(above + x)) x += 2;
+      while (x < width && row[x] == above[x]) ++x;
+      std::memset(out + 3 * same, 0, 3 * (x - same));
+      for (; x < width && row[x] != above[x]; ++x) {
+        const std::uint32_t a = row[x], b = above[x];
+        alpha &= a;
+        std::uint8_t* o = out + 3 * x;
+        o[0] = std::uint8_t((a >> 16) - (b >> 16));
+        o[1] = std::uint8_t((a >> 8) - (b >> 8));
+        o[2] = std::uint8_t(a - b);
+      }
+    }
+    return alpha;
+  }
+  static std::uint64_t Load64(const std::uint32_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  // The filtered rows in the thread's buffer, deflated at once.
+  void DeflateFiltered(std::size_t filteredSize) {
+    std::vector<std::uint8_t>& compressed = Scratch().Compressed;
+    compressed.clear();
+    plume::detail::RunDeflate(Scratch().Filtered.get(), filteredSize, compressed);
+    const std::size_t size = compressed.size();
     Out_.reserve(Out_.size() + size + (size / kMaxChunk + 2) * 12);
     for (std::size_t at = 0; at < size; at += kMaxChunk) {
-      Chunk("IDAT", compressed + at, std::min(kMaxChunk, size - at));
-    }
-    if (scratchSize > kKeptScratch) {
-      scratch.reset();
-      scratchSize = 0;
+      Chunk("IDAT", compressed.data() + at, std::min(kMaxChunk, size - at));
     }
   }
   // The filtered rows through zlib, a block of rows at a time.

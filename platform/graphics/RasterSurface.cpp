@@ -107,6 +107,19 @@ class TBrushFill {
   std::vector<std::uint32_t> Pattern_;
 };
 
+// n pixels of one colour from p on: the plain areas of a chart (its white background) as one
+// byte fill, other colours two pixels a store.
+void FillPixels(std::uint32_t* p, std::size_t n, std::uint32_t argb) {
+  if (argb == (argb & 0xFFu) * 0x01010101u) {
+    std::memset(p, int(argb & 0xFFu), n * sizeof(std::uint32_t));
+    return;
+  }
+  const std::uint64_t pair = std::uint64_t(argb) << 32 | argb;
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) std::memcpy(p + i, &pair, sizeof pair);
+  if (i < n) p[i] = argb;
+}
+
 // Direct access to the surface's pixels, limited to a clip rectangle; hands the pixels back
 // to Cairo when it goes out of scope.
 class TPixels {
@@ -134,8 +147,7 @@ class TPixels {
   // Pixels x0..x1 (inclusive) of row y.
   void Row(i64 y, i64 x0, i64 x1, std::uint32_t argb) {
     if (!ClipRow(y, x0, x1)) return;
-    std::uint32_t* p = RowPointer(y);
-    std::fill(p + x0, p + x1 + 1, argb);
+    FillPixels(RowPointer(y) + x0, std::size_t(x1 - x0 + 1), argb);
   }
   // Pixels y0..y1 (inclusive) of column x.
   void Column(i64 x, i64 y0, i64 y1, std::uint32_t argb) {

@@ -4,6 +4,7 @@
 // everywhere. Readers that are not installed are skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -66,7 +67,23 @@ double DarkAgreement(const Image& a, const Image& b) {
 struct TKindCase {
   const char* Name;
   std::function<void(TPlumeChart&)> Build;
+  // Where a caption turned to read upwards stands, for the charts that have one.
+  std::function<TRect(TPlumeChart&)> TurnedCaption = nullptr;
 };
+
+// The smallest rectangle holding the dark pixels of `area`.
+TRect DarkBounds(const Image& image, const TRect& area) {
+  TRect r{area.Right, area.Bottom, area.Left, area.Top};
+  for (std::int32_t y = std::max(0, area.Top); y < std::min(image.Height, area.Bottom); ++y) {
+    for (std::int32_t x = std::max(0, area.Left); x < std::min(image.Width, area.Right); ++x) {
+      const TColor c = image.At(x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 384) continue;
+      r = TRect{std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
+                std::max(r.Bottom, y + 1)};
+    }
+  }
+  return r;
+}
 
 const std::vector<TKindCase>& Cases() {
   static const std::vector<TKindCase> cases = {
@@ -116,6 +133,26 @@ const std::vector<TKindCase>& Cases() {
          c.AddReferenceLine({.Value = 12, .Until = 15, .Caption = "Band"});
          c.AddNote({.X = 4, .Y = 20, .Text = "Note", .Arrow = true});
        }},
+      {"smooth_areas_and_vertical_marks",
+       [](TPlumeChart& c) {
+         c.SetStacking(stStacked);
+         c.SetAxisYMax(60);
+         for (int s = 0; s < 2; ++s) {
+           TPlumeSeries* series = c.AddSeries(skArea);
+           series->SetSmooth(true);
+           for (int x = 1; x <= 7; ++x) series->AddXY(x, 4 + (x * (s + 2)) % 5);
+         }
+         c.AddReferenceLine({.Orientation = roVertical, .Value = 3, .Caption = "Launch"});
+         c.AddReferenceLine({.Orientation = roVertical, .Value = 5, .Until = 6});
+       },
+       [](TPlumeChart& c) {
+         std::int32_t column = 0, row = 0;
+         c.ChartToClient(3, 0, column, row);
+         c.Canvas().Font().Assign(c.AxisFont());
+         const TSize text = c.Canvas().TextExtent("Launch");
+         return TRect{column + 3, c.PlotRect().Top + 4, column + 3 + text.cy,
+                      c.PlotRect().Top + 4 + text.cx};
+       }},
   };
   return cases;
 }
@@ -138,6 +175,11 @@ TEST(BusinessReaders, EveryKindReadsBackInEveryFormat) {
       chart.SetMonochrome(monochrome);
       c.Build(chart);
       const Image raster = imagecompare::DecodePng(chart.SaveToBytes(cfPng));
+      TRect turned{};
+      if (c.TurnedCaption) {
+        chart.Calculate(500, 360);
+        turned = c.TurnedCaption(chart);
+      }
       externaltools::WriteFile(dir / (stem + ".png"), chart.SaveToBytes(cfPng));
       const fs::path svg = dir / (stem + ".svg"), pdf = dir / (stem + ".pdf"),
                      emf = dir / (stem + ".emf");
@@ -180,6 +222,15 @@ TEST(BusinessReaders, EveryKindReadsBackInEveryFormat) {
         }
         if (!(monochrome && reader == "pdftoppm")) {
           EXPECT_GT(DarkAgreement(image, raster), 0.97);
+        }
+        if (c.TurnedCaption) {
+          // The caption's ink fills its turned box: tall as the text is wide, narrow as it is
+          // high, a pixel or two of each reader's own placement aside.
+          // The line itself stands 3 pixels left of the box.
+          const TRect ink = DarkBounds(
+              image, TRect{turned.Left - 2, turned.Top - 3, turned.Right + 3, turned.Bottom + 3});
+          EXPECT_GT(ink.Bottom - ink.Top, (turned.Bottom - turned.Top) * 3 / 4);
+          EXPECT_LE(ink.Right - ink.Left, turned.Right - turned.Left + 2);
         }
       }
     }

@@ -90,6 +90,59 @@ TEST(ReferenceMarks, CaptionStandsInsideThePlotAboveTheLine) {
   EXPECT_GE(above.Top, 58 - text.cy);
 }
 
+TEST(ReferenceMarks, VerticalCaptionReadsUpwardsBesideTheLine) {
+  const TRect plot{10, 10, 190, 150};
+  struct TCase {
+    const char* Label;
+    std::int32_t At;
+    std::optional<std::int32_t> Until;
+    bool Right;  // the caption right of the line (else left of it)
+  };
+  const TCase cases[] = {
+      {"line", 60, {}, true},
+      {"band: right of its far edge", 40, 70, true},
+      {"line near the plot's right edge", 185, {}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TPicture p(200, 160);
+    p.Canvas.Font().SetName("Arial");
+    p.Canvas.Pen().SetColor(clRed);
+    p.Canvas.Brush().SetColor(clWhite);
+    // Heavy letters first, light ones last: the caption's start shows which way it reads.
+    const std::string caption = "MMMMMM......";
+    const TSize text = p.Canvas.TextExtent(caption);
+    DrawReferenceMark(p.Canvas, plot, false, c.At, c.Until, caption);
+    const std::int32_t edge = c.Until.value_or(c.At);
+    const TRect search = c.Right ? TRect{edge + 1, 0, 200, 160} : TRect{0, 0, c.At, 160};
+    const TRect ink = pixelprobe::InkBounds(p.Surface, clWhite, search);
+    // Turned: as tall as the text is wide and as wide as it is high, from 4 pixels below the
+    // plot's top.
+    EXPECT_GT(ink.Bottom - ink.Top, text.cx - 4);
+    EXPECT_LE(ink.Bottom - ink.Top, text.cx);
+    EXPECT_LE(ink.Right - ink.Left, text.cy);
+    EXPECT_GE(ink.Top, plot.Top + 4);
+    EXPECT_LE(ink.Top, plot.Top + 6);
+    if (c.Right) {
+      EXPECT_GE(ink.Left, edge + 3);
+      EXPECT_LE(ink.Right, edge + 3 + text.cy);
+    } else {
+      EXPECT_LE(ink.Right, c.At - 3);
+    }
+    // Upwards: the heavy start at the bottom.
+    const auto inkIn = [&](std::int32_t top, std::int32_t bottom) {
+      std::int32_t n = 0;
+      for (std::int32_t y = top; y < bottom; ++y) {
+        for (std::int32_t x = ink.Left; x < ink.Right; ++x)
+          n += p.Surface.Pixel(x, y) != clWhite ? 1 : 0;
+      }
+      return n;
+    };
+    const std::int32_t quarter = (ink.Bottom - ink.Top) / 4;
+    EXPECT_GT(inkIn(ink.Bottom - quarter, ink.Bottom), 3 * inkIn(ink.Top, ink.Top + quarter));
+  }
+}
+
 TEST(Notes, ArrowPointsAtTheValue) {
   EXPECT_EQ(ArrowHead(TPoint{0, 0}, TPoint{10, 0}, 4),
             (std::vector<TPoint>{{10, 0}, {6, 2}, {6, -2}}));

@@ -39,6 +39,7 @@ const std::vector<TOptionCase> RenderOptions = {
     {"--stacked", {"--stacked"}},
     {"--percent", {"--percent"}},
     {"--area", {"--area"}},
+    {"--smooth", {"--smooth"}},
     {"--log-y", {"--log-y"}},
     {"--y2", {"--y2", "Revenue"}},
     {"--y-range", {"--y-range", "-50:100"}},

@@ -287,7 +287,7 @@ TEST(JsonReader, ReadsSeriesLooksStackingReferenceLinesAndNotes) {
       "stacking": "percent",
       "series": [{"points": [[1, null], [2, 4]], "color": "#102030", "lineWidth": 3,
                   "lineStyle": "dash-dot", "marker": "cross", "markerSize": 5,
-                  "valueLabels": "inside", "donutHole": 0.5},
+                  "valueLabels": "inside", "donutHole": 0.5, "smooth": true},
                  {"points": [[1, 1]], "valueLabels": true}],
       "referenceLines": [{"y": 100, "caption": "Target", "color": "#FF0000"},
                          {"x": [2, 3]}],
@@ -303,6 +303,8 @@ TEST(JsonReader, ReadsSeriesLooksStackingReferenceLinesAndNotes) {
   EXPECT_EQ(first.Style.MarkerSize, 5);
   EXPECT_EQ(first.ValueLabels, vlInside);
   EXPECT_EQ(first.DonutHole, 0.5);
+  EXPECT_EQ(first.Smooth, true);
+  EXPECT_FALSE(chart.Series[1].Smooth);
   EXPECT_EQ(chart.Series[1].ValueLabels, vlAbove);
   EXPECT_EQ(chart.Series[1].Style, TSeriesStyle{});
   ASSERT_EQ(chart.ReferenceLines.size(), 2u);

@@ -442,6 +442,13 @@ TEST_F(Render, AxisAndSeriesOptions) {
   constexpr std::uint32_t LightBlue = 0xFF8080;  // the fill of the second series' area
   EXPECT_GT(ReadImage(dir / "area.png").Count(LightBlue), 10000);
   EXPECT_EQ(ReadImage(dir / "line.png").Count(LightBlue), 0);
+  // --smooth: areas under smooth curves, lines as smooth curves.
+  Ok({"render", "two.csv", "--area", "--smooth", "-o", "smooth-area.png"});
+  EXPECT_GT(ReadImage(dir / "smooth-area.png").Count(LightBlue), 10000);
+  EXPECT_NE(ReadText(dir / "smooth-area.png"), ReadText(dir / "area.png"));
+  Ok({"render", "two.csv", "--smooth", "-o", "smooth.png"});
+  Ok({"render", "two.csv", "--kind", "smooth", "-o", "curve.png"});
+  EXPECT_EQ(ReadText(dir / "smooth.png"), ReadText(dir / "curve.png"));
 
   struct TBad {
     std::vector<std::string> Args;

@@ -1,0 +1,20 @@
+#pragma once
+// A zlib stream for data made mostly of long runs of one byte, such as a chart's PNG rows after
+// the "Up" filter: nine tenths zeros, with short stretches of text and line edges between them.
+//
+// General compressors pay for every byte of a run (they index it for later matches); here a
+// run costs a word comparison per eight bytes. Runs become matches at distance 1, the rest
+// goes through a one-entry hash of four bytes for repeats up to 32 KiB back, and each piece of
+// tokens gets a dynamic Huffman block of its own. The output is a standard zlib stream that
+// any inflater reads back as the same bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace plume::detail {
+
+// Appends the zlib stream of data[0 .. size) to `out`.
+void RunDeflate(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
+
+}  // namespace plume::detail
