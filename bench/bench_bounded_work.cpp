@@ -82,8 +82,8 @@ BENCHMARK_CAPTURE(BM_HugeText, axis_title, wAxisTitle, false)
     ->Unit(benchmark::kMillisecond);
 
 // A form and a chart with windows, given a large and the largest size. A window's pixels are
-// allocated only when it draws: the form's never are here, the chart's are, since a chart
-// repaints itself when its size changes.
+// allocated only when it is first used, and a chart's redraw for a new size waits for that:
+// neither window allocates anything here.
 void BM_LargeBoundsWithoutDrawing(benchmark::State& state) {
   const auto side = std::int32_t(state.range(0));
   for (auto _ : state) {

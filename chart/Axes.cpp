@@ -277,6 +277,14 @@ bool ExtendedY(const TPlumeChart& chart) {
          chart.AxisRoundSteps() || chart.AxisYLog();
 }
 
+}  // namespace
+
+bool plume::chart::detail::YAxisFromOptions(const TPlumeChart& Chart) {
+  return ExtendedY(Chart);
+}
+
+namespace {
+
 // The smallest and largest positive Y of the plotted values, and of the ends of stacked bands:
 // the range a logarithmic axis can show.
 TRange PositiveYRange(const TPlumeChart& chart) {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/EngineMath.h"
@@ -13,6 +15,7 @@
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/RasterSurface.h"
+#include "platform/graphics/TextBounds.h"
 #include "platform/ui/WindowBackend.h"
 
 using plume::engine::SatAdd;
@@ -41,16 +44,57 @@ constexpr std::int32_t kLegendGap = 20;
 // Layouts with a title taller than first measured, at most; only titles whose line count
 // changes the width they are drawn at again and again need more than one.
 constexpr std::int32_t kMaxTitlePasses = 8;
+// Room beyond the rows the title must reach, for glyphs and thick lines that overhang.
+constexpr std::int64_t kTitleReachMargin = 256;
+
+// The row that a title's lines must reach before the rest of the title cannot matter: a title
+// that deep puts the plot's top below the chart, where the step search gives the Y axis no
+// ticks and no scale, the legend starts below the chart, and the vertically centred Y axis
+// titles, however long, are pushed below it too. Only lines above this row are placed and
+// drawn. An axis laid out from the options (the left one for real data, the second one) keeps
+// a scale over an upturned plot, which puts values near its lowest on the chart at rows that
+// follow the plot's top: there every line of the title counts.
+std::int64_t NeededTitleReach(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Height) {
+  const auto& series = chart.SeriesList();
+  if (detail::YAxisFromOptions(chart) ||
+      std::any_of(series.begin(), series.end(),
+                  [](const auto& s) { return s->Axis() == plume::saRight; })) {
+    return std::numeric_limits<std::int64_t>::max();
+  }
+  canvas.Font().Assign(chart.AxisFont());
+  canvas.Font().SetStyle(TFontStyles{fsBold});  // as the axis titles are drawn
+  const std::int64_t axisTitles =
+      std::max(canvas.TextWidth(chart.AxisYTitle()), canvas.TextWidth(chart.AxisY2Title()));
+  return 2 * std::int64_t(Height) + axisTitles + kTitleReachMargin;
+}
+
+// The part of the title laid out for a title rectangle whose top and width are those of
+// `title`, in the title font selected on `canvas`: the lines down to the row `reach`, and the
+// text of the word after them.
+std::string_view PlacedTitle(const TPlumeChart& chart, TCanvas& canvas, const TRect& title,
+                             std::int64_t reach) {
+  const std::string_view text = chart.Title();
+  if (reach == std::numeric_limits<std::int64_t>::max()) return text;
+  const std::int64_t lineHeight = std::max(1, canvas.TextHeight("Ag"));
+  const std::int64_t lines = (reach - title.Top) / lineHeight + 1;
+  return text.substr(0, WrappedPrefixLength(*canvas.Handle(), text,
+                                            std::int64_t(title.Right) - title.Left, lines));
+}
 
 }  // namespace
 
 void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
-  // Where the window shows pixels only, values far beyond the plot need no place.
-  Layout_.VisibleValuesOnly = HandleAllocated() && WindowIfAllocated()->Surface().KeepsPixelsOnly();
   ++CalculateRuns_;
   ++LayoutGeneration_;
-  // Text is measured on the control's own canvas, which needs the control's window.
-  detail::LayOut(*this, Canvas(), Width, Height, Layout_);
+  // Text is measured for the control's window, which must exist (and so have a parent), but
+  // needs none of its pixels: text has the same extent on every surface, so it is measured on
+  // one without pixels, and a layout for a size that is never drawn costs no memory.
+  HandleNeeded();
+  // Where the window shows pixels only, values far beyond the plot need no place.
+  Layout_.VisibleValuesOnly = Window().KeepsPixelsOnly();
+  TRasterSurface measure(0, 0);
+  TCanvas canvas(&measure);
+  detail::LayOut(*this, canvas, Width, Height, Layout_);
   // Bars need value slots: the mode is forced without a change notification.
   if (!SeriesList_.empty() && Layout_.BarCount > 0) AxisXOnePerValue_ = true;
 }
@@ -67,7 +111,8 @@ namespace {
 // Steps up to the X axis: margins, title, the reserves below and left of the plot with the Y
 // axis, and the legend. A titleHeight of -1 measures the title at the full width.
 void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, std::int32_t Height,
-                 bool titleShown, std::int32_t titleHeight, TChartLayout& layout) {
+                 bool titleShown, std::int32_t titleHeight, std::int64_t titleReach,
+                 TChartLayout& layout) {
   detail::ClearAxes(layout);
   layout.ChartWidth = Width;
   layout.ChartHeight = Height;
@@ -84,8 +129,8 @@ void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, 
     // rectangle over and move the title's top away from the top margin.
     layout.TitleRect = TRect{plot.Left, plot.Top, plot.Right, plot.Top};
     if (titleHeight < 0) {
-      DrawText(canvas.Handle(), chart.Title(), layout.TitleRect,
-               DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+      DrawText(canvas.Handle(), PlacedTitle(chart, canvas, layout.TitleRect, titleReach),
+               layout.TitleRect, DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
     } else {
       layout.TitleRect.Bottom = SatAdd(layout.TitleRect.Top, titleHeight);
     }
@@ -158,6 +203,12 @@ void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, 
 
 void plume::chart::detail::LayOut(const TPlumeChart& Chart, TCanvas& Measure, std::int32_t Width,
                                   std::int32_t Height, TChartLayout& Layout) {
+  LayOut(Chart, Measure, Width, Height, Layout, 0);
+}
+
+void plume::chart::detail::LayOut(const TPlumeChart& Chart, TCanvas& Measure, std::int32_t Width,
+                                  std::int32_t Height, TChartLayout& Layout,
+                                  std::int64_t TitleReach) {
   const bool titleShown = Chart.ShowTitle() && !Chart.Title().empty();
 
   // No surface is larger: the layout of a larger size would only cost time and memory.
@@ -179,14 +230,19 @@ void plume::chart::detail::LayOut(const TPlumeChart& Chart, TCanvas& Measure, st
   // so that every word of it shows. The height only grows, so this ends; a layout whose title
   // fits at once is laid out a single time.
   std::int32_t titleHeight = -1;  // not measured yet
+  const std::int64_t titleReach =
+      titleShown ? std::max(TitleReach, NeededTitleReach(Chart, Measure, Height)) : 0;
+  Layout.TitleLength = std::string::npos;
   for (std::int32_t pass = 0;; ++pass) {
-    LayOutAreas(Chart, Measure, Width, Height, titleShown, titleHeight, Layout);
-    if (!titleShown || pass == kMaxTitlePasses) break;
+    LayOutAreas(Chart, Measure, Width, Height, titleShown, titleHeight, titleReach, Layout);
+    if (!titleShown) break;
     Measure.Font().Assign(Chart.TitleFont());
     const TRect& title = Layout.TitleRect;
+    const std::string_view placed = PlacedTitle(Chart, Measure, title, titleReach);
+    Layout.TitleLength = placed.size() == Chart.Title().size() ? std::string::npos : placed.size();
+    if (pass == kMaxTitlePasses) break;
     TRect drawn{title.Left, title.Top, title.Right, title.Top};
-    DrawText(Measure.Handle(), Chart.Title(), drawn,
-             DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+    DrawText(Measure.Handle(), placed, drawn, DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
     const std::int64_t needed = std::int64_t(drawn.Bottom) - drawn.Top;
     if (needed <= std::int64_t(title.Bottom) - title.Top) break;
     titleHeight = plume::engine::Saturate(needed);

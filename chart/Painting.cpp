@@ -534,7 +534,8 @@ void TChartPainter::Title() {
   Canvas_.Brush().SetStyle(bsClear);
   Canvas_.Font().Assign(Chart_.TitleFont());
   TRect r = Layout_.TitleRect;
-  DrawText(Canvas_.Handle(), Chart_.Title(), r, DT_WORDBREAK | DT_VCENTER | DT_CENTER);
+  DrawText(Canvas_.Handle(), std::string_view(Chart_.Title()).substr(0, Layout_.TitleLength), r,
+           DT_WORDBREAK | DT_VCENTER | DT_CENTER);
 }
 
 void TChartPainter::XAxis() {

@@ -230,6 +230,7 @@ void TPlumeChart::Changed() {
 // change made outside a repaint request reaches the screen at once.
 void TPlumeChart::Redraw() {
   ++RedrawRuns_;
+  if (HandleAllocated()) Window().DrawWhenUsed({});  // this drawing replaces a waiting one
   DrawChart(Canvas());
   Window().Invalidate();
 }
@@ -244,7 +245,16 @@ void TPlumeChart::Paint() {
 
 void TPlumeChart::WMSize(TWMSize& Message) {
   TCustomPanel::WMSize(Message);
-  Changed();
+  if (UpdateLocked_) return;
+  Calculate(ClientWidth(), ClientHeight());
+  // The redraw of a new size: a window that has no pixels of that size yet gets them, and the
+  // chart, when it is first used (shown, read or drawn on), so that a chart sized larger than
+  // it is ever drawn costs no memory. A window with its pixels is drawn at once.
+  ++RedrawRuns_;
+  Window().DrawWhenUsed([this] {
+    DrawChart(Canvas());
+    Window().Invalidate();
+  });
 }
 
 // DrawChart fills the whole background itself; erasing first would only make it flicker.

@@ -162,10 +162,23 @@ struct TDescriptionDeleter {
   void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
 };
 
-// One cached font: its description, the layout set up with it and its metrics.
+// Texts longer than this have a layout of their own in each font entry: measuring and
+// drawing a long text (a title, a caption) is mixed with measuring short labels in the same
+// font, and one shared layout would shape the long text anew after every label.
+constexpr std::size_t kMinLongText = 4096;
+// Pango places glyphs in units of 1/1024 pixel held in an int, so a line can reach about 2^21
+// pixels; beyond, its widths and positions wrap around. A line is laid out only as far as
+// this, a little short of that (in Pango units); what lies beyond could never be placed.
+constexpr std::int64_t kMaxLineUnits = ((std::int64_t(1) << 21) - (std::int64_t(1) << 16)) * 1024;
+// The first prefix of a long text laid out to see how far it reaches.
+constexpr std::size_t kFirstProbe = std::size_t(1) << 16;
+
+// One cached font: its description, the layouts set up with it and its metrics.
 struct TFontEntry {
   std::unique_ptr<PangoFontDescription, TDescriptionDeleter> Description;
   std::unique_ptr<PangoLayout, TGObjectDeleter> Layout;
+  std::unique_ptr<PangoLayout, TGObjectDeleter> LongLayout;  // made when first needed
+  std::string LongText;  // the text LongLayout was given (it may hold a prefix of it)
   TTextMetrics Metrics;
   // Widths of short texts measured before: labels are measured again at every layout.
   std::unordered_map<std::string, std::int32_t> Widths;
@@ -212,15 +225,81 @@ class TTextEngine {
     return Layout(Font(font), validUtf8);
   }
   PangoLayout* Layout(TFontEntry& entry, std::string_view validUtf8) {
+    if (validUtf8.size() >= kMinLongText) {
+      // A copy keeps the font, the attributes and the settings of the entry's layout.
+      if (!entry.LongLayout) entry.LongLayout.reset(pango_layout_copy(entry.Layout.get()));
+      if (entry.LongText != validUtf8) {
+        entry.LongText.clear();
+        std::string copy;
+        SetReachableText(entry.LongLayout.get(), Prepared(validUtf8, copy));
+        entry.LongText.assign(validUtf8);
+      }
+      return entry.LongLayout.get();
+    }
     PangoLayout* layout = entry.Layout.get();
-    SetText(layout, validUtf8);
+    std::string copy;
+    SetText(layout, Prepared(validUtf8, copy));
     return layout;
   }
 
  private:
-  static void SetText(PangoLayout* layout, std::string_view validUtf8) {
-    // Pango stops at an embedded NUL; it is shown as a replacement character instead.
-    std::string copy;
+  // Lays out the longest prefix of the text, ending before a cluster, whose glyphs stay within
+  // kMaxLineUnits: the whole text when it is narrower. Prefixes are tried growing towards that
+  // width as far as the one before suggests, so that the work follows what can be placed, not
+  // the length of the text.
+  static void SetReachableText(PangoLayout* layout, std::string_view text) {
+    std::size_t probe = std::min(text.size(), kFirstProbe);
+    while (true) {
+      std::size_t end = probe;
+      while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+      SetText(layout, text.substr(0, end));
+      const std::int64_t width = GlyphWidth(layout, nullptr);
+      if (width > kMaxLineUnits) {
+        std::vector<std::int64_t> widths;  // of the cluster starting at each byte, or -1
+        GlyphWidth(layout, &widths);
+        std::int64_t sum = 0;
+        std::size_t cut = 0;
+        for (; cut < end; ++cut) {
+          if (widths[cut] < 0) continue;
+          if (sum + widths[cut] > kMaxLineUnits) break;
+          sum += widths[cut];
+        }
+        SetText(layout, text.substr(0, cut));
+        return;
+      }
+      if (end == text.size()) return;
+      const long double grow =
+          width > 0 ? 1.125L * (long double)kMaxLineUnits / (long double)width : 8.0L;
+      probe = std::size_t(
+          std::min<long double>((long double)text.size(), (long double)end * std::max(2.0L, grow)));
+    }
+  }
+
+  // The sum of the glyph widths of the layout's line in Pango units, without the overflow of
+  // Pango's own extents; with `clusters`, also the width of each cluster at the byte where it
+  // starts (-1 at bytes where none starts).
+  static std::int64_t GlyphWidth(PangoLayout* layout, std::vector<std::int64_t>* clusters) {
+    const std::size_t length = std::strlen(pango_layout_get_text(layout));
+    if (clusters != nullptr) clusters->assign(length, -1);
+    std::int64_t sum = 0;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    if (line == nullptr) return 0;
+    for (GSList* l = line->runs; l != nullptr; l = l->next) {
+      const auto* run = static_cast<const PangoGlyphItem*>(l->data);
+      for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+        const std::int64_t w = run->glyphs->glyphs[i].geometry.width;
+        sum += w;
+        if (clusters == nullptr) continue;
+        const auto at = std::size_t(run->item->offset + run->glyphs->log_clusters[i]);
+        if (at < length) (*clusters)[at] = std::max<std::int64_t>((*clusters)[at], 0) + w;
+      }
+    }
+    return sum;
+  }
+
+  // The text as Pango gets it: an embedded NUL, at which Pango would stop, becomes a
+  // replacement character, and a text longer than Pango's int can count is cut.
+  static std::string_view Prepared(std::string_view validUtf8, std::string& copy) {
     std::string_view text = validUtf8;
     if (validUtf8.find('\0') != std::string_view::npos) {
       copy.reserve(validUtf8.size() + 8);
@@ -240,6 +319,10 @@ class TTextEngine {
       while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
       text = text.substr(0, cut);
     }
+    return text;
+  }
+
+  static void SetText(PangoLayout* layout, std::string_view text) {
     // Measuring a text and then drawing it (or measuring it again) is the common pattern:
     // the layout keeps its shaped text while the text is the same.
     const char* current = pango_layout_get_text(layout);

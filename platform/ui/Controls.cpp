@@ -469,6 +469,11 @@ void TCustomControl::WindowDestroyed() {
   static_cast<TControlCanvas&>(*Canvas_).Release();
 }
 
+void TCustomControl::WMSize(TWMSize& message) {
+  static_cast<TControlCanvas&>(*Canvas_).Release();
+  TWinControl::WMSize(message);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TCustomPanel
 

@@ -344,6 +344,8 @@ class TCustomControl : public TWinControl {
   virtual void Paint() {}
   void PaintWindow() override { Paint(); }
   void WindowDestroyed() override;
+  /// Lets the canvas go of the surface, so that its next use finds the surface at the new size.
+  void WMSize(TWMSize& message) override;
 
  private:
   std::unique_ptr<TCanvas> Canvas_;

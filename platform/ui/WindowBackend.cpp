@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,10 +27,27 @@ class THeadlessWindow : public TNativeWindow {
 
   // Raises EOutOfMemory when the pixels cannot be allocated; the surface is then as before.
   TRasterSurface& Surface() override {
-    if (Surface_.Width() != ClientWidth_ || Surface_.Height() != ClientHeight_) {
-      Surface_.Resize(ClientWidth_, ClientHeight_);
+    if (!HasPixels()) Surface_.Resize(ClientWidth_, ClientHeight_);
+    if (Waiting_) {
+      // Taken out first: the draw asks for the surface itself.
+      const std::function<void()> draw = std::move(Waiting_);
+      Waiting_ = nullptr;
+      draw();
     }
     return Surface_;
+  }
+  bool HasPixels() const override {
+    return Surface_.Width() == ClientWidth_ && Surface_.Height() == ClientHeight_;
+  }
+  bool KeepsPixelsOnly() const override { return Surface_.KeepsPixelsOnly(); }
+  void DrawWhenUsed(std::function<void()> draw) override {
+    Waiting_ = nullptr;
+    if (!draw) return;
+    if (HasPixels()) {
+      draw();
+    } else {
+      Waiting_ = std::move(draw);
+    }
   }
   void SetBounds(std::int32_t left, std::int32_t top, std::int32_t clientWidth,
                  std::int32_t clientHeight) override {
@@ -49,6 +67,7 @@ class THeadlessWindow : public TNativeWindow {
   }
 
   TRasterSurface Surface_;
+  std::function<void()> Waiting_;  // the draw that runs when the surface is next used
   std::int32_t ClientWidth_ = 0;
   std::int32_t ClientHeight_ = 0;
   std::int32_t Left_;

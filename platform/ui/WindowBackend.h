@@ -49,6 +49,18 @@ class TNativeWindow {
   virtual void SetVisible(bool visible) = 0;
   /// Asks for the surface to be shown again (after drawing outside a paint request).
   virtual void Invalidate() = 0;
+  /// Whether the surface holds pixels of the client size. A window that gets its pixels only
+  /// when first used says false until then.
+  virtual bool HasPixels() const { return true; }
+  /// Whether the surface keeps nothing but pixels (TDeviceContext::KeepsPixelsOnly), told
+  /// without making them; false unless the window says so.
+  virtual bool KeepsPixelsOnly() const { return false; }
+  /// Runs `draw` just before the surface is next used (asked for, to draw on or to read), or at
+  /// once when the surface already has its pixels; a draw still waiting is replaced, and an
+  /// empty function only drops it. A window made larger than it is ever used so costs no memory.
+  virtual void DrawWhenUsed(std::function<void()> draw) {
+    if (draw) draw();
+  }
   /// The tooltip text (empty: none) and the pointer shape (a TCursor of Controls.h) over the
   /// window. Windows of backends without tooltips or pointers ignore them.
   ///@{

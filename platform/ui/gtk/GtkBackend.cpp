@@ -91,6 +91,7 @@ class TGtkWindow : public TNativeWindow {
   TGtkWindow& operator=(const TGtkWindow&) = delete;
 
   TRasterSurface& Surface() override { return Surface_; }
+  bool KeepsPixelsOnly() const override { return Surface_.KeepsPixelsOnly(); }
   void SetBounds(std::int32_t left, std::int32_t top, std::int32_t clientWidth,
                  std::int32_t clientHeight) override;
   void SetCaption(const std::string& caption) override;

@@ -1,0 +1,141 @@
+// Long texts are laid out only as far as they can be seen. A title whose lines reach far below
+// the chart is cut after the lines that can matter; every chart drawn from that layout has the
+// pixels of the chart laid out with the whole title.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "chart/LayoutSteps.h"
+#include "chart/PlumeChart.h"
+#include "platform/graphics/RasterSurface.h"
+#include "platform/ui/WindowBackend.h"
+#include "tests/support/ImageCompare.h"
+#include "tests/support/TestRandom.h"
+
+namespace {
+
+// Words of 1 to 12 letters, now and then a line break or a run of blanks.
+std::string LongText(std::size_t length, std::uint32_t seed) {
+  test_support::TRandom random(seed);
+  std::string text;
+  while (text.size() < length) {
+    const std::int32_t letters = random.Next(1, 12);
+    for (std::int32_t k = 0; k < letters; ++k) text += char('a' + random.Next(0, 25));
+    const std::int32_t gap = random.Next(0, 39);
+    text += gap == 0 ? "\r" : gap == 1 ? "   " : gap == 2 ? "\r\n" : " ";
+  }
+  return text;
+}
+
+void LineData(TPlumeChart& chart) {
+  TPlumeSeries* series = chart.AddSeries(skLine);
+  for (int i = 0; i < 10; ++i) series->AddXY(i, (i * 7) % 5 + 1);
+}
+
+imagecompare::Image Drawn(const TPlumeChart& chart, const TChartLayout& layout) {
+  TRasterSurface surface(layout.ChartWidth, layout.ChartHeight);
+  TCanvas canvas(&surface);
+  chart.DrawLayout(canvas, layout);
+  return imagecompare::FromSurface(surface);
+}
+
+struct Row {
+  const char* label;
+  std::int32_t width, height;
+  bool cut;  // whether the title can be cut for this chart
+  std::function<void(TPlumeChart&)> setUp;
+  std::size_t titleLength = 40000;
+};
+
+// Axes laid out from the options keep a scale over a plot turned upside down by a tall title,
+// and their values near the lowest follow its top: there the title is laid out whole.
+TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
+  const Row rows[] = {
+      {"line", 400, 300, true, LineData},
+      {"large", 1000, 800, true, LineData, 100000},
+      {"no legend, small", 120, 90, true,
+       [](TPlumeChart& c) {
+         LineData(c);
+         c.SetShowLegend(false);
+       }},
+      {"bars, value labels and notes", 500, 350, true,
+       [](TPlumeChart& c) {
+         TPlumeSeries* bars = c.AddSeries(skBar);
+         for (int i = 0; i < 6; ++i) bars->AddXY(i, i - 2);
+         bars->SetValueLabels(vlAbove);
+         c.AddNote(TChartNote{2, 1, "note", true});
+         c.AddReferenceLine(TReferenceLine{roHorizontal, 1.5, 2.5, "band"});
+       }},
+      {"second Y axis with titles", 450, 320, false,
+       [](TPlumeChart& c) {
+         LineData(c);
+         TPlumeSeries* right = c.AddSeries(skSmooth);
+         for (int i = 0; i < 10; ++i) right->AddXY(i, i * 100);
+         right->SetAxis(plume::saRight);
+         c.SetAxisY2Title("right");
+         c.SetAxisYTitle("left");
+       }},
+      {"Y axis title longer than the chart", 300, 200, true,
+       [](TPlumeChart& c) {
+         LineData(c);
+         c.SetAxisYTitle(LongText(400, 7));
+       }},
+      {"Y axis from the options", 400, 300, false,
+       [](TPlumeChart& c) {
+         LineData(c);
+         c.SetAxisYMin(-3.0);
+         c.SetAxisYIncludesZero(true);
+       }},
+      {"pie", 420, 300, true,
+       [](TPlumeChart& c) {
+         TPlumeSeries* pie = c.AddSeries(skPie);
+         for (int i = 0; i < 5; ++i) pie->AddXY(i, i + 1, "slice " + std::to_string(i));
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const std::string title = LongText(row.titleLength, 3);
+    auto chart = TPlumeChart::CreateOffscreen(row.width, row.height);
+    chart->BeginUpdate();
+    row.setUp(*chart);
+    chart->SetTitle(title);
+    chart->EndUpdate();
+
+    TRasterSurface measure(0, 0);
+    TCanvas canvas(&measure);
+    TChartLayout cut;
+    plume::chart::detail::LayOut(*chart, canvas, row.width, row.height, cut);
+    TChartLayout whole;
+    plume::chart::detail::LayOut(*chart, canvas, row.width, row.height, whole, INT64_MAX / 4);
+    ASSERT_EQ(whole.TitleLength, std::string::npos);
+    // The cut keeps a small part of the title, and the control's own layout is that one.
+    if (row.cut) {
+      ASSERT_LT(cut.TitleLength, title.size() / 4);
+      EXPECT_GE(cut.TitleRect.Bottom, 2 * row.height);
+    } else {
+      EXPECT_EQ(cut.TitleLength, std::string::npos);
+    }
+    EXPECT_EQ(chart->Layout().TitleLength, cut.TitleLength);
+
+    EXPECT_TRUE(Drawn(*chart, cut).Pixels == Drawn(*chart, whole).Pixels);
+    EXPECT_TRUE(imagecompare::FromSurface(chart->Window().Surface()).Pixels ==
+                Drawn(*chart, whole).Pixels);
+  }
+}
+
+// A title that fits, or whose words are too long to cut, is laid out whole.
+TEST(BoundedText, TitlesThatCannotBeCutAreLaidOutWhole) {
+  const std::string titles[] = {"Look at me!\rI'm a PlumeChart!", LongText(300, 5),
+                                std::string(20000, 'w')};
+  for (const std::string& title : titles) {
+    auto chart = TPlumeChart::CreateOffscreen(400, 300);
+    LineData(*chart);
+    chart->SetTitle(title);
+    EXPECT_EQ(chart->Layout().TitleLength, std::string::npos);
+  }
+}
+
+}  // namespace
