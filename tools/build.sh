@@ -15,8 +15,9 @@ case "$config" in
   fuzz) dir=build-fuzz; targets=(--target plume_fuzzers)
     export CC=clang CXX=clang++
     extra=(-DPLUME_WERROR=ON -DPLUME_FUZZ=ON -DPLUME_BUILD_TESTS=OFF -DPLUME_BUILD_BENCH=OFF -DPLUME_BUILD_DEMO=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  # As the Debian packages are built (GCC, Release, shared libraries under /usr), with the tests.
-  package) dir=build-package; extra=(-DCMAKE_CXX_COMPILER=g++ -DPLUME_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DCMAKE_INSTALL_PREFIX=/usr -DPLUME_BUILD_BENCH=OFF) ;;
+  # As the Debian packages are built (GCC, Release, shared libraries under /usr), for
+  # tools/test-package.sh: what is installed, without the tests, benchmarks and examples.
+  package) dir=build-package; extra=(-DCMAKE_CXX_COMPILER=g++ -DPLUME_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DCMAKE_INSTALL_PREFIX=/usr -DPLUME_BUILD_TESTS=OFF -DPLUME_BUILD_BENCH=OFF -DPLUME_BUILD_EXAMPLES=OFF) ;;
   *) echo "usage: tools/build.sh [default|sanitize|thread|fuzz|package]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null

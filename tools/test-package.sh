@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The library as a user gets it, after `tools/build.sh package` (Release, shared libraries,
-# prefix /usr) in build-package/:
-#   1. the tests against the shared libraries;
-#   2. `cmake --install` into a temporary prefix: every public header compiles from there, and
+# prefix /usr, without the tests: `tools/test.sh` runs them on the same optimised code) in
+# build-package/:
+#   1. `cmake --install` into a temporary prefix: every public header compiles from there, and
 #      examples/consumer builds and draws through find_package, through pkg-config on a plain
 #      compiler line, and with add_subdirectory of this tree;
-#   3. the Debian packages (libplumechart0, libplumechart-dev, plumechart, plumechart-demo)
+#   2. the Debian packages (libplumechart0, libplumechart-dev, plumechart, plumechart-demo)
 #      built by dpkg-buildpackage from the tracked files, checked by `lintian --pedantic` (an
 #      error or a warning fails), installed with apt-get: the programs and their manual pages
 #      run, and the consumers (the chart through CMake and pkg-config, a GTK program that calls
@@ -30,9 +30,6 @@ cleanup() {
 }
 trap cleanup EXIT
 step() { echo "== $*"; }
-
-step "tests against the shared libraries"
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
 
 step "the README's example is examples/consumer/sales.cpp"
 diff <(awk '/^```cpp$/ { inside = 1; next } inside && /^```$/ { exit } inside' README.md) \
