@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/PlumeChart.h"
+#include "platform/graphics/RasterSurface.h"
 
 namespace engine_test {
 
@@ -39,6 +40,16 @@ inline std::int32_t HeightForPlot(TPlumeChart& chart, std::int32_t plotHeight) {
 // Lays the chart out (title and legend off) so that its plot is plotWidth x plotHeight pixels.
 // The Y labels, and with them the left edge of the plot, depend only on the height, so a
 // first pass finds the left edge and a second one sets the width.
+// The chart drawn on a new surface (a raster, or one made from the same width and height) of
+// its last layout's size.
+template <class TSurface = TRasterSurface>
+std::unique_ptr<TSurface> DrawnOn(TPlumeChart& chart) {
+  auto surface = std::make_unique<TSurface>(chart.ChartWidth(), chart.ChartHeight());
+  TCanvas canvas(surface.get());
+  chart.DrawChart(canvas);
+  return surface;
+}
+
 inline void LayoutPlot(TPlumeChart& chart, std::int32_t plotWidth, std::int32_t plotHeight) {
   chart.BeginUpdate();
   chart.SetShowTitle(false);

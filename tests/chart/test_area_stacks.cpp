@@ -23,10 +23,7 @@ using engine_test::OffscreenChart;
 namespace {
 
 std::unique_ptr<TRasterSurface> Draw(TPlumeChart& chart) {
-  auto surface = std::make_unique<TRasterSurface>(chart.ChartWidth(), chart.ChartHeight());
-  TCanvas canvas(surface.get());
-  chart.DrawChart(canvas);
-  return surface;
+  return engine_test::DrawnOn<TRasterSurface>(chart);
 }
 
 // A chart without grid lines whose Y axis runs from 0 to 100.

@@ -25,10 +25,7 @@ namespace {
 
 // The chart drawn on a recording raster of its last layout's size.
 std::unique_ptr<TRecordingSurface> Draw(TPlumeChart& chart) {
-  auto surface = std::make_unique<TRecordingSurface>(chart.ChartWidth(), chart.ChartHeight());
-  TCanvas canvas(surface.get());
-  chart.DrawChart(canvas);
-  return surface;
+  return engine_test::DrawnOn<TRecordingSurface>(chart);
 }
 
 }  // namespace
