@@ -12,29 +12,8 @@ plumechart=$1
 tool=$2
 workdir=$3
 
-passed=0
-failed=0
-check() {  # check LABEL COMMAND...
-  local label=$1
-  shift
-  if "$@"; then
-    echo "ok - $label"
-    passed=$((passed + 1))
-  else
-    echo "not ok - $label"
-    failed=$((failed + 1))
-  fi
-}
-finish() {
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-  exit $?
-}
-
-rm -rf "$workdir"
-mkdir -p "$workdir"
-cd "$workdir" || exit 1
-export NO_AT_BRIDGE=1 # no accessibility bus under Xvfb
+. "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+enter_workdir "$workdir"
 
 {
   echo "x,wave,ramp"
