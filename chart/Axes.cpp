@@ -305,17 +305,24 @@ TRange PositiveYRange(const TPlumeChart& chart) {
   return r;
 }
 
-void ExtendedYAxis(const TPlumeChart& chart, TChartLayout& layout, std::int64_t h) {
-  const TRange range = chart.AxisYLog() ? PositiveYRange(chart) : YRangeOf(chart, plume::saLeft);
+// The options of the left or the right Y axis; only the left one can be logarithmic.
+plume::TAxisOptions YAxisOptions(const TPlumeChart& chart, plume::TSeriesAxis side) {
+  const bool left = side == plume::saLeft;
   plume::TAxisOptions options;
-  options.Minimum = chart.AxisYMin();
-  options.Maximum = chart.AxisYMax();
+  options.Minimum = left ? chart.AxisYMin() : chart.AxisY2Min();
+  options.Maximum = left ? chart.AxisYMax() : chart.AxisY2Max();
   options.IncludesZero = chart.AxisYIncludesZero();
-  options.RoundSteps = chart.AxisRoundSteps();
-  options.Logarithmic = chart.AxisYLog();
+  options.RoundSteps = left ? chart.AxisRoundSteps() : chart.AxisY2RoundSteps();
+  options.Logarithmic = left && chart.AxisYLog();
   options.Scale = chart.AxisYScale();
   options.Format = chart.NumberFormat();
-  layout.YScale = plume::BuildAxis(range.Minimum, range.Maximum, h, options);
+  return options;
+}
+
+void ExtendedYAxis(const TPlumeChart& chart, TChartLayout& layout, std::int64_t h) {
+  const TRange range = chart.AxisYLog() ? PositiveYRange(chart) : YRangeOf(chart, plume::saLeft);
+  layout.YScale =
+      plume::BuildAxis(range.Minimum, range.Maximum, h, YAxisOptions(chart, plume::saLeft));
   const plume::TAxisScale& scale = layout.YScale;
   if (!scale.Valid) {
     layout.YMin = 0.0;
@@ -379,16 +386,9 @@ void plume::chart::detail::CalculateY2Axis(const TPlumeChart& Chart, TChartLayou
     return;
   }
   const TRange range = YRangeOf(Chart, plume::saRight);
-  plume::TAxisOptions options;
-  options.Minimum = Chart.AxisY2Min();
-  options.Maximum = Chart.AxisY2Max();
-  options.IncludesZero = Chart.AxisYIncludesZero();
-  options.RoundSteps = Chart.AxisY2RoundSteps();
-  options.Scale = Chart.AxisYScale();
-  options.Format = Chart.NumberFormat();
-  Layout.Y2Scale =
-      plume::BuildAxis(range.Minimum, range.Maximum,
-                       std::int64_t(Layout.PlotRect.Bottom) - Layout.PlotRect.Top, options);
+  Layout.Y2Scale = plume::BuildAxis(range.Minimum, range.Maximum,
+                                    std::int64_t(Layout.PlotRect.Bottom) - Layout.PlotRect.Top,
+                                    YAxisOptions(Chart, plume::saRight));
   for (const plume::TScaleTick& t : Layout.Y2Scale.Ticks) {
     TAxisInfo tick;
     tick.Value = t.Value;
