@@ -12,6 +12,7 @@
 #include "platform/base/PixelMath.h"
 #include "platform/graphics/NeverDestroyed.h"
 #include "platform/graphics/ShardedTable.h"
+#include "platform/graphics/TextBounds.h"
 #include "platform/graphics/TextLayout.h"
 
 using namespace plume::gdi;  // the Windows-style calls and constants
@@ -81,7 +82,9 @@ std::vector<std::int64_t> CharacterPositions(const TLogFont& font, std::string_v
 void WrapParagraph(const TLogFont& font, std::string_view text, std::size_t begin, std::size_t end,
                    std::int64_t maxWidth, std::vector<TLineRange>& lines) {
   const std::string_view paragraph = text.substr(begin, end - begin);
-  const std::vector<std::int64_t> x = CharacterPositions(font, paragraph);
+  // Measured only once a second word asks where the first ends: a paragraph of one word is
+  // one line, however wide.
+  std::vector<std::int64_t> x;
   std::size_t lineStart = 0;  // offsets within the paragraph
   std::size_t lineEnd = 0;
   bool lineHasWord = false;
@@ -92,6 +95,7 @@ void WrapParagraph(const TLogFont& font, std::string_view text, std::size_t begi
     if (wordStart == paragraph.size()) break;
     std::size_t wordEnd = wordStart;
     while (wordEnd < paragraph.size() && !IsBlank(paragraph[wordEnd])) ++wordEnd;
+    if (lineHasWord && x.empty()) x = CharacterPositions(font, paragraph);
     if (lineHasWord && x[wordEnd] - x[lineStart] > maxWidth) {
       lines.push_back({begin + lineStart, begin + lineEnd});
       lineStart = wordStart;
@@ -267,7 +271,7 @@ void TDeviceContext::FillRect(const TRect& r) {
 }
 
 void TDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
-  const std::string valid = SanitizeUtf8(text);
+  const std::string valid = SanitizeUtf8(LaidOutPart(text));
   DoTextOut(x, y, valid);
 }
 
@@ -276,7 +280,8 @@ TSize TDeviceContext::TextExtent(std::string_view text) {
 }
 
 std::int32_t TDeviceContext::DrawText(std::string_view text, TRect& r, std::uint32_t format) {
-  const std::string valid = SanitizeUtf8(text);
+  std::string shortened;
+  const std::string valid = SanitizeUtf8(WithShortWords(text, shortened));
   const std::string_view all(valid);
   const TRect box = NormalizedRect(r);
   // A copy: a surface's handlers may not change the selection, but the font must stay put
