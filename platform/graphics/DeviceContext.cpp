@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/base/PixelMath.h"
+#include "platform/graphics/LongWords.h"
 #include "platform/graphics/NeverDestroyed.h"
 #include "platform/graphics/ShardedTable.h"
-#include "platform/graphics/TextBounds.h"
 #include "platform/graphics/TextLayout.h"
 
 using namespace plume::gdi;  // the Windows-style calls and constants

@@ -11,16 +11,6 @@
 
 #include "platform/graphics/DeviceContext.h"
 
-/// The first blank (space or tab) or line break (CR or LF) at or after `from`; the text's size
-/// when there is none. Reads a long word eight bytes at a time.
-std::size_t FindBreak(std::string_view text, std::size_t from);
-
-/// The text as DrawText and TextOut see it: `text` itself, or when a word (a run without blanks
-/// and line breaks) is longer than a line's LaidOutPart, a copy in `copy` with each such word
-/// cut to that length. It breaks into the same lines, which are measured and drawn the same,
-/// since no line is laid out beyond its LaidOutPart; only the words' unseen ends go.
-std::string_view WithShortWords(std::string_view text, std::string& copy);
-
 /// The length of a prefix of `text` that DrawText with DT_WORDBREAK, in the font selected into
 /// `dc` and at `width`, breaks into the same first `lines` lines as the whole text: the whole
 /// length when the text has no more than `lines` + 1 lines, otherwise a prefix that ends just

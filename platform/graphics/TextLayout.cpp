@@ -368,7 +368,8 @@ class TTextEngine {
 
   static bool Holds(PangoLayout* layout, std::string_view text) {
     const char* current = pango_layout_get_text(layout);
-    return std::strlen(current) == text.size() && std::memcmp(current, text.data(), text.size()) == 0;
+    return std::strlen(current) == text.size() &&
+           std::memcmp(current, text.data(), text.size()) == 0;
   }
 
   static void SetText(PangoLayout* layout, std::string_view text) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
@@ -136,6 +137,33 @@ TEST(BoundedText, TitlesThatCannotBeCutAreLaidOutWhole) {
     chart->SetTitle(title);
     EXPECT_EQ(chart->Layout().TitleLength, std::string::npos);
   }
+}
+
+// A document's title, description and series names are read, not drawn: each text in them
+// keeps at most 4096 bytes and an ellipsis, so that a huge caption gives a file of the usual
+// size; a text of 4096 bytes stays whole.
+TEST(BoundedText, DocumentTextsKeepTheStartOfHugeTexts) {
+  const auto svgOf = [](const std::string& caption) {
+    auto chart = TPlumeChart::CreateOffscreen(300, 200);
+    LineData(*chart);
+    chart->GetSeries(0)->SetCaption(caption);
+    chart->SetTitle(caption);
+    const std::vector<std::uint8_t> bytes = chart->SaveToBytes(cfSvg);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::string whole(4096, 'w');
+  const std::string kept = svgOf(whole);
+  EXPECT_NE(kept.find("<title id=\"chart-title\">" + whole + "</title>"), std::string::npos);
+  EXPECT_EQ(kept.find("\xE2\x80\xA6"), std::string::npos);
+
+  const std::string huge = whole + std::string(1000000, 'x');
+  const std::string cut = svgOf(huge);
+  EXPECT_LT(cut.size(), kept.size() + 4096);
+  EXPECT_NE(cut.find("<title id=\"chart-title\">" + whole + "\xE2\x80\xA6</title>"),
+            std::string::npos);
+  EXPECT_NE(cut.find("class=\"series\"><title>" + whole + "\xE2\x80\xA6</title>"),
+            std::string::npos);
+  EXPECT_EQ(cut.find("wx"), std::string::npos);
 }
 
 }  // namespace
