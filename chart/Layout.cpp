@@ -14,6 +14,7 @@
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/LongWords.h"
 #include "platform/graphics/RasterSurface.h"
 #include "platform/graphics/TextBounds.h"
 #include "platform/ui/WindowBackend.h"
@@ -68,12 +69,11 @@ std::int64_t NeededTitleReach(const TPlumeChart& chart, TCanvas& canvas, std::in
   return 2 * std::int64_t(Height) + axisTitles + kTitleReachMargin;
 }
 
-// The part of the title laid out for a title rectangle whose top and width are those of
+// The part of the title `text` laid out for a title rectangle whose top and width are those of
 // `title`, in the title font selected on `canvas`: the lines down to the row `reach`, and the
 // text of the word after them.
-std::string_view PlacedTitle(const TPlumeChart& chart, TCanvas& canvas, const TRect& title,
+std::string_view PlacedTitle(std::string_view text, TCanvas& canvas, const TRect& title,
                              std::int64_t reach) {
-  const std::string_view text = chart.Title();
   if (reach == std::numeric_limits<std::int64_t>::max()) return text;
   const std::int64_t lineHeight = std::max(1, canvas.TextHeight("Ag"));
   const std::int64_t lines = (reach - title.Top) / lineHeight + 1;
@@ -109,10 +109,10 @@ TChartLayout TPlumeChart::ComputeLayout(TCanvas& Measure, std::int32_t Width,
 namespace {
 
 // Steps up to the X axis: margins, title, the reserves below and left of the plot with the Y
-// axis, and the legend. A titleHeight of -1 measures the title at the full width.
+// axis, and the legend. A titleHeight of -1 measures the title `titleText` at the full width.
 void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, std::int32_t Height,
-                 bool titleShown, std::int32_t titleHeight, std::int64_t titleReach,
-                 TChartLayout& layout) {
+                 bool titleShown, std::string_view titleText, std::int32_t titleHeight,
+                 std::int64_t titleReach, TChartLayout& layout) {
   detail::ClearAxes(layout);
   layout.ChartWidth = Width;
   layout.ChartHeight = Height;
@@ -129,7 +129,7 @@ void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, 
     // rectangle over and move the title's top away from the top margin.
     layout.TitleRect = TRect{plot.Left, plot.Top, plot.Right, plot.Top};
     if (titleHeight < 0) {
-      DrawText(canvas.Handle(), PlacedTitle(chart, canvas, layout.TitleRect, titleReach),
+      DrawText(canvas.Handle(), PlacedTitle(titleText, canvas, layout.TitleRect, titleReach),
                layout.TitleRect, DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
     } else {
       layout.TitleRect.Bottom = SatAdd(layout.TitleRect.Top, titleHeight);
@@ -229,17 +229,22 @@ void plume::chart::detail::LayOut(const TPlumeChart& Chart, TCanvas& Measure, st
   // drawn at; while that needs more lines, the areas are laid out anew with the taller title,
   // so that every word of it shows. The height only grows, so this ends; a layout whose title
   // fits at once is laid out a single time.
+  // Read once: the title with words longer than any line can show cut to what can (TitleLength
+  // counts in it).
+  std::string shortened;
+  const std::string_view titleText = WithShortWords(Chart.Title(), shortened);
   std::int32_t titleHeight = -1;  // not measured yet
   const std::int64_t titleReach =
       titleShown ? std::max(TitleReach, NeededTitleReach(Chart, Measure, Height)) : 0;
   Layout.TitleLength = std::string::npos;
   for (std::int32_t pass = 0;; ++pass) {
-    LayOutAreas(Chart, Measure, Width, Height, titleShown, titleHeight, titleReach, Layout);
+    LayOutAreas(Chart, Measure, Width, Height, titleShown, titleText, titleHeight, titleReach,
+                Layout);
     if (!titleShown) break;
     Measure.Font().Assign(Chart.TitleFont());
     const TRect& title = Layout.TitleRect;
-    const std::string_view placed = PlacedTitle(Chart, Measure, title, titleReach);
-    Layout.TitleLength = placed.size() == Chart.Title().size() ? std::string::npos : placed.size();
+    const std::string_view placed = PlacedTitle(titleText, Measure, title, titleReach);
+    Layout.TitleLength = placed.size() == titleText.size() ? std::string::npos : placed.size();
     if (pass == kMaxTitlePasses) break;
     TRect drawn{title.Left, title.Top, title.Right, title.Top};
     DrawText(Measure.Handle(), placed, drawn, DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);

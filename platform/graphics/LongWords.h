@@ -9,7 +9,7 @@
 #include <string_view>
 
 /// The first blank (space or tab) or line break (CR or LF) at or after `from`; the text's size
-/// when there is none. Reads a long word eight bytes at a time.
+/// when there is none. Reads a long word 32 bytes at a time.
 std::size_t FindBreak(std::string_view text, std::size_t from);
 
 /// The text as DrawText and TextOut see it: `text` itself, or when a word (a run without blanks
