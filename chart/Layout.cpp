@@ -54,12 +54,19 @@ constexpr std::int64_t kTitleReachMargin = 256;
 // titles, however long, are pushed below it too. Only lines above this row are placed and
 // drawn. An axis laid out from the options (the left one for real data, the second one) keeps
 // a scale over an upturned plot, which puts values near its lowest on the chart at rows that
-// follow the plot's top: there every line of the title counts.
+// follow the plot's top: there every line of the title counts. So do notes and horizontal
+// reference lines, which the step search's scale places too (it keeps a factor over an
+// upturned plot) and which no clip to the plot hides.
 std::int64_t NeededTitleReach(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Height) {
   const auto& series = chart.SeriesList();
+  const auto& marks = chart.ReferenceLines();
+  // Notes and horizontal reference lines are placed by the Y scale without the plot's clip.
   if (detail::YAxisFromOptions(chart) ||
       std::any_of(series.begin(), series.end(),
-                  [](const auto& s) { return s->Axis() == plume::saRight; })) {
+                  [](const auto& s) { return s->Axis() == plume::saRight; }) ||
+      !chart.Notes().empty() ||
+      std::any_of(marks.begin(), marks.end(),
+                  [](const TReferenceLine& m) { return m.Orientation == roHorizontal; })) {
     return std::numeric_limits<std::int64_t>::max();
   }
   canvas.Font().Assign(chart.AxisFont());

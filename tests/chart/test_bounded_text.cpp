@@ -3,6 +3,7 @@
 // pixels of the chart laid out with the whole title.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,7 +53,8 @@ struct Row {
 };
 
 // Axes laid out from the options keep a scale over a plot turned upside down by a tall title,
-// and their values near the lowest follow its top: there the title is laid out whole.
+// and their values near the lowest follow its top: there the title is laid out whole. So is it
+// for notes and horizontal reference lines, which follow the scale outside the plot's clip.
 TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
   const Row rows[] = {
       {"line", 400, 300, true, LineData},
@@ -62,7 +64,13 @@ TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
          LineData(c);
          c.SetShowLegend(false);
        }},
-      {"bars, value labels and notes", 500, 350, true,
+      {"bars and value labels", 500, 350, true,
+       [](TPlumeChart& c) {
+         TPlumeSeries* bars = c.AddSeries(skBar);
+         for (int i = 0; i < 6; ++i) bars->AddXY(i, i - 2);
+         bars->SetValueLabels(vlAbove);
+       }},
+      {"bars, value labels and notes", 500, 350, false,
        [](TPlumeChart& c) {
          TPlumeSeries* bars = c.AddSeries(skBar);
          for (int i = 0; i < 6; ++i) bars->AddXY(i, i - 2);
@@ -89,6 +97,19 @@ TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
          LineData(c);
          c.SetAxisYMin(-3.0);
          c.SetAxisYIncludesZero(true);
+       }},
+      {"note and line just above the lowest value", 400, 300, false,
+       [](TPlumeChart& c) {
+         TPlumeSeries* series = c.AddSeries(skLine);
+         for (int i = 0; i < 10; ++i) series->AddXY(i, i);
+         c.AddNote(TChartNote{2, 0.0002, "low", true});
+         c.AddReferenceLine(TReferenceLine{roHorizontal, 0.0001, std::nan(""), "floor"});
+       }},
+      {"vertical reference line and band", 400, 300, true,
+       [](TPlumeChart& c) {
+         LineData(c);
+         c.AddReferenceLine(TReferenceLine{roVertical, 2.5, std::nan(""), "then"});
+         c.AddReferenceLine(TReferenceLine{roVertical, 4, 6, "band"});
        }},
       {"pie", 420, 300, true,
        [](TPlumeChart& c) {
@@ -164,6 +185,34 @@ TEST(BoundedText, DocumentTextsKeepTheStartOfHugeTexts) {
   EXPECT_NE(cut.find("class=\"series\"><title>" + whole + "\xE2\x80\xA6</title>"),
             std::string::npos);
   EXPECT_EQ(cut.find("wx"), std::string::npos);
+}
+
+// A line is laid out as far as 2^18 pixels. A legend caption ends at the legend's right edge,
+// where it shows: just within the reach, its last letters are drawn; just beyond, they are not
+// laid out, and the chart is drawn as for any other ending.
+TEST(BoundedText, ACaptionJustWithinTheReachShowsItsEnd) {
+  constexpr std::int64_t kReach = std::int64_t(1) << 18;
+  const auto drawn = [](const std::string& caption) {
+    auto chart = TPlumeChart::CreateOffscreen(400, 300);
+    LineData(*chart);
+    chart->GetSeries(0)->SetCaption(caption);
+    return imagecompare::FromSurface(chart->Window().Surface()).Pixels;
+  };
+  auto chart = TPlumeChart::CreateOffscreen(400, 300);
+  TRasterSurface measure(0, 0);
+  TCanvas canvas(&measure);
+  canvas.Font().Assign(chart->AxisFont());
+  const auto width = [&canvas](std::size_t letters, const char* end) {
+    return std::int64_t(canvas.TextWidth(std::string(letters, 'w') + end));
+  };
+  const double advance = canvas.TextWidth(std::string(1000, 'w')) / 1000.0;
+  const std::size_t letters = std::size_t(double(kReach - 60) / advance);
+  ASSERT_LT(width(letters, "XYZ"), kReach);
+  ASSERT_GT(width(letters, "XYZ"), kReach - 200);
+  const std::string within(letters, 'w');
+  EXPECT_FALSE(drawn(within + "XYZ") == drawn(within + "ZYX"));
+  const std::string beyond(letters + 100, 'w');
+  EXPECT_TRUE(drawn(beyond + "XYZ") == drawn(beyond + "ZYX"));
 }
 
 }  // namespace
