@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,39 @@ struct Row {
   std::function<void(TPlumeChart&)> setUp;
   std::size_t titleLength = 40000;
 };
+
+// Lays each row's chart out with its title cut and whole, and compares what they draw.
+void ExpectTheCutDrawsAsTheWhole(std::span<const Row> rows) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const std::string title = LongText(row.titleLength, 3);
+    auto chart = TPlumeChart::CreateOffscreen(row.width, row.height);
+    chart->BeginUpdate();
+    row.setUp(*chart);
+    chart->SetTitle(title);
+    chart->EndUpdate();
+
+    TRasterSurface measure(0, 0);
+    TCanvas canvas(&measure);
+    TChartLayout cut;
+    plume::chart::detail::LayOut(*chart, canvas, row.width, row.height, cut);
+    TChartLayout whole;
+    plume::chart::detail::LayOut(*chart, canvas, row.width, row.height, whole, INT64_MAX / 4);
+    ASSERT_EQ(whole.TitleLength, std::string::npos);
+    // The cut keeps a small part of the title, and the control's own layout is that one.
+    if (row.cut) {
+      ASSERT_LT(cut.TitleLength, title.size() / 4);
+      EXPECT_GE(cut.TitleRect.Bottom, 2 * row.height);
+    } else {
+      EXPECT_EQ(cut.TitleLength, std::string::npos);
+    }
+    EXPECT_EQ(chart->Layout().TitleLength, cut.TitleLength);
+
+    EXPECT_TRUE(Drawn(*chart, cut).Pixels == Drawn(*chart, whole).Pixels);
+    EXPECT_TRUE(imagecompare::FromSurface(chart->Window().Surface()).Pixels ==
+                Drawn(*chart, whole).Pixels);
+  }
+}
 
 // Axes laid out from the options keep a scale over a plot turned upside down by a tall title,
 // and their values near the lowest follow its top: there the title is laid out whole. So is it
@@ -117,35 +151,30 @@ TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
          for (int i = 0; i < 5; ++i) pie->AddXY(i, i + 1, "slice " + std::to_string(i));
        }},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.label);
-    const std::string title = LongText(row.titleLength, 3);
-    auto chart = TPlumeChart::CreateOffscreen(row.width, row.height);
-    chart->BeginUpdate();
-    row.setUp(*chart);
-    chart->SetTitle(title);
-    chart->EndUpdate();
+  ExpectTheCutDrawsAsTheWhole(rows);
+}
 
-    TRasterSurface measure(0, 0);
-    TCanvas canvas(&measure);
-    TChartLayout cut;
-    plume::chart::detail::LayOut(*chart, canvas, row.width, row.height, cut);
-    TChartLayout whole;
-    plume::chart::detail::LayOut(*chart, canvas, row.width, row.height, whole, INT64_MAX / 4);
-    ASSERT_EQ(whole.TitleLength, std::string::npos);
-    // The cut keeps a small part of the title, and the control's own layout is that one.
-    if (row.cut) {
-      ASSERT_LT(cut.TitleLength, title.size() / 4);
-      EXPECT_GE(cut.TitleRect.Bottom, 2 * row.height);
-    } else {
-      EXPECT_EQ(cut.TitleLength, std::string::npos);
-    }
-    EXPECT_EQ(chart->Layout().TitleLength, cut.TitleLength);
-
-    EXPECT_TRUE(Drawn(*chart, cut).Pixels == Drawn(*chart, whole).Pixels);
-    EXPECT_TRUE(imagecompare::FromSurface(chart->Window().Surface()).Pixels ==
-                Drawn(*chart, whole).Pixels);
-  }
+// The step search too keeps a factor over an upturned plot: lines, bars and value labels of
+// values at or just above its lowest tick stay on the chart at rows that follow the plot's top,
+// so a cut title moves them. Enabled once a tall title leaves such a plot without a scale, or
+// the reach accounts for them.
+TEST(BoundedText, DISABLED_ValuesNearTheLowestTickFollowATallTitle) {
+  const Row rows[] = {
+      {"lines and bars just above the lowest value", 400, 300, true,
+       [](TPlumeChart& c) {
+         TPlumeSeries* series = c.AddSeries(skLine);
+         for (int i = 0; i < 10; ++i) series->AddXY(i, i == 1 ? 0.0002 : i);
+         TPlumeSeries* bars = c.AddSeries(skBar);
+         for (int i = 0; i < 10; ++i) bars->AddXY(i, i == 2 ? 0.0003 : i);
+       }},
+      {"value labels just above the lowest value", 400, 300, true,
+       [](TPlumeChart& c) {
+         TPlumeSeries* series = c.AddSeries(skLine);
+         for (int i = 0; i < 10; ++i) series->AddXY(i, i == 1 ? 0.0002 : i);
+         series->SetValueLabels(vlAbove);
+       }},
+  };
+  ExpectTheCutDrawsAsTheWhole(rows);
 }
 
 // A title that fits, or whose words are too long to cut, is laid out whole.
