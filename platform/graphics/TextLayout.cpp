@@ -579,6 +579,21 @@ TSize MeasureText(const TLogFont& font, std::string_view utf8) {
   return TSize{width, height};
 }
 
+std::size_t LaidOutLength(const TLogFont& font, std::string_view validUtf8) {
+  // As TextAdvances reads it.
+  const TValidText valid(LaidOutPart(validUtf8));
+  const std::string_view text = valid.View();
+  if (text.empty()) return 0;
+  // The layout holds a prefix of the text as prepared, where an embedded NUL is three bytes.
+  std::size_t held = std::strlen(pango_layout_get_text(Engine().Layout(font, text)));
+  std::size_t i = 0;
+  while (i < text.size() && held > 0) {
+    held -= std::min<std::size_t>(held, text[i] == '\0' ? 3 : 1);
+    ++i;
+  }
+  return i;
+}
+
 std::vector<std::int32_t> TextAdvances(const TLogFont& font, std::string_view utf8,
                                        std::u16string& utf16) {
   const TValidText valid(LaidOutPart(utf8));

@@ -33,6 +33,10 @@ struct TTextMetrics {
 /// when drawn weigh 16 each); the functions below lay out and read no more of any text.
 std::string_view LaidOutPart(std::string_view utf8);
 
+/// How many bytes of the valid UTF-8 text its line lays out: all of them, or the prefix within
+/// the limits LaidOutPart tells; TextAdvances gives the rest no width.
+std::size_t LaidOutLength(const TLogFont& font, std::string_view validUtf8);
+
 /// "Arial" and other Windows face names resolve to metric-compatible fonts (Liberation Sans).
 TTextMetrics GetTextMetrics(const TLogFont& font);
 /// Advance width of the text and the line height, ignoring the escapement.

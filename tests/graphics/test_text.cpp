@@ -371,6 +371,24 @@ TEST_F(DrawTextTest, CalcRectCountsWrappedLines) {
   }
 }
 
+// A paragraph wider than one line's layout reaches (2^18 pixels) wraps as far as it goes: each
+// of its words has its width, so no line grows wider than the box, and its lines are those of
+// the same words split into paragraphs of their own where the lines break.
+TEST_F(DrawTextTest, AParagraphWiderThanALineCanReachWrapsThroughout) {
+  std::string paragraph;
+  for (int i = 0; i < 5000; ++i) paragraph += "wwww iii mmmmmm ";
+  ASSERT_GT(5000 * std::int64_t(Canvas.TextWidth("wwww iii mmmmmm ")), 1 << 18);
+  const std::int32_t width = 400;
+  TRect r{10, 20, 10 + width, 20};
+  const std::int32_t height = DrawText(Canvas.Handle(), paragraph, r, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_EQ(r.Right, 10 + width);
+  const std::int32_t lines = height / LineHeight();
+  EXPECT_GE(std::int64_t(lines) * width, 5000 * std::int64_t(Canvas.TextWidth("wwww iii mmmmmm")));
+  // Its pieces of a few thousand bytes, each ending at a break it has anyway, give as many.
+  const std::int32_t piece = Lines(paragraph.substr(0, 16 * 256), width, DT_WORDBREAK);
+  EXPECT_NEAR(lines, piece * double(paragraph.size()) / (16 * 256), piece);
+}
+
 TEST_F(DrawTextTest, CalcRectDrawsNothingAndWidensForAnOverlongWord) {
   TRect r{10, 20, 30, 25};
   DrawText(Canvas.Handle(), "Overlongword", r, DT_CALCRECT | DT_WORDBREAK);
