@@ -360,6 +360,7 @@ class TPlumeSeries : public TObject {
     return Chunks_[at >> ChunkBits][at & (ChunkSize - 1)];
   }
   void Append(double X, double Y);
+  void ClearValues();
   void DropOldest();
   void Rescan() const;
   void ForgetPixels();
@@ -641,7 +642,10 @@ class TPlumeChart : public TCustomPanel {
   /// Ends the suspension, then lays the chart out for its client size and redraws it, every time.
   void EndUpdate();
   /// Lays the chart out for its client size (Calculate) and redraws it; does nothing while updates
-  /// are suspended.
+  /// are suspended. The redraws of changes (here, EndUpdate, the grid switches, a resize) draw
+  /// at once where the window has its pixels; a window that has none yet (an offscreen chart
+  /// never read) is drawn when its pixels are first used, and shows then what it would have
+  /// shown.
   void Changed();
   /// Draws the chart on its own canvas at once from the last layout, also while updates are
   /// suspended.
@@ -746,6 +750,10 @@ class TPlumeChart : public TCustomPanel {
   ///@{
   std::vector<std::uint8_t> SaveToBytes(TChartFormat Format,
                                         const TSaveOptions& Options = TSaveOptions()) const;
+  /// SaveToBytes that also hands over the layout the picture was drawn from, so that a caller
+  /// can report on it (BarsTooNarrow) without laying the chart out a second time.
+  std::vector<std::uint8_t> SaveToBytes(TChartFormat Format, const TSaveOptions& Options,
+                                        TChartLayout& Drawn) const;
   void SaveToStream(std::ostream& Stream, TChartFormat Format,
                     const TSaveOptions& Options = TSaveOptions()) const;
   ///@}
@@ -1014,6 +1022,16 @@ class TPlumeChart : public TCustomPanel {
   /// Counts the layouts (and the removals of series), so that what is computed from one
   /// layout knows when it is out of date.
   std::uint64_t LayoutGeneration_ = 1;
+  /// Redraws after a change: at once where the window has its pixels, else when they are first
+  /// used. DrawWaits_ is set while such a drawing waits; RunWaitingDraw runs it, and
+  /// KeepWaitingLayout keeps its layout in WaitingLayout_ before Calculate replaces it.
+  ///@{
+  void RedrawWhenUsed();
+  void RunWaitingDraw();
+  void KeepWaitingLayout();
+  bool DrawWaits_ = false;
+  std::unique_ptr<TChartLayout> WaitingLayout_;
+  ///@}
   /// NearestValue's pixel index of every series, built on demand for layout NearestIndexOf_.
   ///@{
   mutable std::mutex NearestLock_;

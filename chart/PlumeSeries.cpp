@@ -80,7 +80,7 @@ TPlumeSeries::TPlumeSeries(TPlumeChart* AChart, TSeriesKind AKind)
 
 TPlumeSeries::~TPlumeSeries() {
   NoSpline_.reset();
-  Clear();
+  ClearValues();
 }
 
 const TSeriesLayout* TPlumeSeries::CurrentLayout() const {
@@ -202,6 +202,12 @@ void TPlumeSeries::Reserve(std::size_t Count) {
 }
 
 void TPlumeSeries::Clear() {
+  // Clearing runs no Changed: a drawing still waiting shows the values as they were.
+  Chart_->RunWaitingDraw();
+  ClearValues();
+}
+
+void TPlumeSeries::ClearValues() {
   Chunks_.clear();
   Head_ = 0;
   Count_ = 0;
