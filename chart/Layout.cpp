@@ -91,6 +91,8 @@ std::string_view PlacedTitle(std::string_view text, TCanvas& canvas, const TRect
 }  // namespace
 
 void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
+  // A layout for another size than the window's: a drawing still waiting draws the window's.
+  if (Width != ClientWidth() || Height != ClientHeight()) KeepWaitingLayout();
   ++CalculateRuns_;
   ++LayoutGeneration_;
   // Text is measured for the control's window, which must exist (and so have a parent), but
