@@ -12,9 +12,9 @@ namespace plume::detail {
 
 namespace {
 
-// Charts use a handful of fonts, each at a few sizes and turns; past this many the fonts are
-// drawn without being kept (as Cairo would draw them anyway), so that a program that turns
-// text through every angle does not hold fonts without end.
+// Charts use a handful of fonts, each at a few sizes and turns. Past this many, fonts are no
+// longer kept, so that a program that turns text through every angle does not hold fonts
+// without end; drawings with such a font take turns instead (DrawingMutex).
 constexpr std::size_t kMaxKeptFonts = 4096;
 
 struct TKeptFonts {
@@ -27,7 +27,7 @@ TKeptFonts& KeptFonts() {
   return kept.Get();
 }
 
-// The glyph drawing of all threads takes turns on this.
+// Drawings with a font that could not be kept take turns on this.
 std::mutex& DrawingMutex() {
   static TNeverDestroyed<std::mutex> mutex;
   return mutex.Get();
@@ -59,6 +59,7 @@ void ShowGlyphsSafely(cairo_t* cr, PangoLayout* layout) {
   // Taken only when a font cannot be kept: then this drawing waits for the others that may
   // share that font, and they for it.
   std::unique_lock turn(DrawingMutex(), std::defer_lock);
+  cairo_scaled_font_t* previous = nullptr;  // runs in one font: its fonts are kept already
   for (GSList* l = pango_layout_get_lines_readonly(layout); l != nullptr; l = l->next) {
     const auto* line = static_cast<const PangoLayoutLine*>(l->data);
     for (GSList* r = line->runs; r != nullptr; r = r->next) {
@@ -67,7 +68,8 @@ void ShowGlyphsSafely(cairo_t* cr, PangoLayout* layout) {
       // Pango's font, which measuring uses on every thread and which is dropped when the
       // thread that made it ends.
       cairo_scaled_font_t* own = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
-      if (own == nullptr) continue;
+      if (own == nullptr || own == previous) continue;
+      previous = own;
       Keep(own);
       // The font Cairo makes from it for this context's matrix and surface when the run is
       // drawn: Pango sets its font between a save and a restore of its own, so that font is
