@@ -57,7 +57,7 @@ case "$config" in
     PLUME_JOBS=$jobs tools/test-fresh.sh "${@:2}"
     ;;
   *)
-    echo "usage: tools/test.sh [default|sanitize|thread|fuzz|package|readers|docs|fresh]" >&2
+    echo "usage: tools/test.sh [default|sanitize|thread|fuzz|package|readers|docs|fresh [MODE...]]" >&2
     exit 2
     ;;
 esac
