@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/base/PixelMath.h"
+#include "platform/graphics/ScaledFontKeeper.h"
 
 using namespace plume::gdi;  // the Windows-style calls and constants
 
@@ -652,7 +653,7 @@ void ShowText(cairo_t* cr, const TLogFont& font, std::string_view utf8) {
   // gives a line that needed fallback fonts.
   const long double baseline = (long double)pango_layout_get_baseline(layout) / PANGO_SCALE;
   cairo_move_to(cr, 0.0, double(entry.Metrics.Ascent - baseline));
-  pango_cairo_show_layout(cr, layout);
+  plume::detail::ShowGlyphsSafely(cr, layout);
 }
 
 TTextPlacement PlaceText(const TLogFont& font, std::string_view utf8) {
