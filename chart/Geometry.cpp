@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 
+#include "chart/ColumnPlacement.h"
 #include "chart/EngineMath.h"
 #include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
@@ -177,6 +178,47 @@ void PlacedRange(const TPlumeChart& chart, TChartLayout& layout, const TScaledAx
   omitted(placed.PlacedEnd, n);
 }
 
+// Whether the layout places series s by pixel columns (TSeriesLayout::Reduced): a solid line
+// without markers or labels whose X values ascend, in a layout for a surface that keeps only
+// pixels; PlacedRange has then set the values that can reach the plot.
+bool PlacesByColumns(const TPlumeChart& chart, const TChartLayout& layout, std::size_t s) {
+  const TPlumeSeries& series = *chart.SeriesList()[s];
+  if (series.Kind() != skLine || series.ShowMarkers()) return false;
+  // PlacedRange's conditions: a range found (partial or all of it) on a scaled X axis.
+  const bool categories = layout.XScale.Valid && layout.XScale.Kind == plume::akCategory;
+  if (!layout.VisibleValuesOnly || !series.XAscending() || series.ValueLabels() != vlNone ||
+      categories || layout.OnePerValue || !(layout.XFactor > 0) || !std::isfinite(layout.XFactor)) {
+    return false;
+  }
+  const TResolvedSeriesStyle look =
+      ResolveSeriesStyle(series.Style(), std::int32_t(s), chart.Monochrome(), layout.MarkerSize);
+  return look.LineStyle == psSolid;
+}
+
+// Places series s by pixel columns. The summary of its values is kept from the layout before
+// while that layout saw the same series and values were only added since: every other change
+// of the values forgets the control's pixels of the series (TPlumeSeries::ForgetPixels), so
+// `seen`, the number of values the layout before placed, no longer matches.
+void PlaceByColumns(const TPlumeChart& chart, TChartLayout& layout, const TScaledAxes& scaled,
+                    std::size_t s, std::size_t seen) {
+  const TPlumeSeries& series = *chart.SeriesList()[s];
+  TSeriesLayout& placed = layout.Series[s];
+  placed.Summary.Update(series,
+                        placed.Summary.Series() == &series && seen == placed.Summary.Count());
+  struct TMap {
+    const TChartLayout& Layout;
+    const TScaledAxes& Scaled;
+    const TPlumeSeries& Series;
+    std::int32_t Column(double x) const { return Scaled.Column(x); }
+    bool HasRow(double y) const { return !NoRow(Layout, Scaled, Series, y); }
+    std::int32_t Row(double y) const { return SeriesRow(Layout, Scaled, Series, y); }
+  };
+  placed.Reduced = true;
+  plume::engine::PlaceColumns(series, placed.PlacedBegin,
+                              placed.PlacedEndOf(series.Values().size()), placed.Summary,
+                              TMap{layout, scaled, series}, placed, layout.LogOmitted);
+}
+
 }  // namespace
 
 bool plume::chart::detail::PixelOf(const TChartLayout& Layout, const TPlumeSeries& Series,
@@ -223,9 +265,10 @@ void plume::chart::detail::PlaceEveryValue(const TPlumeChart& Chart, TChartLayou
     TSeriesLayout& placed = Layout.Series[s];
     if (!placed.Partial()) continue;
     const std::size_t count = std::min(placed.Pixels.size(), seriesList[s]->Values().size());
-    // PixelOf places what lies outside the range while the range stands.
+    // PixelOf places what lies outside the range (every value of a line placed by columns)
+    // while the range stands.
     for (std::size_t i = 0; i < count; ++i) {
-      if (i == placed.PlacedBegin) i = std::max(i, placed.PlacedEndOf(count));
+      if (i == placed.PlacedBegin && !placed.Reduced) i = std::max(i, placed.PlacedEndOf(count));
       if (i >= count || PixelOf(Layout, *seriesList[s], i, placed.Pixels[i])) continue;
       // No place on the logarithmic axis, as a full layout leaves it out.
       placed.Pixels[i] = TPoint{0, 0};
@@ -234,6 +277,9 @@ void plume::chart::detail::PlaceEveryValue(const TPlumeChart& Chart, TChartLayou
     }
     placed.PlacedBegin = 0;
     placed.PlacedEnd = SIZE_MAX;
+    placed.Reduced = false;
+    placed.Line.clear();
+    placed.LineStarts.clear();
   }
 }
 
@@ -420,11 +466,24 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     TBSpline& spline = placed.Spline;
     spline.Clear();
     // Every value gets its entry; the room of an earlier layout is reused.
+    const std::size_t seen = placed.Pixels.size();
     placed.Pixels.resize(series.Values().size());
     placed.Bases.clear();
     placed.LeftOut.clear();
     placed.Outline.clear();
+    placed.Reduced = false;
+    placed.Line.clear();
+    placed.LineStarts.clear();
     PlacedRange(Chart, Layout, scaled, s, placed);
+    // Each value's Bounds: its marker box, of the series' own size when it has one.
+    const std::int32_t markerBox =
+        std::max(1, series.Style().MarkerSize.value_or(Layout.MarkerSize));
+    if (PlacesByColumns(Chart, Layout, s)) {
+      placed.BoxOffset = markerBox;
+      PlaceByColumns(Chart, Layout, scaled, s, seen);
+      continue;
+    }
+    if (placed.Summary.Series() != nullptr) placed.Summary.Clear();
     TPoint* pixel = placed.Pixels.data();
     std::size_t index = 0;
     const std::vector<TStackSpan>& span = stacks.Values[s];
@@ -437,8 +496,7 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
       case skArea:
       case skScatter: {
         const bool smooth = series.Kind() == skSmooth;
-        // Each value's Bounds: its marker box, of the series' own size when it has one.
-        placed.BoxOffset = std::max(1, series.Style().MarkerSize.value_or(Layout.MarkerSize));
+        placed.BoxOffset = markerBox;
         // ChartToClient for each value, with the scaled case inline.
         const TScaledAxes axes(Layout);
         const std::size_t end = placed.PlacedEndOf(series.Values().size());

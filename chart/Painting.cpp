@@ -251,6 +251,14 @@ bool ReachesOutside(const TPlumeSeries& series, const TSeriesLayout& placed, con
       const TRect box = NormalizedRect(ValueBounds(placed, skBar, value, i));
       if (box.Left < l || box.Top < t || box.Right > r + 1 || box.Bottom > b + 1) return true;
     }
+  } else if (placed.Reduced) {
+    // The points of a line placed by columns hold the lowest and highest row of each column.
+    for (const TPoint& p : placed.Line) {
+      if (p.X - i64(markerSize) < l || p.X + i64(markerSize) > r || p.Y - i64(markerSize) < t ||
+          p.Y + i64(markerSize) > b) {
+        return true;
+      }
+    }
   } else {
     // The bounds of a chunk's plotted pixels against the area, chunk by chunk: a loop
     // without a branch a value where the layout placed every value.
@@ -766,8 +774,20 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
       Canvas.Brush().SetColor(clWhite);
     } else if (kind == skScatter) {
       // Markers alone.
-    } else if (kind == skLine && skipRepeats && Canvas.Pen().Style() == psSolid &&
-               Canvas.Pen().Width() == 1) {
+    } else if (kind == skLine && placed.Reduced) {
+      // The layout placed the points of the reduction (PaintWhole draws such a layout only
+      // where repeats change nothing).
+      std::size_t start = 0;
+      for (std::size_t k = 0; k < placed.Line.size(); ++k) {
+        const TPoint p = placed.Line[k];
+        if (start < placed.LineStarts.size() && placed.LineStarts[start] == k) {
+          ++start;
+          dc.MoveTo(p.X, p.Y);
+        } else {
+          dc.LineTo(p.X, p.Y);
+        }
+      }
+    } else if (kind == skLine && skipRepeats && Canvas.Pen().Style() == psSolid) {
       TReducedLine line(dc);
       // Where the layout placed every value, the loop asks only whether each can be plotted.
       const bool allPlaced = placed.LeftOut.empty() && placed.Pixels.size() >= count;
@@ -1050,7 +1070,11 @@ void PaintWhole(const TPlumeChart& chart, const TChartLayout& layout, TCanvas& c
                 TPaint&& paint) {
   const bool partial = std::any_of(layout.Series.begin(), layout.Series.end(),
                                    [](const TSeriesLayout& s) { return s.Partial(); });
-  if (!partial || canvas.Handle()->KeepsPixelsOnly()) {
+  // A line placed by columns draws the pixels of every value where repeats change nothing.
+  const bool reduced = std::any_of(layout.Series.begin(), layout.Series.end(),
+                                   [](const TSeriesLayout& s) { return s.Reduced; });
+  const TDeviceContext& dc = *canvas.Handle();
+  if (!partial || (dc.KeepsPixelsOnly() && (!reduced || dc.RepeatsChangeNothing()))) {
     paint(layout);
     return;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <span>
 
 #include "chart/PlumeChart.h"
 
@@ -18,33 +19,44 @@ bool Inside(const TPoint& p, const TRect& plot) {
 
 }  // namespace
 
-TValueIndex::TValueIndex(const TPlumeSeries& series, const TSeriesLayout& layout,
-                         const TRect& plot) {
+// Of a partial layout only the placed values can lie inside.
+static std::span<const TPoint> PlacedPixels(const TPlumeSeries& series,
+                                            const TSeriesLayout& layout) {
+  const std::size_t end =
+      layout.PlacedEndOf(std::min(layout.Pixels.size(), series.Values().size()));
+  return std::span<const TPoint>(layout.Pixels)
+      .first(end)
+      .subspan(std::min(layout.PlacedBegin, end));
+}
+
+TValueIndex::TValueIndex(const TPlumeSeries& series, const TSeriesLayout& layout, const TRect& plot)
+    : TValueIndex(series, PlacedPixels(series, layout), layout.PlacedBegin, plot) {}
+
+TValueIndex::TValueIndex(const TPlumeSeries& series, std::span<const TPoint> pixels,
+                         std::size_t first, const TRect& plot) {
   Left_ = plot.Left;
   const std::int64_t width = std::int64_t(plot.Right) - plot.Left + 1;
   const std::int64_t height = std::int64_t(plot.Bottom) - plot.Top + 1;
   ColumnStart_.assign(std::size_t(std::max<std::int64_t>(width, 0)) + 1, 0);
   if (width <= 0 || height <= 0) return;
 
-  // Of a partial layout only the placed values can lie inside.
-  const std::size_t count =
-      layout.PlacedEndOf(std::min(layout.Pixels.size(), series.Values().size()));
-  const std::size_t first = layout.PlacedBegin;
+  const std::size_t count = first + pixels.size();
+  const auto pixel = [&](std::size_t i) { return pixels[i - first]; };
   auto drawn = [&](std::size_t i) {
-    return TPlumeSeries::IsPlotted(series.Stored(i)) && Inside(layout.Pixels[i], plot);
+    return TPlumeSeries::IsPlotted(series.Stored(i)) && Inside(pixel(i), plot);
   };
 
   // Counting sort by column; within a column the values stay in index order.
   std::vector<std::size_t> start(ColumnStart_.size(), 0);
   for (std::size_t i = first; i < count; ++i) {
-    if (drawn(i)) ++start[std::size_t(layout.Pixels[i].X - plot.Left) + 1];
+    if (drawn(i)) ++start[std::size_t(pixel(i).X - plot.Left) + 1];
   }
   for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
   std::vector<std::size_t> byColumn(start.back());
   {
     std::vector<std::size_t> next(start.begin(), start.end() - 1);
     for (std::size_t i = first; i < count; ++i) {
-      if (drawn(i)) byColumn[next[std::size_t(layout.Pixels[i].X - plot.Left)]++] = i;
+      if (drawn(i)) byColumn[next[std::size_t(pixel(i).X - plot.Left)]++] = i;
     }
   }
 
@@ -55,7 +67,7 @@ TValueIndex::TValueIndex(const TPlumeSeries& series, const TSeriesLayout& layout
     ColumnStart_[c] = Entries_.size();
     for (std::size_t k = start[c]; k < start[c + 1]; ++k) {
       const std::size_t i = byColumn[k];
-      const std::int32_t row = layout.Pixels[i].Y;
+      const std::int32_t row = pixel(i).Y;
       std::size_t& mark = seen[std::size_t(row - plot.Top)];
       if (mark == c + 1) continue;
       mark = c + 1;
