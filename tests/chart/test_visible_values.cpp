@@ -326,9 +326,10 @@ imagecompare::Image Raster(const TPlumeChart& chart, const TChartLayout& layout)
   return imagecompare::FromSurface(surface);
 }
 
-imagecompare::Image HiDpi(const TPlumeChart& chart, const TChartLayout& layout) {
+imagecompare::Image HiDpi(const TPlumeChart& chart, const TChartLayout& layout,
+                          std::int32_t scale = 2) {
   TScaledRasterSurface surface(layout.ChartWidth, layout.ChartHeight);
-  surface.SetDeviceScale(2);
+  surface.SetDeviceScale(scale);
   TCanvas canvas(&surface);
   chart.DrawLayout(canvas, layout);
   return imagecompare::FromCairo(surface.ShownSurface());
@@ -434,8 +435,10 @@ TEST(VisibleValues, APartOfTheDataDrawsAsEveryValueDoes) {
     }
     EXPECT_EQ(byColumns, c.ByColumns);
     EXPECT_EQ(Raster(*chart, shown).Pixels, Raster(*chart, whole).Pixels);
-    // A high-density window draws anti-aliased paths: it places every value.
+    // A high-density window draws anti-aliased paths: it places every value. At scale 1 the
+    // window's surface is the raster and draws the layout as it is.
     EXPECT_EQ(HiDpi(*chart, shown).Pixels, HiDpi(*chart, whole).Pixels);
+    EXPECT_EQ(HiDpi(*chart, shown, 1).Pixels, Raster(*chart, whole).Pixels);
     // A metafile records every value as always.
     EXPECT_EQ(Emf(*chart, shown), Emf(*chart, whole));
     // The window shows what an export of the view shows.
@@ -443,6 +446,27 @@ TEST(VisibleValues, APartOfTheDataDrawsAsEveryValueDoes) {
     TCanvas canvas(&window);
     chart->DrawChart(canvas);
     EXPECT_EQ(imagecompare::FromSurface(window).Pixels, Raster(*chart, whole).Pixels);
+  }
+}
+
+// The window's surface says that repeats change nothing where they do not: at scale 1, where
+// it is the raster, a line drawn twice shows what it shows once; above, anti-aliased edges
+// darken with each drawing.
+TEST(VisibleValues, TheWindowSurfaceSkipsRepeatsAtScaleOneOnly) {
+  for (const std::int32_t scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    const auto draw = [&](int times) {
+      TScaledRasterSurface surface(60, 40);
+      surface.SetDeviceScale(scale);
+      TCanvas canvas(&surface);
+      for (int k = 0; k < times; ++k) {
+        canvas.MoveTo(3, 5);
+        canvas.LineTo(50, 31);
+      }
+      EXPECT_EQ(surface.RepeatsChangeNothing(), scale == 1);
+      return imagecompare::FromCairo(surface.ShownSurface()).Pixels;
+    };
+    EXPECT_EQ(draw(1) == draw(2), scale == 1);
   }
 }
 
