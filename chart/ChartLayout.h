@@ -42,6 +42,9 @@ struct TSeriesLayout {
   /// {Px, Py} of the values the layout placed, in the order they were added; a value that is
   /// not plotted has {0, 0}. Values added after the layout have no entry.
   std::vector<TPoint> Pixels;
+  /// The number of values the layout saw: Pixels holds as many entries, except for a line
+  /// placed by columns (Reduced), which needs none.
+  std::size_t ValueCount = 0;
   /// What a value's box follows from: the marker half size (lines and curves), or the bar's
   /// offset from its tick, its width and the zero line (bars).
   ///@{
@@ -100,7 +103,17 @@ struct TSeriesLayout {
   }
   /// Whether values of the series were left unplaced for lying beyond the plot, or for a line
   /// placed by columns (Reduced).
-  bool Partial() const { return Reduced || PlacedBegin > 0 || PlacedEnd < Pixels.size(); }
+  bool Partial() const { return Reduced || PlacedBegin > 0 || PlacedEnd < ValueCount; }
+  /// Forgets what the layout placed, when the series' values have moved or gone: no value has
+  /// a position until the next layout, which summarises the values anew.
+  void Forget() {
+    Pixels.clear();
+    ValueCount = 0;
+    Reduced = false;
+    Line.clear();
+    LineStarts.clear();
+    Summary.Clear();
+  }
   /// The end of the values to visit of the first Count: min(Count, PlacedEnd).
   std::size_t PlacedEndOf(std::size_t Count) const { return Count < PlacedEnd ? Count : PlacedEnd; }
 };

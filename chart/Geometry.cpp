@@ -196,15 +196,13 @@ bool PlacesByColumns(const TPlumeChart& chart, const TChartLayout& layout, std::
 }
 
 // Places series s by pixel columns. The summary of its values is kept from the layout before
-// while that layout saw the same series and values were only added since: every other change
-// of the values forgets the control's pixels of the series (TPlumeSeries::ForgetPixels), so
-// `seen`, the number of values the layout before placed, no longer matches.
+// of the same series while values were only added since: every other change of the values
+// makes the control's layout forget the series (TSeriesLayout::Forget).
 void PlaceByColumns(const TPlumeChart& chart, TChartLayout& layout, const TScaledAxes& scaled,
-                    std::size_t s, std::size_t seen) {
+                    std::size_t s) {
   const TPlumeSeries& series = *chart.SeriesList()[s];
   TSeriesLayout& placed = layout.Series[s];
-  placed.Summary.Update(series,
-                        placed.Summary.Series() == &series && seen == placed.Summary.Count());
+  placed.Summary.Update(series, placed.Summary.Series() == &series);
   struct TMap {
     const TChartLayout& Layout;
     const TScaledAxes& Scaled;
@@ -230,7 +228,7 @@ bool plume::chart::detail::PixelOf(const TChartLayout& Layout, const TPlumeSerie
     return true;
   }
   // A value of a partial series' layout is where the layout would have placed it.
-  if (!placed.Partial() || Index >= placed.Pixels.size() || Index >= Series.Values().size()) {
+  if (!placed.Partial() || Index >= placed.ValueCount || Index >= Series.Values().size()) {
     return false;
   }
   const TPlumeSeries::TStoredValue& v = Series.Stored(Index);
@@ -264,7 +262,8 @@ void plume::chart::detail::PlaceEveryValue(const TPlumeChart& Chart, TChartLayou
   for (std::size_t s = 0; s < Layout.Series.size() && s < seriesList.size(); ++s) {
     TSeriesLayout& placed = Layout.Series[s];
     if (!placed.Partial()) continue;
-    const std::size_t count = std::min(placed.Pixels.size(), seriesList[s]->Values().size());
+    const std::size_t count = std::min(placed.ValueCount, seriesList[s]->Values().size());
+    placed.Pixels.resize(placed.ValueCount);  // none for a line placed by columns
     // PixelOf places what lies outside the range (every value of a line placed by columns)
     // while the range stands.
     for (std::size_t i = 0; i < count; ++i) {
@@ -465,9 +464,15 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     TSeriesLayout& placed = Layout.Series[s];
     TBSpline& spline = placed.Spline;
     spline.Clear();
-    // Every value gets its entry; the room of an earlier layout is reused.
-    const std::size_t seen = placed.Pixels.size();
-    placed.Pixels.resize(series.Values().size());
+    // Every value gets its entry (but those of a line placed by columns); the room of an
+    // earlier layout is reused.
+    const bool byColumns = PlacesByColumns(Chart, Layout, s);
+    placed.ValueCount = series.Values().size();
+    if (byColumns) {
+      placed.Pixels.clear();
+    } else {
+      placed.Pixels.resize(placed.ValueCount);
+    }
     placed.Bases.clear();
     placed.LeftOut.clear();
     placed.Outline.clear();
@@ -478,9 +483,9 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     // Each value's Bounds: its marker box, of the series' own size when it has one.
     const std::int32_t markerBox =
         std::max(1, series.Style().MarkerSize.value_or(Layout.MarkerSize));
-    if (PlacesByColumns(Chart, Layout, s)) {
+    if (byColumns) {
       placed.BoxOffset = markerBox;
-      PlaceByColumns(Chart, Layout, scaled, s, seen);
+      PlaceByColumns(Chart, Layout, scaled, s);
       continue;
     }
     if (placed.Summary.Series() != nullptr) placed.Summary.Clear();

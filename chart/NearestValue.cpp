@@ -37,7 +37,7 @@ std::shared_ptr<const TValueIndex> TPlumeChart::ValueIndexOf(std::size_t Series)
     if (placed.Reduced) {
       // A line placed by columns: its values in the placed range where a full layout has them.
       const std::size_t end =
-          placed.PlacedEndOf(std::min(placed.Pixels.size(), series.Values().size()));
+          placed.PlacedEndOf(std::min(placed.ValueCount, series.Values().size()));
       const std::size_t first = std::min(placed.PlacedBegin, end);
       std::vector<TPoint> pixels(end - first);
       for (std::size_t i = first; i < end; ++i) {

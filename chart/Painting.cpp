@@ -243,7 +243,7 @@ bool ReachesOutside(const TPlumeSeries& series, const TSeriesLayout& placed, con
                     std::int32_t markerSize) {
   const i64 l = area.Left, t = area.Top, r = i64(area.Right) - 1, b = i64(area.Bottom) - 1;
   const bool bars = series.Kind() == skBar;
-  const std::size_t count = std::min(series.Values().size(), placed.Pixels.size());
+  const std::size_t count = std::min(series.Values().size(), placed.ValueCount);
   if (bars) {
     for (std::size_t i = 0; i < count; ++i) {
       const TPlumeSeries::TStoredValue& value = series.Stored(i);
@@ -730,7 +730,7 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
   const TSeriesGroup group(Canvas, series.Caption());
   const TSeriesValues values = series.Values();
   // Only the values the layout placed are drawn; a value added after it waits for the next.
-  const std::size_t count = std::min(values.size(), placed.Pixels.size());
+  const std::size_t count = std::min(values.size(), placed.ValueCount);
   // A partial layout placed only the values that can reach the plot (TSeriesLayout::PlacedBegin).
   const std::size_t end = placed.PlacedEndOf(count);
   const std::int32_t markerSize = look.MarkerSize;

@@ -431,7 +431,7 @@ TEST(VisibleValues, APartOfTheDataDrawsAsEveryValueDoes) {
       SCOPED_TRACE(s);
       EXPECT_EQ(ReducedLine(part),
                 ReductionOf(*chart->GetSeries(s), whole.Series[std::size_t(s)], part.PlacedBegin,
-                            part.PlacedEndOf(part.Pixels.size())));
+                            part.PlacedEndOf(part.ValueCount)));
     }
     EXPECT_EQ(byColumns, c.ByColumns);
     EXPECT_EQ(Raster(*chart, shown).Pixels, Raster(*chart, whole).Pixels);
@@ -522,7 +522,7 @@ TEST(VisibleValues, ALinePlacedByColumnsFollowsEveryChangeOfItsValues) {
     ASSERT_TRUE(part.Reduced);
     const TChartLayout whole = chart->ComputeLayout(chart->Canvas(), 420, 300);
     EXPECT_EQ(ReducedLine(part), ReductionOf(series, whole.Series[0], part.PlacedBegin,
-                                             part.PlacedEndOf(part.Pixels.size())));
+                                             part.PlacedEndOf(part.ValueCount)));
     EXPECT_EQ(Raster(*chart, shown).Pixels, Raster(*chart, whole).Pixels);
   }
 }
