@@ -3,7 +3,7 @@
 // chart, after the first query of the layout has indexed it, and that first query itself; and
 // the frames of panning and zooming three line series of n values each (a layout and a
 // drawing of the window per frame, as the interactive mode makes them), with half of the data
-// in view, a twentieth of it, and all of it.
+// in view, a twentieth of it, and all of it; and saving such a chart as a PNG.
 
 #include <benchmark/benchmark.h>
 
@@ -136,5 +136,16 @@ void BM_ZoomFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ZoomFrame)->Arg(3000000)->Unit(benchmark::kMillisecond);
+
+// Saving the whole chart of three series of n values as a PNG (a layout of its own, drawn on a
+// raster and encoded), as an export of what the window shows; the counter gives ns a value.
+void BM_SavePng(benchmark::State& state) {
+  const auto chart = PanChart(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(chart->SaveToBytes(cfPng).size());
+  state.counters["per value"] = benchmark::Counter(
+      3.0 * double(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SavePng)->Arg(3000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -441,6 +441,10 @@ TEST(VisibleValues, APartOfTheDataDrawsAsEveryValueDoes) {
     EXPECT_EQ(HiDpi(*chart, shown, 1).Pixels, Raster(*chart, whole).Pixels);
     // A metafile records every value as always.
     EXPECT_EQ(Emf(*chart, shown), Emf(*chart, whole));
+    // A PNG, laid out for its raster as the window is, shows what every value draws.
+    const imagecompare::Image png = imagecompare::DecodePng(chart->SaveToBytes(cfPng));
+    EXPECT_EQ(png.Pixels,
+              Raster(*chart, chart->ComputeLayout(chart->Canvas(), png.Width, png.Height)).Pixels);
     // The window shows what an export of the view shows.
     TRasterSurface window(420, 300);
     TCanvas canvas(&window);
