@@ -122,7 +122,7 @@ bool NoRow(const TChartLayout& layout, const TScaledAxes& scaled, const TPlumeSe
 // draw nothing the series' clip lets through. The values a logarithmic axis has no place for
 // are counted in LogOmitted also where they are not placed.
 void PlacedRange(const TPlumeChart& chart, TChartLayout& layout, const TScaledAxes& scaled,
-                 std::size_t s, TSeriesLayout& placed) {
+                 std::size_t s, TSeriesLayout& placed, bool countOmitted) {
   placed.PlacedBegin = 0;
   placed.PlacedEnd = SIZE_MAX;
   const TPlumeSeries& series = *chart.SeriesList()[s];
@@ -167,7 +167,7 @@ void PlacedRange(const TPlumeChart& chart, TChartLayout& layout, const TScaledAx
     placed.PlacedEnd = SIZE_MAX;
     return;
   }
-  if (!scaled.YLog) return;
+  if (!scaled.YLog || !countOmitted) return;
   const auto omitted = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
       const TPlumeSeries::TStoredValue& v = series.Stored(i);
@@ -211,9 +211,16 @@ void PlaceByColumns(const TPlumeChart& chart, TChartLayout& layout, const TScale
     bool HasRow(double y) const { return !NoRow(Layout, Scaled, Series, y); }
     std::int32_t Row(double y) const { return SeriesRow(Layout, Scaled, Series, y); }
   };
+  const std::size_t n = series.Values().size();
+  const std::size_t end = placed.PlacedEndOf(n);
+  if (NoRow(layout, scaled, series, 0.0)) {
+    // The values a logarithmic axis has no place for beyond the range.
+    layout.LogOmitted +=
+        std::int32_t(placed.Summary.Span(series, 0, placed.PlacedBegin).NotPositive +
+                     placed.Summary.Span(series, end, n).NotPositive);
+  }
   placed.Reduced = true;
-  plume::engine::PlaceColumns(series, placed.PlacedBegin,
-                              placed.PlacedEndOf(series.Values().size()), placed.Summary,
+  plume::engine::PlaceColumns(series, placed.PlacedBegin, end, placed.Summary,
                               TMap{layout, scaled, series}, placed, layout.LogOmitted);
 }
 
@@ -479,7 +486,8 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     placed.Reduced = false;
     placed.Line.clear();
     placed.LineStarts.clear();
-    PlacedRange(Chart, Layout, scaled, s, placed);
+    // A line placed by columns counts the values left out beyond the range from its summary.
+    PlacedRange(Chart, Layout, scaled, s, placed, !byColumns);
     // Each value's Bounds: its marker box, of the series' own size when it has one.
     const std::int32_t markerBox =
         std::max(1, series.Style().MarkerSize.value_or(Layout.MarkerSize));
