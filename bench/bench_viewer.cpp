@@ -16,7 +16,7 @@
 
 namespace {
 
-std::unique_ptr<TPlumeChart> DenseChart(std::int64_t n) {
+std::unique_ptr<TPlumeChart> DenseChart(std::int64_t n, bool markers = true) {
   auto chart = TPlumeChart::CreateOffscreen(800, 600);
   chart->BeginUpdate();
   std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
@@ -27,6 +27,7 @@ std::unique_ptr<TPlumeChart> DenseChart(std::int64_t n) {
     y[std::size_t(i)] = 1000.0 * std::sin(double(i) * 1e-5) + double(seed % 200);
   }
   chart->AddSeries(skLine)->AddXY(x, y);
+  chart->GetSeries(0)->SetShowMarkers(markers);
   chart->Calculate(800, 600);
   return chart;
 }
@@ -64,8 +65,10 @@ BENCHMARK(BM_NearestValueQuery)
     ->Arg(10000000)
     ->Unit(benchmark::kNanosecond);
 
+// The second argument 0: a line without markers, which the layout places by columns, so that
+// the first query places its values.
 void BM_NearestValueFirstQuery(benchmark::State& state) {
-  const auto chart = DenseChart(state.range(0));
+  const auto chart = DenseChart(state.range(0), state.range(1) != 0);
   std::int32_t series = 0, index = 0;
   TXYInfo value;
   for (auto _ : state) {
@@ -75,7 +78,11 @@ void BM_NearestValueFirstQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(chart->NearestValue(400, 300, 20, series, index, value));
   }
 }
-BENCHMARK(BM_NearestValueFirstQuery)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NearestValueFirstQuery)
+    ->Args({1000000, 1})
+    ->Args({10000000, 1})
+    ->Args({10000000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // Three series of n values, without markers (dense data), on an 800 x 600 window.
 std::unique_ptr<TPlumeChart> PanChart(std::int64_t n) {

@@ -249,6 +249,23 @@ bool plume::chart::detail::PixelOf(const TChartLayout& Layout, const TPlumeSerie
   return true;
 }
 
+void plume::chart::detail::PixelsOf(const TChartLayout& Layout, const TPlumeSeries& Series,
+                                    std::size_t First, std::size_t End, TPoint Nowhere,
+                                    TPoint* Out) {
+  const TScaledAxes scaled(Layout);
+  for (std::size_t i = First; i < End; ++i) {
+    const TPlumeSeries::TStoredValue& v = Series.Stored(i);
+    TPoint& p = Out[i - First];
+    if (!TPlumeSeries::IsPlotted(v)) {
+      p = TPoint{0, 0};
+    } else if (NoRow(Layout, scaled, Series, v.Y)) {
+      p = Nowhere;
+    } else {
+      p = TPoint{scaled.Column(v.X), SeriesRow(Layout, scaled, Series, v.Y)};
+    }
+  }
+}
+
 TRect plume::chart::detail::BoundsOf(const TChartLayout& Layout, const TPlumeSeries& Series,
                                      std::size_t Index) {
   if (Series.Position() >= Layout.Series.size() || Index >= Series.Values().size()) return {};

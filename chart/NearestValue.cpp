@@ -1,25 +1,13 @@
 // The value nearest to a pixel, from the current layout.
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <mutex>
-#include <vector>
 
-#include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
 #include "chart/ValueIndex.h"
 
 using plume::engine::TValueIndex;
-
-namespace {
-
-// Where a value without a place lies for the index: outside every plot.
-constexpr TPoint kNowhere{std::numeric_limits<std::int32_t>::min(),
-                          std::numeric_limits<std::int32_t>::min()};
-
-}  // namespace
 
 // Several threads may ask at once; the first after a new layout builds a series' index, which
 // stays valid for whoever holds it.
@@ -35,17 +23,8 @@ std::shared_ptr<const TValueIndex> TPlumeChart::ValueIndexOf(std::size_t Series)
     const TPlumeSeries& series = *SeriesList_[Series];
     const TSeriesLayout& placed = Layout_.Series[Series];
     if (placed.Reduced) {
-      // A line placed by columns: its values in the placed range where a full layout has them.
-      const std::size_t end =
-          placed.PlacedEndOf(std::min(placed.ValueCount, series.Values().size()));
-      const std::size_t first = std::min(placed.PlacedBegin, end);
-      std::vector<TPoint> pixels(end - first);
-      for (std::size_t i = first; i < end; ++i) {
-        TPoint& p = pixels[i - first];
-        if (!plume::chart::detail::PixelOf(Layout_, series, i, p)) p = kNowhere;
-      }
-      NearestIndex_[Series] =
-          std::make_shared<TValueIndex>(series, pixels, first, Layout_.PlotRect);
+      // A line placed by columns: its values where a full layout has them.
+      NearestIndex_[Series] = std::make_shared<TValueIndex>(series, Layout_);
     } else {
       NearestIndex_[Series] = std::make_shared<TValueIndex>(series, placed, Layout_.PlotRect);
     }
