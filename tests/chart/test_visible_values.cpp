@@ -575,6 +575,59 @@ TEST(VisibleValues, TheNearestValueIsFoundInTheViewAsInTheWholeData) {
   }
 }
 
+// Placing by columns finds a column's values by binary search over X and its extremes from
+// the smallest and largest Y: the column never falls as X grows and the row never rises as Y
+// grows, also next to the ties of the rounding, where the extended formula decides, and for
+// the decades of a logarithmic axis.
+TEST(VisibleValues, PixelsNeverStepBackAsValuesGrow) {
+  struct TRow {
+    const char* Label;
+    double Min, Factor;
+    bool Log;
+  } rows[] = {
+      {"a factor of a tenth", 0.3, 0.1, false},
+      {"an awkward factor", -17.25, 3.0 / 7.0, false},
+      {"a large factor far from 0", 1e6, 123456.789, false},
+      {"products near 2^50", 0, 0x1p49, false},
+      {"a logarithmic axis", 0.001, 57.3, true},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Label);
+    TChartLayout layout;
+    layout.PlotRect = TRect{0, 0, 400, 300};
+    layout.XMin = layout.YMin = row.Min;
+    layout.XFactor = layout.YFactor = row.Factor;
+    layout.XOffset = 7;
+    layout.YBase = 300;
+    layout.YScale.Valid = row.Log;
+    layout.YScale.Logarithmic = row.Log;
+    // Values a few steps of the last digit around each tie of the rounding, ascending.
+    std::vector<double> values;
+    for (int k = -40; k < 40; ++k) {
+      double tie = row.Log ? row.Min * std::pow(10.0, (k + 40.5) / row.Factor)
+                           : row.Min + (k + 0.5) / row.Factor;
+      for (int step = 0; step < 6; ++step) tie = std::nextafter(tie, -HUGE_VAL);
+      for (int step = 0; step < 12; ++step) {
+        values.push_back(tie);
+        tie = std::nextafter(tie, HUGE_VAL);
+      }
+    }
+    std::sort(values.begin(), values.end());
+    std::int32_t lastColumn = std::numeric_limits<std::int32_t>::min();
+    std::int32_t lastRow = std::numeric_limits<std::int32_t>::max();
+    for (const double v : values) {
+      std::int32_t column = 0, r = 0;
+      plume::chart::detail::ChartToClient(layout, v, v, column, r);
+      if (!row.Log) {
+        ASSERT_GE(column, lastColumn) << v;
+      }
+      ASSERT_LE(r, lastRow) << v;
+      lastColumn = column;
+      lastRow = r;
+    }
+  }
+}
+
 // Whether the X values ascend follows every way values come and go.
 TEST(VisibleValues, TheSeriesKnowsWhetherItsXValuesAscend) {
   struct TRow {
