@@ -288,15 +288,30 @@ void plume::chart::detail::PlaceEveryValue(const TPlumeChart& Chart, TChartLayou
     if (!placed.Partial()) continue;
     const std::size_t count = std::min(placed.ValueCount, seriesList[s]->Values().size());
     placed.Pixels.resize(placed.ValueCount);  // none for a line placed by columns
-    // PixelOf places what lies outside the range (every value of a line placed by columns)
+    const TPlumeSeries& series = *seriesList[s];
+    // PixelsOf places what lies outside the range (every value of a line placed by columns)
     // while the range stands.
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i == placed.PlacedBegin && !placed.Reduced) i = std::max(i, placed.PlacedEndOf(count));
-      if (i >= count || PixelOf(Layout, *seriesList[s], i, placed.Pixels[i])) continue;
-      // No place on the logarithmic axis, as a full layout leaves it out.
-      placed.Pixels[i] = TPoint{0, 0};
-      if (placed.LeftOut.empty()) placed.LeftOut.resize(seriesList[s]->Values().size(), false);
-      placed.LeftOut[i] = true;
+    const auto place = [&](std::size_t from, std::size_t to) {
+      if (from >= to) return;
+      constexpr TPoint kNowhere{std::numeric_limits<std::int32_t>::min(),
+                                std::numeric_limits<std::int32_t>::min()};
+      PixelsOf(Layout, series, from, to, kNowhere, placed.Pixels.data() + from);
+      for (std::size_t i = from; i < to; ++i) {
+        // A value without a place, unless a value at the far corner is.
+        if (!(placed.Pixels[i] == kNowhere) || PixelOf(Layout, series, i, placed.Pixels[i])) {
+          continue;
+        }
+        // No place on the logarithmic axis, as a full layout leaves it out.
+        placed.Pixels[i] = TPoint{0, 0};
+        if (placed.LeftOut.empty()) placed.LeftOut.resize(series.Values().size(), false);
+        placed.LeftOut[i] = true;
+      }
+    };
+    if (placed.Reduced) {
+      place(0, count);
+    } else {
+      place(0, std::min(placed.PlacedBegin, count));
+      place(placed.PlacedEndOf(count), count);
     }
     placed.PlacedBegin = 0;
     placed.PlacedEnd = SIZE_MAX;
