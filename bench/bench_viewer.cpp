@@ -84,8 +84,8 @@ BENCHMARK(BM_NearestValueFirstQuery)
     ->Args({10000000, 0})
     ->Unit(benchmark::kMillisecond);
 
-// Three series of n values, without markers (dense data), on an 800 x 600 window.
-std::unique_ptr<TPlumeChart> PanChart(std::int64_t n) {
+// Three series of n values, without markers (dense data) unless asked, on an 800 x 600 window.
+std::unique_ptr<TPlumeChart> PanChart(std::int64_t n, bool markers = false) {
   auto chart = TPlumeChart::CreateOffscreen(800, 600);
   chart->BeginUpdate();
   std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
@@ -97,7 +97,7 @@ std::unique_ptr<TPlumeChart> PanChart(std::int64_t n) {
       y[std::size_t(i)] = 1000.0 * std::sin(double(i) * 1e-5 + k) + double(seed % 97) + 300.0 * k;
     }
     TPlumeSeries* series = chart->AddSeries(skLine);
-    series->SetShowMarkers(false);
+    series->SetShowMarkers(markers);
     series->AddXY(x, y);
   }
   chart->SetInteractive(true);
@@ -105,9 +105,10 @@ std::unique_ptr<TPlumeChart> PanChart(std::int64_t n) {
   return chart;
 }
 
-// One frame of a drag: the view moves by 3 pixels, back and forth.
+// One frame of a drag: the view moves by 3 pixels, back and forth. A second argument of 1 draws
+// markers on the values, which the layout places one by one.
 void BM_PanFrame(benchmark::State& state) {
-  const auto chart = PanChart(state.range(0));
+  const auto chart = PanChart(state.range(0), state.range(1) != 0);
   chart->ZoomView(0.5, 400, 300);  // part of the data: values beyond the plot too
   std::int32_t step = 3;
   std::int64_t frames = 0;
@@ -117,7 +118,11 @@ void BM_PanFrame(benchmark::State& state) {
   }
   state.counters["values"] = double(3 * state.range(0));
 }
-BENCHMARK(BM_PanFrame)->Arg(100000)->Arg(3000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanFrame)
+    ->Args({100000, 0})
+    ->Args({3000000, 0})
+    ->Args({3000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The same, zoomed in to a twentieth of the data, as a look at a detail gives it: the frame
 // costs the values in view, not all of them.
