@@ -14,6 +14,8 @@
 //                               timing against the start-up floor)
 //   --no-markers                the series draw no markers (TPlumeSeries::SetShowMarkers)
 //   --bulk                      each series' values added from arrays in one call
+//   --adopt                     as --bulk, the series taking over the host's vectors
+//                               (AddXY(std::vector&&, std::vector&&)) instead of copying them
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -68,6 +70,7 @@ std::uint64_t PixelHash(const TRasterSurface& surface) {
 struct TOptions {
   bool Markers = true;
   bool Bulk = false;
+  bool Adopt = false;  // with Bulk: the vectors are handed over, not copied
 };
 
 class TLargeChart {
@@ -193,7 +196,7 @@ int RunDecades(bool full, const TOptions& options) {
 // is printed with its ratio to the goal (15 ns a value without markers, 40 ns with them).
 int RunOnce(std::int64_t n, const TOptions& options, const std::string& savePath) {
   std::vector<double> xs;
-  std::vector<std::vector<double>> ys;
+  std::vector<std::vector<double>> ys, ownXs;
   double made = 0;
   if (options.Bulk) {
     const auto making = TClock::now();
@@ -203,6 +206,8 @@ int RunOnce(std::int64_t n, const TOptions& options, const std::string& savePath
       xs[std::size_t(i)] = double(i);
       for (int k = 0; k < 3; ++k) ys[std::size_t(k)][std::size_t(i)] = TLargeChart::Wave(i, k);
     }
+    // Each series takes over a vector of X values of its own.
+    if (options.Adopt) ownXs.assign(3, xs);
     made = SecondsSince(making);
   }
   const auto start = TClock::now();
@@ -211,7 +216,11 @@ int RunOnce(std::int64_t n, const TOptions& options, const std::string& savePath
     for (int k = 0; k < 3; ++k) {
       TPlumeSeries* series = chart.Chart().AddSeries(skLine);
       series->SetShowMarkers(options.Markers);
-      series->AddXY(xs, ys[std::size_t(k)]);
+      if (options.Adopt) {
+        series->AddXY(std::move(ownXs[std::size_t(k)]), std::move(ys[std::size_t(k)]));
+      } else {
+        series->AddXY(xs, ys[std::size_t(k)]);
+      }
     }
   } else {
     chart.AddSeries(n, options);
@@ -312,6 +321,8 @@ int main(int argc, char** argv) {
       options.Markers = false;
     } else if (arg == "--bulk") {
       options.Bulk = true;
+    } else if (arg == "--adopt") {
+      options.Bulk = options.Adopt = true;
     } else if (arg == "--values" && i + 1 < argc) {
       once = std::atoll(argv[++i]);
     } else if (arg == "--save" && i + 1 < argc) {
@@ -319,7 +330,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--full] [--demo] [--demo-png PATH] [--no-markers] [--bulk] "
-                   "[--values N [--save PATH]]\n",
+                   "[--adopt] [--values N [--save PATH]]\n",
                    argv[0]);
       return 2;
     }

@@ -7,7 +7,8 @@ Each program makes its data, lays the chart out, draws it at 800 x 600 and write
 1. the demo chart (two bar series and a smooth line over sixteen years), PlumeChart through
    `bench_large --demo-png`;
 2. three line series of N values each (y = 1000 sin(0.001 i + k) + (i mod 97) + 300 k, x = i),
-   markers off and on, PlumeChart through `bench_large --values N --bulk`.
+   markers off and on, PlumeChart through `bench_large --values N --adopt` (the host's arrays
+   handed over, as matplotlib keeps the arrays it is given; --copy: `--bulk`, copied).
 The programs run in turn, N times each, on the same load; the table gives the median seconds and
 PlumeChart's ratio to the fastest other program. Needs python3-matplotlib and gnuplot-nox
 (`tools/setup.sh bench`); a peer that is missing is left out.
@@ -112,6 +113,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--values", default="1000000,10000000")
     parser.add_argument("--work", default=None, help="folder for the outputs (e.g. /dev/shm)")
+    parser.add_argument("--copy", action="store_true",
+                        help="PlumeChart copies the host's arrays instead of taking them over")
     args = parser.parse_args()
     bench = os.path.join(args.build, "bench", "bench_large")
     if not os.access(bench, os.X_OK):
@@ -153,7 +156,8 @@ def run(args, bench, work):
     cases.append(("demo chart to PNG", demo))
     for n in (int(float(v)) for v in args.values.split(",")):
         for markers in ("off", "on"):
-            plume = [bench, "--values", str(n), "--bulk", "--save", path("p.png")]
+            plume = [bench, "--values", str(n), "--bulk" if args.copy else "--adopt", "--save",
+                     path("p.png")]
             if markers == "off":
                 plume.append("--no-markers")
             programs = {"PlumeChart": plume}

@@ -162,7 +162,8 @@ TVectorDocument DocumentOf(const TPlumeChart& chart, const TSaveOptions& options
 // other picture is drawn anti-aliased or as vectors. EMF is recorded at the chosen size. With
 // a sink, SVG, PDF and smooth PNG bytes go there and none are returned.
 std::vector<std::uint8_t> Save(const TPlumeChart& chart, TChartFormat Format,
-                               const TSaveOptions& Options, const TByteSink& sink) {
+                               const TSaveOptions& Options, const TByteSink& sink,
+                               TChartLayout* drawn = nullptr) {
   const TSaveJob job = MakeJob(chart, Format, Options);
   const std::string problem = Problem(job);
   if (!problem.empty()) {
@@ -188,6 +189,7 @@ std::vector<std::uint8_t> Save(const TPlumeChart& chart, TChartFormat Format,
                               TMetafileOptions{.SharpLines = Options.SharpMetafile});
   chart.DrawLayout(surface->Canvas(), layout);
   std::vector<std::uint8_t> bytes = surface->Finish();
+  if (drawn != nullptr) *drawn = std::move(layout);
   // Formats without a sink of their own (the raster PNG, EMF) hand their bytes over at the end.
   if (sink && !bytes.empty()) {
     if (!sink(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
@@ -301,4 +303,9 @@ void TPlumeChart::SaveToStream(std::ostream& Stream, TChartFormat Format,
 std::vector<std::uint8_t> TPlumeChart::SaveToBytes(TChartFormat Format,
                                                    const TSaveOptions& Options) const {
   return Save(*this, Format, Options, nullptr);
+}
+
+std::vector<std::uint8_t> TPlumeChart::SaveToBytes(TChartFormat Format, const TSaveOptions& Options,
+                                                   TChartLayout& Drawn) const {
+  return Save(*this, Format, Options, nullptr, &Drawn);
 }

@@ -84,6 +84,8 @@ std::string_view PlacedTitle(const TPlumeChart& chart, TCanvas& canvas, const TR
 }  // namespace
 
 void TPlumeChart::Calculate(std::int32_t Width, std::int32_t Height) {
+  // A layout for another size than the window's: a drawing still waiting draws the window's.
+  if (Width != ClientWidth() || Height != ClientHeight()) KeepWaitingLayout();
   ++CalculateRuns_;
   ++LayoutGeneration_;
   // Text is measured for the control's window, which must exist (and so have a parent), but

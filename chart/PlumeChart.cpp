@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/SysUtils.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WindowBackend.h"
 
@@ -42,6 +43,10 @@ TPlumeChart::TPlumeChart(TComponent* AOwner) : TCustomPanel(AOwner) {
 }
 
 TPlumeChart::~TPlumeChart() {
+  // A draw still waiting for the window's pixels must not run while the chart goes.
+  if (DrawWaits_ && HandleAllocated()) Window().DrawWhenUsed({});
+  DrawWaits_ = false;
+  WaitingLayout_.reset();
   for (auto& bitmap : BrushBitmaps_) bitmap.reset();
   ClearSeries();
   TitleFont_.reset();
@@ -91,11 +96,11 @@ void TPlumeChart::SetShowTitle(bool value) {
 
 // The grid switches change no layout: they only redraw, even while updates are suspended.
 void TPlumeChart::SetShowXGrid(bool value) {
-  if (Store(ShowXGrid_, value)) Redraw();
+  if (Store(ShowXGrid_, value)) RedrawWhenUsed();
 }
 
 void TPlumeChart::SetShowYGrid(bool value) {
-  if (Store(ShowYGrid_, value)) Redraw();
+  if (Store(ShowYGrid_, value)) RedrawWhenUsed();
 }
 
 void TPlumeChart::SetTitle(const std::string& value) {
@@ -200,7 +205,7 @@ void TPlumeChart::SetAxisY2Title(const std::string& value) {
 }
 
 void TPlumeChart::SetShowY2Grid(bool value) {
-  if (Store(ShowY2Grid_, value)) Redraw();
+  if (Store(ShowY2Grid_, value)) RedrawWhenUsed();
 }
 
 void TPlumeChart::SetNumberFormat(const plume::TNumberFormat& value) {
@@ -211,19 +216,22 @@ void TPlumeChart::SetNumberFormat(const plume::TNumberFormat& value) {
 // --- Update cycle --------------------------------------------------------------------------
 
 void TPlumeChart::BeginUpdate() {
+  // The changes to come are not drawn until EndUpdate: a drawing still waiting shows the chart
+  // as it was before them, as a drawing made at once would.
+  if (!UpdateLocked_) RunWaitingDraw();
   UpdateLocked_ = true;
 }
 
 void TPlumeChart::EndUpdate() {
   UpdateLocked_ = false;
   Calculate(ClientWidth(), ClientHeight());
-  Redraw();
+  RedrawWhenUsed();
 }
 
 void TPlumeChart::Changed() {
   if (UpdateLocked_) return;
   Calculate(ClientWidth(), ClientHeight());
-  Redraw();
+  RedrawWhenUsed();
 }
 
 // Draws straight onto the window's surface and asks the window system to show it again, so a
@@ -231,8 +239,44 @@ void TPlumeChart::Changed() {
 void TPlumeChart::Redraw() {
   ++RedrawRuns_;
   if (HandleAllocated()) Window().DrawWhenUsed({});  // this drawing replaces a waiting one
+  DrawWaits_ = false;
+  WaitingLayout_.reset();
   DrawChart(Canvas());
   Window().Invalidate();
+}
+
+// The redraw of a change. A window that has its pixels is drawn at once; one that has none yet
+// (an offscreen chart that is only saved, or one sized larger than it is ever drawn) is drawn
+// when its pixels are first used (shown, read or drawn on), and a later redraw replaces the
+// waiting one: the window shows what it would have shown, and drawings nobody sees cost
+// nothing. The drawing has a canvas of its own, as it may run while Canvas() is acquiring the
+// surface for a drawing of the caller's, whose pen, brush and font it must leave alone.
+void TPlumeChart::RedrawWhenUsed() {
+  ++RedrawRuns_;
+  WaitingLayout_.reset();
+  DrawWaits_ = true;
+  Window().DrawWhenUsed([this] {
+    DrawWaits_ = false;
+    const std::unique_ptr<TChartLayout> kept = std::move(WaitingLayout_);
+    TCanvas canvas(&Window().Surface());
+    DrawLayout(canvas, kept != nullptr ? *kept : Layout_);
+    Window().Invalidate();
+  });
+  // A window that has its pixels ran the drawing at once.
+}
+
+// Before a change that draws nothing of its own while updates run (BeginUpdate, clearing the
+// values): the waiting drawing shows the chart as it is now, so it is made now.
+void TPlumeChart::RunWaitingDraw() {
+  if (DrawWaits_ && !UpdateLocked_ && HandleAllocated()) (void)Window().Surface();
+}
+
+// Before the current layout is replaced by one of another size: the waiting drawing keeps the
+// layout it was asked for.
+void TPlumeChart::KeepWaitingLayout() {
+  if (DrawWaits_ && WaitingLayout_ == nullptr) {
+    WaitingLayout_ = std::make_unique<TChartLayout>(Layout_);
+  }
 }
 
 void TPlumeChart::TitleFontChanged(TObject* /*Sender*/) {
@@ -247,14 +291,7 @@ void TPlumeChart::WMSize(TWMSize& Message) {
   TCustomPanel::WMSize(Message);
   if (UpdateLocked_) return;
   Calculate(ClientWidth(), ClientHeight());
-  // The redraw of a new size: a window that has no pixels of that size yet gets them, and the
-  // chart, when it is first used (shown, read or drawn on), so that a chart sized larger than
-  // it is ever drawn costs no memory. A window with its pixels is drawn at once.
-  ++RedrawRuns_;
-  Window().DrawWhenUsed([this] {
-    DrawChart(Canvas());
-    Window().Invalidate();
-  });
+  RedrawWhenUsed();
 }
 
 // DrawChart fills the whole background itself; erasing first would only make it flicker.
@@ -278,6 +315,7 @@ TPlumeSeries* TPlumeChart::GetSeries(std::int32_t Index) const {
 }
 
 void TPlumeChart::ClearSeries() {
+  RunWaitingDraw();
   for (auto& series : SeriesList_) series.reset();
   ClearAxes();
   Layout_.Series.clear();

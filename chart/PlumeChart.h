@@ -210,6 +210,11 @@ class TPlumeSeries : public TObject {
   /// Appends the values (X[i], Y[i]) without names and runs the chart's Changed once; returns
   /// the position of the first. Raises EListError when the spans differ in length.
   std::int32_t AddXY(std::span<const double> X, std::span<const double> Y);
+  /// Appends the values (X[i], Y[i]) as the span overload does, taking over the vectors'
+  /// memory: the values are rearranged in place into the series' own layout, so that a large
+  /// data set is neither copied into fresh memory nor held twice. The vectors are left empty;
+  /// after an error (spans of different lengths, no memory) they are unchanged.
+  std::int32_t AddXY(std::vector<double>&& X, std::vector<double>&& Y);
   /// Makes room for Count values in all, so that adding up to that many allocates nothing.
   void Reserve(std::size_t Count);
   /// Removes every value; does not run Changed.
@@ -332,8 +337,7 @@ class TPlumeSeries : public TObject {
   std::size_t ChunkCount() const { return (Head_ + Count_ + ChunkSize - 1) >> ChunkBits; }
   std::span<const TStoredValue> Chunk(std::size_t K) const {
     const std::size_t begin = K == 0 ? Head_ : 0;
-    return {Chunks_[K].get() + begin,
-            std::min(ChunkSize, Head_ + Count_ - (K << ChunkBits)) - begin};
+    return {Chunks_[K] + begin, std::min(ChunkSize, Head_ + Count_ - (K << ChunkBits)) - begin};
   }
   const TStoredValue& Stored(std::size_t Index) const {
     const std::size_t at = Head_ + Index;
@@ -344,7 +348,7 @@ class TPlumeSeries : public TObject {
   std::span<const TStoredValue> ChunkFrom(std::size_t Index, std::size_t End) const {
     const std::size_t at = Head_ + Index;
     const std::size_t room = ChunkSize - (at & (ChunkSize - 1));
-    return {Chunks_[at >> ChunkBits].get() + (at & (ChunkSize - 1)), std::min(room, End - Index)};
+    return {Chunks_[at >> ChunkBits] + (at & (ChunkSize - 1)), std::min(room, End - Index)};
   }
   ///@}
   /// Whether both coordinates of the stored value are finite (IsPlottedValue).
@@ -360,13 +364,20 @@ class TPlumeSeries : public TObject {
     return Chunks_[at >> ChunkBits][at & (ChunkSize - 1)];
   }
   void Append(double X, double Y);
+  void ClearValues();
   void DropOldest();
   void Rescan() const;
   void ForgetPixels();
   /// The series' entry in the chart's current layout, nullptr before a layout that saw it.
   const TSeriesLayout* CurrentLayout() const;
 
-  std::vector<std::unique_ptr<TStoredValue[]>> Chunks_;
+  /// The chunks in the order of the values; each lies in a block of OwnedChunks_ or in the
+  /// memory of vectors the series adopted (AdoptedValues_), which it keeps until Clear.
+  std::vector<TStoredValue*> Chunks_;
+  std::vector<std::unique_ptr<TStoredValue[]>> OwnedChunks_;
+  std::vector<std::vector<double>> AdoptedValues_;
+  void AddChunk();
+  void CopyValues(std::span<const double> X, std::span<const double> Y);
   /// The first value's slot in the first chunk: a series at its capacity drops its oldest
   /// value by moving on one slot.
   std::size_t Head_ = 0;
@@ -641,7 +652,10 @@ class TPlumeChart : public TCustomPanel {
   /// Ends the suspension, then lays the chart out for its client size and redraws it, every time.
   void EndUpdate();
   /// Lays the chart out for its client size (Calculate) and redraws it; does nothing while updates
-  /// are suspended.
+  /// are suspended. The redraws of changes (here, EndUpdate, the grid switches, a resize) draw
+  /// at once where the window has its pixels; a window that has none yet (an offscreen chart
+  /// never read) is drawn when its pixels are first used, and shows then what it would have
+  /// shown.
   void Changed();
   /// Draws the chart on its own canvas at once from the last layout, also while updates are
   /// suspended.
@@ -746,6 +760,11 @@ class TPlumeChart : public TCustomPanel {
   ///@{
   std::vector<std::uint8_t> SaveToBytes(TChartFormat Format,
                                         const TSaveOptions& Options = TSaveOptions()) const;
+  /// SaveToBytes that also hands over the layout the picture was drawn from, so that a caller
+  /// can report on it (BarsTooNarrow) without laying the chart out a second time. A raster
+  /// PNG's layout is made with TChartLayout::VisibleValuesOnly, as the window's.
+  std::vector<std::uint8_t> SaveToBytes(TChartFormat Format, const TSaveOptions& Options,
+                                        TChartLayout& Drawn) const;
   void SaveToStream(std::ostream& Stream, TChartFormat Format,
                     const TSaveOptions& Options = TSaveOptions()) const;
   ///@}
@@ -1014,6 +1033,16 @@ class TPlumeChart : public TCustomPanel {
   /// Counts the layouts (and the removals of series), so that what is computed from one
   /// layout knows when it is out of date.
   std::uint64_t LayoutGeneration_ = 1;
+  /// Redraws after a change: at once where the window has its pixels, else when they are first
+  /// used. DrawWaits_ is set while such a drawing waits; RunWaitingDraw runs it, and
+  /// KeepWaitingLayout keeps its layout in WaitingLayout_ before Calculate replaces it.
+  ///@{
+  void RedrawWhenUsed();
+  void RunWaitingDraw();
+  void KeepWaitingLayout();
+  bool DrawWaits_ = false;
+  std::unique_ptr<TChartLayout> WaitingLayout_;
+  ///@}
   /// NearestValue's pixel index of every series, built on demand for layout NearestIndexOf_.
   ///@{
   mutable std::mutex NearestLock_;

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -80,7 +82,7 @@ TPlumeSeries::TPlumeSeries(TPlumeChart* AChart, TSeriesKind AKind)
 
 TPlumeSeries::~TPlumeSeries() {
   NoSpline_.reset();
-  Clear();
+  ClearValues();
 }
 
 const TSeriesLayout* TPlumeSeries::CurrentLayout() const {
@@ -106,13 +108,6 @@ const TBSpline& TPlumeSeries::Spline() const {
 
 namespace {
 
-// A new chunk, out of the way of the path that adds to one with room: no register of the
-// value being added then has to be saved around the allocation.
-template <class TValue>
-[[gnu::noinline]] void AddChunk(std::vector<std::unique_ptr<TValue[]>>& chunks, std::size_t size) {
-  chunks.push_back(std::make_unique_for_overwrite<TValue[]>(size));
-}
-
 // Fresh value memory costs a page fault at the first write of each page; values about to be
 // written at once have their pages made present by one call instead, which takes about a
 // quarter less time. Only whole pages inside the block are asked for; a kernel without the
@@ -133,12 +128,19 @@ void PrefaultForWriting(void* data, std::size_t bytes) {
 
 }  // namespace
 
+// A new chunk, out of the way of the path that adds to one with room: no register of the
+// value being added then has to be saved around the allocation.
+[[gnu::noinline]] void TPlumeSeries::AddChunk() {
+  OwnedChunks_.push_back(std::make_unique_for_overwrite<TStoredValue[]>(ChunkSize));
+  Chunks_.push_back(OwnedChunks_.back().get());
+}
+
 void TPlumeSeries::Append(double X, double Y) {
   if (Capacity_ != 0 && Count_ == Capacity_) [[unlikely]] {
     DropOldest();
   }
   if (((Head_ + Count_) >> ChunkBits) == Chunks_.size()) [[unlikely]] {
-    AddChunk(Chunks_, ChunkSize);
+    AddChunk();
   }
   TStoredValue& slot = Stored(Count_);
   slot.X = X;
@@ -163,11 +165,19 @@ std::int32_t TPlumeSeries::AddXY(double X, double Y, const std::string& Name) {
   return index;
 }
 
-std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const double> Y) {
-  if (X.size() != Y.size()) {
-    throw EListError("AddXY: " + std::to_string(X.size()) + " X values but " +
-                     std::to_string(Y.size()) + " Y values");
+namespace {
+
+void CheckSameLength(std::size_t x, std::size_t y) {
+  if (x != y) {
+    throw EListError("AddXY: " + std::to_string(x) + " X values but " + std::to_string(y) +
+                     " Y values");
   }
+}
+
+}  // namespace
+
+std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const double> Y) {
+  CheckSameLength(X.size(), Y.size());
   if (Capacity_ != 0) {
     // Each value past the capacity drops the oldest: the positions returned count after that.
     for (std::size_t i = 0; i < X.size(); ++i) Append(X[i], Y[i]);
@@ -177,6 +187,13 @@ std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const doub
   }
   const auto first = std::int32_t(Count_);
   Reserve(Count_ + X.size());
+  CopyValues(X, Y);
+  Chart_->Changed();
+  return first;
+}
+
+// The values after the last, into chunks that exist already (Reserve).
+void TPlumeSeries::CopyValues(std::span<const double> X, std::span<const double> Y) {
   for (std::size_t i = 0; i < X.size();) {
     // One chunk at a time: a plain copy loop the compiler can vectorise.
     TStoredValue* chunk = &Stored(Count_);
@@ -190,6 +207,71 @@ std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const doub
     Count_ += n;
     i += n;
   }
+}
+
+// Fresh memory costs a page fault at the first write of each page, several times what copying
+// a value costs; the memory of the caller's vectors has been written already. Two chunks of
+// values take exactly the room of their X values in X and of their Y values in Y, so each pair
+// of chunks is rearranged in place, the first chunk into X's memory and the second into Y's,
+// through a scratch block small enough to stay in the cache.
+std::int32_t TPlumeSeries::AddXY(std::vector<double>&& X, std::vector<double>&& Y) {
+  CheckSameLength(X.size(), Y.size());
+  const std::size_t n = X.size();
+  // The values that complete the last chunk are copied; so is what is left after the pairs.
+  const std::size_t used = (Head_ + Count_) & (ChunkSize - 1);
+  const std::size_t room = used == 0 ? 0 : ChunkSize - used;
+  constexpr std::size_t kPair = 2 * ChunkSize;
+  if (Capacity_ != 0 || n < room + kPair) {
+    const std::int32_t first = AddXY(std::span<const double>(X), std::span<const double>(Y));
+    std::vector<double>().swap(X);
+    std::vector<double>().swap(Y);
+    return first;
+  }
+  const std::size_t pairs = (n - room) / kPair;
+  const std::size_t tail = n - room - pairs * kPair;
+  const std::size_t tailChunks = (tail + ChunkSize - 1) >> ChunkBits;
+  // Everything that may fail to allocate comes first: the vectors stay as they are until
+  // nothing can fail any more.
+  const auto scratch = std::make_unique_for_overwrite<TStoredValue[]>(kPair);
+  const std::size_t chunksBefore = (Head_ + Count_ + ChunkSize - 1) >> ChunkBits;
+  Chunks_.reserve(chunksBefore + 2 * pairs + tailChunks);
+  OwnedChunks_.reserve(OwnedChunks_.size() + tailChunks);
+  std::vector<std::unique_ptr<TStoredValue[]>> tailBlocks;
+  for (std::size_t k = 0; k < tailChunks; ++k) {
+    tailBlocks.push_back(std::make_unique_for_overwrite<TStoredValue[]>(ChunkSize));
+  }
+  AdoptedValues_.reserve(AdoptedValues_.size() + 2);
+
+  const auto first = std::int32_t(Count_);
+  CopyValues(std::span<const double>(X).first(room), std::span<const double>(Y).first(room));
+  // Chunks made by Reserve beyond the values stay owned but unused.
+  Chunks_.resize((Head_ + Count_) >> ChunkBits);
+  AdoptedValues_.push_back(std::move(X));
+  AdoptedValues_.push_back(std::move(Y));
+  std::vector<double>& xs = AdoptedValues_[AdoptedValues_.size() - 2];
+  std::vector<double>& ys = AdoptedValues_.back();
+  for (std::size_t p = 0; p < pairs; ++p) {
+    double* x = xs.data() + room + p * kPair;
+    double* y = ys.data() + room + p * kPair;
+    for (std::size_t k = 0; k < kPair; ++k) {
+      scratch[k] = TStoredValue{x[k], y[k]};
+      Extend(x[k], y[k]);
+    }
+    for (std::size_t k = 0; k < kPair; ++k) NoteX(Count_ + k, x[k]);
+    // Copied as bytes, which makes the records the chunks hold.
+    std::memcpy(x, scratch.get(), ChunkSize * sizeof(TStoredValue));
+    std::memcpy(y, scratch.get() + ChunkSize, ChunkSize * sizeof(TStoredValue));
+    Chunks_.push_back(std::launder(reinterpret_cast<TStoredValue*>(x)));
+    Chunks_.push_back(std::launder(reinterpret_cast<TStoredValue*>(y)));
+    Count_ += kPair;
+  }
+  for (auto& block : tailBlocks) {
+    Chunks_.push_back(block.get());
+    OwnedChunks_.push_back(std::move(block));
+  }
+  const std::size_t rest = room + pairs * kPair;
+  CopyValues(std::span<const double>(xs).subspan(rest, tail),
+             std::span<const double>(ys).subspan(rest, tail));
   Chart_->Changed();
   return first;
 }
@@ -198,11 +280,19 @@ void TPlumeSeries::Reserve(std::size_t Count) {
   if (Capacity_ != 0) Count = std::min(Count, Capacity_);
   const std::size_t chunks = (Head_ + Count + ChunkSize - 1) >> ChunkBits;
   Chunks_.reserve(chunks);
-  while (Chunks_.size() < chunks) AddChunk(Chunks_, ChunkSize);
+  while (Chunks_.size() < chunks) AddChunk();
 }
 
 void TPlumeSeries::Clear() {
+  // Clearing runs no Changed: a drawing still waiting shows the values as they were.
+  Chart_->RunWaitingDraw();
+  ClearValues();
+}
+
+void TPlumeSeries::ClearValues() {
   Chunks_.clear();
+  OwnedChunks_.clear();
+  AdoptedValues_.clear();
   Head_ = 0;
   Count_ = 0;
   Names_.clear();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,7 +68,16 @@ class TCsvReader {
   std::optional<std::string> DateFormat_;
   TCsvDialect Dialect_;
   std::string Scratch_;  // a number with a decimal comma, rewritten
-  std::vector<char> Buffer_;
+  // Bytes are read into the buffer before they are looked at: growing it fills nothing, so that
+  // a small file touches only the pages it is read into.
+  struct TUnfilledChars : std::allocator<char> {
+    template <class U>
+    struct rebind {
+      using other = TUnfilledChars;
+    };
+    void construct(char* /*at*/) noexcept {}
+  };
+  std::vector<char, TUnfilledChars> Buffer_;
   std::size_t Begin_ = 0;  // first byte not yet parsed
   std::size_t End_ = 0;    // end of the bytes read
   bool Eof_ = false;

@@ -19,7 +19,7 @@ std::optional<TChartFormat> OutputFormatOfPath(const std::string& Path) {
 }
 
 std::vector<std::uint8_t> EncodeChart(TChartHost& Host, const TChartDescription& Chart,
-                                      TChartFormat Format) {
+                                      TChartFormat Format, bool* BarsTooNarrow) {
   TSaveOptions options;
   options.Width = Chart.Width;
   options.Height = Chart.Height;
@@ -27,7 +27,11 @@ std::vector<std::uint8_t> EncodeChart(TChartHost& Host, const TChartDescription&
   options.Simplify = Chart.Simplify;
   options.SharpMetafile = true;  // EMF: lines one pixel wide in every reader
   try {
-    return Host.Chart().SaveToBytes(Format, options);
+    if (BarsTooNarrow == nullptr) return Host.Chart().SaveToBytes(Format, options);
+    TChartLayout drawn;
+    std::vector<std::uint8_t> bytes = Host.Chart().SaveToBytes(Format, options, drawn);
+    *BarsTooNarrow = drawn.BarsTooNarrow;
+    return bytes;
   } catch (const Exception& e) {
     throw DataError(e.Message());
   }

@@ -20,9 +20,10 @@ std::optional<TChartFormat> OutputFormatNamed(std::string_view Name);
 std::optional<TChartFormat> OutputFormatOfPath(const std::string& Path);
 
 // The chart as a file of the format, at the description's size; Scale multiplies the pixels
-// of a PNG picture. Raises a data error when the picture cannot be made.
+// of a PNG picture; BarsTooNarrow, when given, tells whether the picture's layout has bars
+// narrower than a pixel. Raises a data error when the picture cannot be made.
 std::vector<std::uint8_t> EncodeChart(TChartHost& Host, const TChartDescription& Chart,
-                                      TChartFormat Format);
+                                      TChartFormat Format, bool* BarsTooNarrow = nullptr);
 
 // Writes Bytes to Path ("-": standard output). Raises a data error naming the file and the
 // reason when it cannot be written.

@@ -82,13 +82,11 @@ std::optional<TChartFormat> ChooseOutputFormat(const std::string& Path, const st
 
 std::vector<std::uint8_t> RenderChartBytes(TChartDescription& Chart, TChartFormat Format) {
   TChartHost host(Chart);
-  std::vector<std::uint8_t> bytes = EncodeChart(host, Chart, Format);
+  bool narrow = false;
+  std::vector<std::uint8_t> bytes = EncodeChart(host, Chart, Format, &narrow);
   // Bars too many for the picture's width are drawn one pixel wide, overlapping: say so, as
   // the picture cannot.
-  TPlumeChart& chart = host.Chart();
-  const bool bars = std::any_of(chart.SeriesList().begin(), chart.SeriesList().end(),
-                                [](const auto& s) { return s->Kind() == skBar; });
-  if (bars && chart.ComputeLayout(chart.Canvas(), Chart.Width, Chart.Height).BarsTooNarrow) {
+  if (narrow) {
     // A batch's job names its output.
     const std::string where = Chart.Output.empty() ? std::string() : Chart.Output + ": ";
     std::fprintf(stderr,

@@ -89,6 +89,80 @@ TEST(SeriesStore, BulkAddingRefusesSpansOfDifferentLengths) {
   EXPECT_EQ(series->Values().size(), 1u);  // nothing of the refused call was added
 }
 
+// Handing vectors over rearranges them in place into the series' chunks: whatever was in the
+// series before and whatever is done with the values after, the series holds, places and
+// reports what copying the same values gives.
+TEST(SeriesStore, AdoptedVectorsGiveTheValuesOfCopiedSpans) {
+  struct Row {
+    const char* label;
+    std::size_t before;  // values added one by one first
+    std::size_t count;   // values handed over
+    std::size_t capacity;
+    std::size_t reserve;
+  };
+  const Row rows[] = {
+      {"fewer than two chunks: copied", 0, 8191, 0, 0},
+      {"exactly two chunks", 0, 8192, 0, 0},
+      {"pairs of chunks and a tail", 0, 3 * 8192 + 123, 0, 0},
+      {"the last chunk completed first", 100, 2 * 8192 + 4000, 0, 0},
+      {"after whole chunks", 4096, 8192 + 1, 0, 0},
+      {"with a capacity", 10, 20000, 15000, 0},
+      {"after Reserve", 0, 20000, 0, 30000},
+  };
+  const auto xAt = [](std::size_t i) {
+    return i == 9000 ? 8000.0 : i == 12345 ? kNaN : double(i);  // a descent and a NaN
+  };
+  const auto yAt = [](std::size_t i) { return i == 777 ? kNaN : double(i * 37 % 1001) - 500; };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    OffscreenChart copyHost, adoptHost;
+    TPlumeSeries* copied = copyHost.Chart().AddSeries(skLine);
+    TPlumeSeries* adopted = adoptHost.Chart().AddSeries(skLine);
+    std::vector<double> x, y;
+    for (std::size_t i = 0; i < row.count; ++i) {
+      x.push_back(xAt(i));
+      y.push_back(yAt(i));
+    }
+    for (TPlumeSeries* s : {copied, adopted}) {
+      s->Chart()->BeginUpdate();
+      s->SetCapacity(row.capacity);
+      if (row.reserve > 0) s->Reserve(row.reserve);
+      for (std::size_t i = 0; i < row.before; ++i) s->AddXY(-double(i), 1);
+    }
+    const std::int32_t first = copied->AddXY(x, y);
+    EXPECT_EQ(adopted->AddXY(std::move(x), std::move(y)), first);
+    EXPECT_TRUE(x.empty() && y.empty());
+    EXPECT_EQ(adopted->XAscending(), copied->XAscending());
+    EXPECT_EQ(adopted->GetMinX(), copied->GetMinX());
+    EXPECT_EQ(adopted->GetMaxX(), copied->GetMaxX());
+    EXPECT_EQ(adopted->GetMinY(), copied->GetMinY());
+    EXPECT_EQ(adopted->GetMaxY(), copied->GetMaxY());
+    // Afterwards: one more value, a removal, and the oldest dropped by a capacity, so that
+    // new values go into the memory of the first chunks.
+    for (TPlumeSeries* s : {copied, adopted}) {
+      s->AddXY(1e6, 1);
+      s->Delete(4100);
+      s->SetCapacity(s->Values().size() - 5000);
+      for (int i = 0; i < 6000; ++i) s->AddXY(2e6 + i, i % 7);
+      s->Chart()->EndUpdate();
+    }
+    ExpectSameRecords(*copied, *adopted);
+    EXPECT_EQ(adopted->GetMinX(), copied->GetMinX());
+    EXPECT_EQ(adopted->GetMaxY(), copied->GetMaxY());
+    EXPECT_EQ(adopted->XAscending(), copied->XAscending());
+  }
+}
+
+TEST(SeriesStore, AdoptingRefusesVectorsOfDifferentLengthsAndKeepsThem) {
+  OffscreenChart host;
+  TPlumeSeries* series = host.Chart().AddSeries(skLine);
+  std::vector<double> x(20000, 1.0), y(19999, 2.0);
+  EXPECT_THROW(series->AddXY(std::move(x), std::move(y)), EListError);
+  EXPECT_EQ(x.size(), 20000u);
+  EXPECT_EQ(y.size(), 19999u);
+  EXPECT_TRUE(series->Values().empty());
+}
+
 TEST(SeriesStore, ValuesAcrossManyChunksKeepOrderAndNames) {
   OffscreenChart host;
   TPlumeChart& chart = host.Chart();

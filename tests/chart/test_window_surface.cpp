@@ -87,6 +87,77 @@ TEST(WindowSurface, AChangeAfterAResizeDrawsAtTheNewSize) {
               imagecompare::FromSurface(reference->Window().Surface()).Pixels);
 }
 
+// A chart whose window has no pixels yet draws a change when the window is first used, not
+// before: whatever came in between, the window then shows what a window drawn at every change
+// shows, and a chart that is only laid out, saved or exported draws nothing.
+TEST(WindowSurface, AWaitingDrawingShowsWhatDrawingAtOnceShows) {
+  struct Row {
+    const char* label;
+    void (*steps)(TPlumeChart&);
+    bool drawsBeforeRead;  // a step needs the waiting drawing made first
+  };
+  const Row rows[] = {
+      {"changes one by one", [](TPlumeChart& c) { AddData(c); }, false},
+      {"grid switches while suspended, then the end of the update",
+       [](TPlumeChart& c) {
+         c.BeginUpdate();
+         c.SetShowXGrid(false);
+         AddData(c);
+         c.SetShowYGrid(false);
+         c.EndUpdate();
+       },
+       false},
+      {"a grid switch alone", [](TPlumeChart& c) { c.SetShowYGrid(false); }, false},
+      {"values added while suspended after a change",
+       [](TPlumeChart& c) {
+         AddData(c);
+         c.BeginUpdate();
+         c.GetSeries(0)->AddXY(20, 9);
+         c.SetTitle("not drawn yet");
+       },
+       true},
+      {"laid out at another size after a change",
+       [](TPlumeChart& c) {
+         AddData(c);
+         c.Calculate(640, 480);
+       },
+       false},
+      {"exported and saved after a change",
+       [](TPlumeChart& c) {
+         AddData(c);
+         (void)c.CreateMetafile();
+         (void)c.SaveToBytes(cfPng, TSaveOptions{.Width = 500, .Height = 300});
+       },
+       false},
+      {"values cleared without a change",
+       [](TPlumeChart& c) {
+         AddData(c);
+         c.GetSeries(1)->Clear();
+       },
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    auto atOnce = TPlumeChart::CreateOffscreen(300, 200);
+    ASSERT_EQ(atOnce->Window().Surface().Width(), 300);  // has its pixels: draws at once
+    row.steps(*atOnce);
+    auto waiting = TPlumeChart::CreateOffscreen(300, 200);
+    row.steps(*waiting);
+    EXPECT_EQ(waiting->Window().HasPixels(), row.drawsBeforeRead);
+    EXPECT_EQ(waiting->RedrawRuns(), atOnce->RedrawRuns());
+    EXPECT_TRUE(imagecompare::FromSurface(waiting->Window().Surface()).Pixels ==
+                imagecompare::FromSurface(atOnce->Window().Surface()).Pixels);
+  }
+}
+
+TEST(WindowSurface, AnExplicitRedrawDrawsAtOnce) {
+  auto chart = TPlumeChart::CreateOffscreen(300, 200);
+  AddData(*chart);
+  ASSERT_FALSE(chart->Window().HasPixels());
+  chart->Redraw();
+  EXPECT_TRUE(chart->Window().HasPixels());
+}
+
 // In a child with little room to grow: sizing costs nothing, the first drawing names what it
 // could not get, and a size that fits is drawn.
 std::string LargestThenDraw() {
