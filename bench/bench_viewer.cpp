@@ -3,7 +3,7 @@
 // chart, after the first query of the layout has indexed it, and that first query itself; and
 // the frames of panning and zooming three line series of n values each (a layout and a
 // drawing of the window per frame, as the interactive mode makes them), with half of the data
-// in view, a twentieth of it, and all of it.
+// in view, a twentieth of it, and all of it; and saving such a chart as a PNG.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-std::unique_ptr<TPlumeChart> DenseChart(std::int64_t n) {
+std::unique_ptr<TPlumeChart> DenseChart(std::int64_t n, bool markers = true) {
   auto chart = TPlumeChart::CreateOffscreen(800, 600);
   chart->BeginUpdate();
   std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
@@ -27,6 +27,7 @@ std::unique_ptr<TPlumeChart> DenseChart(std::int64_t n) {
     y[std::size_t(i)] = 1000.0 * std::sin(double(i) * 1e-5) + double(seed % 200);
   }
   chart->AddSeries(skLine)->AddXY(x, y);
+  chart->GetSeries(0)->SetShowMarkers(markers);
   chart->Calculate(800, 600);
   return chart;
 }
@@ -64,8 +65,10 @@ BENCHMARK(BM_NearestValueQuery)
     ->Arg(10000000)
     ->Unit(benchmark::kNanosecond);
 
+// The second argument 0: a line without markers, which the layout places by columns, so that
+// the first query places its values.
 void BM_NearestValueFirstQuery(benchmark::State& state) {
-  const auto chart = DenseChart(state.range(0));
+  const auto chart = DenseChart(state.range(0), state.range(1) != 0);
   std::int32_t series = 0, index = 0;
   TXYInfo value;
   for (auto _ : state) {
@@ -75,10 +78,14 @@ void BM_NearestValueFirstQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(chart->NearestValue(400, 300, 20, series, index, value));
   }
 }
-BENCHMARK(BM_NearestValueFirstQuery)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NearestValueFirstQuery)
+    ->Args({1000000, 1})
+    ->Args({10000000, 1})
+    ->Args({10000000, 0})
+    ->Unit(benchmark::kMillisecond);
 
-// Three series of n values, without markers (dense data), on an 800 x 600 window.
-std::unique_ptr<TPlumeChart> PanChart(std::int64_t n) {
+// Three series of n values, without markers (dense data) unless asked, on an 800 x 600 window.
+std::unique_ptr<TPlumeChart> PanChart(std::int64_t n, bool markers = false) {
   auto chart = TPlumeChart::CreateOffscreen(800, 600);
   chart->BeginUpdate();
   std::vector<double> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
@@ -90,7 +97,7 @@ std::unique_ptr<TPlumeChart> PanChart(std::int64_t n) {
       y[std::size_t(i)] = 1000.0 * std::sin(double(i) * 1e-5 + k) + double(seed % 97) + 300.0 * k;
     }
     TPlumeSeries* series = chart->AddSeries(skLine);
-    series->SetShowMarkers(false);
+    series->SetShowMarkers(markers);
     series->AddXY(x, y);
   }
   chart->SetInteractive(true);
@@ -98,9 +105,10 @@ std::unique_ptr<TPlumeChart> PanChart(std::int64_t n) {
   return chart;
 }
 
-// One frame of a drag: the view moves by 3 pixels, back and forth.
+// One frame of a drag: the view moves by 3 pixels, back and forth. A second argument of 1 draws
+// markers on the values, which the layout places one by one.
 void BM_PanFrame(benchmark::State& state) {
-  const auto chart = PanChart(state.range(0));
+  const auto chart = PanChart(state.range(0), state.range(1) != 0);
   chart->ZoomView(0.5, 400, 300);  // part of the data: values beyond the plot too
   std::int32_t step = 3;
   std::int64_t frames = 0;
@@ -110,7 +118,11 @@ void BM_PanFrame(benchmark::State& state) {
   }
   state.counters["values"] = double(3 * state.range(0));
 }
-BENCHMARK(BM_PanFrame)->Arg(100000)->Arg(3000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanFrame)
+    ->Args({100000, 0})
+    ->Args({3000000, 0})
+    ->Args({3000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The same, zoomed in to a twentieth of the data, as a look at a detail gives it: the frame
 // costs the values in view, not all of them.
@@ -136,5 +148,16 @@ void BM_ZoomFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ZoomFrame)->Arg(3000000)->Unit(benchmark::kMillisecond);
+
+// Saving the whole chart of three series of n values as a PNG (a layout of its own, drawn on a
+// raster and encoded), as an export of what the window shows; the counter gives ns a value.
+void BM_SavePng(benchmark::State& state) {
+  const auto chart = PanChart(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(chart->SaveToBytes(cfPng).size());
+  state.counters["per value"] = benchmark::Counter(
+      3.0 * double(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SavePng)->Arg(3000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

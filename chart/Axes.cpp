@@ -293,6 +293,13 @@ TRange PositiveYRange(const TPlumeChart& chart) {
   for (const auto& s : chart.SeriesList()) {
     if (s->Axis() != plume::saLeft) continue;
     if (stacked && (s->Kind() == skBar || s->Kind() == skArea)) continue;
+    // Where every plotted Y is positive, the series' ranges, kept as values come, are the
+    // answer: only a series with values at or below 0 is read.
+    if (s->GetMinY() > 0) {
+      r.Minimum = std::min(r.Minimum, s->GetMinY());
+      r.Maximum = std::max(r.Maximum, s->GetMaxY());
+      continue;
+    }
     for (std::size_t k = 0; k < s->ChunkCount(); ++k) {
       for (const TPlumeSeries::TStoredValue& v : s->Chunk(k)) {
         if (!TPlumeSeries::IsPlotted(v) || !(v.Y > 0)) continue;

@@ -12,6 +12,7 @@
 
 #include "chart/AxisScale.h"
 #include "chart/PieGeometry.h"
+#include "chart/ValueSummary.h"
 #include "platform/base/Types.h"
 #include "spline/BSplines.h"
 
@@ -41,6 +42,9 @@ struct TSeriesLayout {
   /// {Px, Py} of the values the layout placed, in the order they were added; a value that is
   /// not plotted has {0, 0}. Values added after the layout have no entry.
   std::vector<TPoint> Pixels;
+  /// The number of values the layout saw: Pixels holds as many entries, except for a line
+  /// placed by columns (Reduced), which needs none.
+  std::size_t ValueCount = 0;
   /// What a value's box follows from: the marker half size (lines and curves), or the bar's
   /// offset from its tick, its width and the zero line (bars).
   ///@{
@@ -76,13 +80,40 @@ struct TSeriesLayout {
   std::size_t PlacedEnd = SIZE_MAX;
   ///@}
 
+  /// A solid line without markers in a layout made with TChartLayout::VisibleValuesOnly, whose
+  /// X values ascend, is placed by pixel columns: of the values [PlacedBegin, PlacedEnd) none is
+  /// placed on its own, only the points of the line that the column reduction of its pixel
+  /// columns keeps, in drawing order, in Line; a line starts at each position of LineStarts
+  /// (again after values that break it). Pixels then holds no position; a value's position is
+  /// where a full layout places it. Drawn where repeats change nothing, these points give the
+  /// pixels of the line through every value.
+  ///@{
+  bool Reduced = false;
+  std::vector<TPoint> Line;
+  std::vector<std::size_t> LineStarts;
+  ///@}
+  /// The series' Y values by blocks, which placing by columns reads; a layout that the control
+  /// keeps from one Calculate to the next keeps it while values are only added.
+  plume::engine::TValueSummary Summary;
+
   /// Whether the layout placed the value at Index.
   bool Placed(std::size_t Index) const {
-    return Index < Pixels.size() && Index >= PlacedBegin && Index < PlacedEnd &&
+    return !Reduced && Index < Pixels.size() && Index >= PlacedBegin && Index < PlacedEnd &&
            !(Index < LeftOut.size() && LeftOut[Index]);
   }
-  /// Whether values of the series were left unplaced for lying beyond the plot.
-  bool Partial() const { return PlacedBegin > 0 || PlacedEnd < Pixels.size(); }
+  /// Whether values of the series were left unplaced for lying beyond the plot, or for a line
+  /// placed by columns (Reduced).
+  bool Partial() const { return Reduced || PlacedBegin > 0 || PlacedEnd < ValueCount; }
+  /// Forgets what the layout placed, when the series' values have moved or gone: no value has
+  /// a position until the next layout, which summarises the values anew.
+  void Forget() {
+    Pixels.clear();
+    ValueCount = 0;
+    Reduced = false;
+    Line.clear();
+    LineStarts.clear();
+    Summary.Clear();
+  }
   /// The end of the values to visit of the first Count: min(Count, PlacedEnd).
   std::size_t PlacedEndOf(std::size_t Count) const { return Count < PlacedEnd ? Count : PlacedEnd; }
 };

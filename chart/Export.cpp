@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
 #include "platform/base/FileSave.h"
 #include "platform/base/SysUtils.h"
@@ -170,15 +171,18 @@ std::vector<std::uint8_t> Save(const TPlumeChart& chart, TChartFormat Format,
     throw EInvalidOperation(
         ::Format("Cannot save the chart as %s. %s", FormatName(Format), problem.c_str()));
   }
-  // The save's own layout, measured on a canvas of its own: the control, its layout and its
-  // window are only read, so that saves may run on several threads at once.
-  TMeasuringCanvas measure;
-  TChartLayout layout = chart.ComputeLayout(measure, job.Width, job.Height);
   const TPictureFormat picture = Format == cfEmf                   ? pfEmf
                                  : Format == cfSvg                 ? pfSvg
                                  : Format == cfPdf                 ? pfPdf
                                  : job.Scale == 1.0 && !job.Smooth ? pfPng
                                                                    : pfSmoothPng;
+  // The save's own layout, measured on a canvas of its own: the control, its layout and its
+  // window are only read, so that saves may run on several threads at once. The raster PNG
+  // keeps only pixels, as the window does: dense data is placed as for the window.
+  TMeasuringCanvas measure;
+  TChartLayout layout;
+  layout.VisibleValuesOnly = picture == pfPng;
+  plume::chart::detail::LayOut(chart, measure, job.Width, job.Height, layout);
   TVectorDocument document = DocumentOf(chart, Options);
   document.Sink = sink;
   const std::unique_ptr<TPictureSurface> surface =

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 
+#include "chart/ColumnPlacement.h"
 #include "chart/EngineMath.h"
 #include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
@@ -121,7 +122,7 @@ bool NoRow(const TChartLayout& layout, const TScaledAxes& scaled, const TPlumeSe
 // draw nothing the series' clip lets through. The values a logarithmic axis has no place for
 // are counted in LogOmitted also where they are not placed.
 void PlacedRange(const TPlumeChart& chart, TChartLayout& layout, const TScaledAxes& scaled,
-                 std::size_t s, TSeriesLayout& placed) {
+                 std::size_t s, TSeriesLayout& placed, bool countOmitted) {
   placed.PlacedBegin = 0;
   placed.PlacedEnd = SIZE_MAX;
   const TPlumeSeries& series = *chart.SeriesList()[s];
@@ -166,7 +167,7 @@ void PlacedRange(const TPlumeChart& chart, TChartLayout& layout, const TScaledAx
     placed.PlacedEnd = SIZE_MAX;
     return;
   }
-  if (!scaled.YLog) return;
+  if (!scaled.YLog || !countOmitted) return;
   const auto omitted = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
       const TPlumeSeries::TStoredValue& v = series.Stored(i);
@@ -175,6 +176,52 @@ void PlacedRange(const TPlumeChart& chart, TChartLayout& layout, const TScaledAx
   };
   omitted(0, placed.PlacedBegin);
   omitted(placed.PlacedEnd, n);
+}
+
+// Whether the layout places series s by pixel columns (TSeriesLayout::Reduced): a solid line
+// without markers or labels whose X values ascend, in a layout for a surface that keeps only
+// pixels; PlacedRange has then set the values that can reach the plot.
+bool PlacesByColumns(const TPlumeChart& chart, const TChartLayout& layout, std::size_t s) {
+  const TPlumeSeries& series = *chart.SeriesList()[s];
+  if (series.Kind() != skLine || series.ShowMarkers()) return false;
+  // PlacedRange's conditions: a range found (partial or all of it) on a scaled X axis.
+  const bool categories = layout.XScale.Valid && layout.XScale.Kind == plume::akCategory;
+  if (!layout.VisibleValuesOnly || !series.XAscending() || series.ValueLabels() != vlNone ||
+      categories || layout.OnePerValue || !(layout.XFactor > 0) || !std::isfinite(layout.XFactor)) {
+    return false;
+  }
+  const TResolvedSeriesStyle look =
+      ResolveSeriesStyle(series.Style(), std::int32_t(s), chart.Monochrome(), layout.MarkerSize);
+  return look.LineStyle == psSolid;
+}
+
+// Places series s by pixel columns. The summary of its values is kept from the layout before
+// of the same series while values were only added since: every other change of the values
+// makes the control's layout forget the series (TSeriesLayout::Forget).
+void PlaceByColumns(const TPlumeChart& chart, TChartLayout& layout, const TScaledAxes& scaled,
+                    std::size_t s) {
+  const TPlumeSeries& series = *chart.SeriesList()[s];
+  TSeriesLayout& placed = layout.Series[s];
+  placed.Summary.Update(series, placed.Summary.Series() == &series);
+  struct TMap {
+    const TChartLayout& Layout;
+    const TScaledAxes& Scaled;
+    const TPlumeSeries& Series;
+    std::int32_t Column(double x) const { return Scaled.Column(x); }
+    bool HasRow(double y) const { return !NoRow(Layout, Scaled, Series, y); }
+    std::int32_t Row(double y) const { return SeriesRow(Layout, Scaled, Series, y); }
+  };
+  const std::size_t n = series.Values().size();
+  const std::size_t end = placed.PlacedEndOf(n);
+  if (NoRow(layout, scaled, series, 0.0)) {
+    // The values a logarithmic axis has no place for beyond the range.
+    layout.LogOmitted +=
+        std::int32_t(placed.Summary.Span(series, 0, placed.PlacedBegin).NotPositive +
+                     placed.Summary.Span(series, end, n).NotPositive);
+  }
+  placed.Reduced = true;
+  plume::engine::PlaceColumns(series, placed.PlacedBegin, end, placed.Summary,
+                              TMap{layout, scaled, series}, placed, layout.LogOmitted);
 }
 
 }  // namespace
@@ -188,7 +235,7 @@ bool plume::chart::detail::PixelOf(const TChartLayout& Layout, const TPlumeSerie
     return true;
   }
   // A value of a partial series' layout is where the layout would have placed it.
-  if (!placed.Partial() || Index >= placed.Pixels.size() || Index >= Series.Values().size()) {
+  if (!placed.Partial() || Index >= placed.ValueCount || Index >= Series.Values().size()) {
     return false;
   }
   const TPlumeSeries::TStoredValue& v = Series.Stored(Index);
@@ -200,6 +247,23 @@ bool plume::chart::detail::PixelOf(const TChartLayout& Layout, const TPlumeSerie
   if (NoRow(Layout, scaled, Series, v.Y)) return false;
   Pixel = TPoint{scaled.Column(v.X), SeriesRow(Layout, scaled, Series, v.Y)};
   return true;
+}
+
+void plume::chart::detail::PixelsOf(const TChartLayout& Layout, const TPlumeSeries& Series,
+                                    std::size_t First, std::size_t End, TPoint Nowhere,
+                                    TPoint* Out) {
+  const TScaledAxes scaled(Layout);
+  for (std::size_t i = First; i < End; ++i) {
+    const TPlumeSeries::TStoredValue& v = Series.Stored(i);
+    TPoint& p = Out[i - First];
+    if (!TPlumeSeries::IsPlotted(v)) {
+      p = TPoint{0, 0};
+    } else if (NoRow(Layout, scaled, Series, v.Y)) {
+      p = Nowhere;
+    } else {
+      p = TPoint{scaled.Column(v.X), SeriesRow(Layout, scaled, Series, v.Y)};
+    }
+  }
 }
 
 TRect plume::chart::detail::BoundsOf(const TChartLayout& Layout, const TPlumeSeries& Series,
@@ -222,18 +286,38 @@ void plume::chart::detail::PlaceEveryValue(const TPlumeChart& Chart, TChartLayou
   for (std::size_t s = 0; s < Layout.Series.size() && s < seriesList.size(); ++s) {
     TSeriesLayout& placed = Layout.Series[s];
     if (!placed.Partial()) continue;
-    const std::size_t count = std::min(placed.Pixels.size(), seriesList[s]->Values().size());
-    // PixelOf places what lies outside the range while the range stands.
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i == placed.PlacedBegin) i = std::max(i, placed.PlacedEndOf(count));
-      if (i >= count || PixelOf(Layout, *seriesList[s], i, placed.Pixels[i])) continue;
-      // No place on the logarithmic axis, as a full layout leaves it out.
-      placed.Pixels[i] = TPoint{0, 0};
-      if (placed.LeftOut.empty()) placed.LeftOut.resize(seriesList[s]->Values().size(), false);
-      placed.LeftOut[i] = true;
+    const std::size_t count = std::min(placed.ValueCount, seriesList[s]->Values().size());
+    placed.Pixels.resize(placed.ValueCount);  // none for a line placed by columns
+    const TPlumeSeries& series = *seriesList[s];
+    // PixelsOf places what lies outside the range (every value of a line placed by columns)
+    // while the range stands.
+    const auto place = [&](std::size_t from, std::size_t to) {
+      if (from >= to) return;
+      constexpr TPoint kNowhere{std::numeric_limits<std::int32_t>::min(),
+                                std::numeric_limits<std::int32_t>::min()};
+      PixelsOf(Layout, series, from, to, kNowhere, placed.Pixels.data() + from);
+      for (std::size_t i = from; i < to; ++i) {
+        // A value without a place, unless a value at the far corner is.
+        if (!(placed.Pixels[i] == kNowhere) || PixelOf(Layout, series, i, placed.Pixels[i])) {
+          continue;
+        }
+        // No place on the logarithmic axis, as a full layout leaves it out.
+        placed.Pixels[i] = TPoint{0, 0};
+        if (placed.LeftOut.empty()) placed.LeftOut.resize(series.Values().size(), false);
+        placed.LeftOut[i] = true;
+      }
+    };
+    if (placed.Reduced) {
+      place(0, count);
+    } else {
+      place(0, std::min(placed.PlacedBegin, count));
+      place(placed.PlacedEndOf(count), count);
     }
     placed.PlacedBegin = 0;
     placed.PlacedEnd = SIZE_MAX;
+    placed.Reduced = false;
+    placed.Line.clear();
+    placed.LineStarts.clear();
   }
 }
 
@@ -419,12 +503,32 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     TSeriesLayout& placed = Layout.Series[s];
     TBSpline& spline = placed.Spline;
     spline.Clear();
-    // Every value gets its entry; the room of an earlier layout is reused.
-    placed.Pixels.resize(series.Values().size());
+    // Every value gets its entry (but those of a line placed by columns); the room of an
+    // earlier layout is reused.
+    const bool byColumns = PlacesByColumns(Chart, Layout, s);
+    placed.ValueCount = series.Values().size();
+    if (byColumns) {
+      placed.Pixels.clear();
+    } else {
+      placed.Pixels.resize(placed.ValueCount);
+    }
     placed.Bases.clear();
     placed.LeftOut.clear();
     placed.Outline.clear();
-    PlacedRange(Chart, Layout, scaled, s, placed);
+    placed.Reduced = false;
+    placed.Line.clear();
+    placed.LineStarts.clear();
+    // A line placed by columns counts the values left out beyond the range from its summary.
+    PlacedRange(Chart, Layout, scaled, s, placed, !byColumns);
+    // Each value's Bounds: its marker box, of the series' own size when it has one.
+    const std::int32_t markerBox =
+        std::max(1, series.Style().MarkerSize.value_or(Layout.MarkerSize));
+    if (byColumns) {
+      placed.BoxOffset = markerBox;
+      PlaceByColumns(Chart, Layout, scaled, s);
+      continue;
+    }
+    if (placed.Summary.Series() != nullptr) placed.Summary.Clear();
     TPoint* pixel = placed.Pixels.data();
     std::size_t index = 0;
     const std::vector<TStackSpan>& span = stacks.Values[s];
@@ -437,8 +541,7 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
       case skArea:
       case skScatter: {
         const bool smooth = series.Kind() == skSmooth;
-        // Each value's Bounds: its marker box, of the series' own size when it has one.
-        placed.BoxOffset = std::max(1, series.Style().MarkerSize.value_or(Layout.MarkerSize));
+        placed.BoxOffset = markerBox;
         // ChartToClient for each value, with the scaled case inline.
         const TScaledAxes axes(Layout);
         const std::size_t end = placed.PlacedEndOf(series.Values().size());

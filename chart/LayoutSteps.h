@@ -44,6 +44,10 @@ void ChartToClient(const TChartLayout& Layout, double X, double Y, std::int32_t&
 bool PixelOf(const TChartLayout& Layout, const TPlumeSeries& Series, std::size_t Index,
              TPoint& Pixel);
 TRect BoundsOf(const TChartLayout& Layout, const TPlumeSeries& Series, std::size_t Index);
+// PixelOf for the values [First, End) of a line or scatter series, into Out[0 .. End - First):
+// Nowhere for a value without a place.
+void PixelsOf(const TChartLayout& Layout, const TPlumeSeries& Series, std::size_t First,
+              std::size_t End, TPoint Nowhere, TPoint* Out);
 // Places the values that Layout left unplaced, as a layout without VisibleValuesOnly does.
 void PlaceEveryValue(const TPlumeChart& Chart, TChartLayout& Layout);
 bool ClientToChart(const TChartLayout& Layout, std::int32_t X, std::int32_t Y, double& XValue,

@@ -20,8 +20,14 @@ std::shared_ptr<const TValueIndex> TPlumeChart::ValueIndexOf(std::size_t Series)
   if (Series >= SeriesList_.size() || Series >= Layout_.Series.size()) return nullptr;
   if (NearestIndex_.size() <= Series) NearestIndex_.resize(Series + 1);
   if (!NearestIndex_[Series]) {
-    NearestIndex_[Series] = std::make_shared<TValueIndex>(*SeriesList_[Series],
-                                                          Layout_.Series[Series], Layout_.PlotRect);
+    const TPlumeSeries& series = *SeriesList_[Series];
+    const TSeriesLayout& placed = Layout_.Series[Series];
+    if (placed.Reduced) {
+      // A line placed by columns: its values where a full layout has them.
+      NearestIndex_[Series] = std::make_shared<TValueIndex>(series, Layout_);
+    } else {
+      NearestIndex_[Series] = std::make_shared<TValueIndex>(series, placed, Layout_.PlotRect);
+    }
   }
   return NearestIndex_[Series];
 }

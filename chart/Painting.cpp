@@ -244,13 +244,21 @@ bool ReachesOutside(const TPlumeSeries& series, const TSeriesLayout& placed, con
                     std::int32_t markerSize) {
   const i64 l = area.Left, t = area.Top, r = i64(area.Right) - 1, b = i64(area.Bottom) - 1;
   const bool bars = series.Kind() == skBar;
-  const std::size_t count = std::min(series.Values().size(), placed.Pixels.size());
+  const std::size_t count = std::min(series.Values().size(), placed.ValueCount);
   if (bars) {
     for (std::size_t i = 0; i < count; ++i) {
       const TPlumeSeries::TStoredValue& value = series.Stored(i);
       if (!TPlumeSeries::IsPlotted(value) || !placed.Placed(i)) continue;
       const TRect box = NormalizedRect(ValueBounds(placed, skBar, value, i));
       if (box.Left < l || box.Top < t || box.Right > r + 1 || box.Bottom > b + 1) return true;
+    }
+  } else if (placed.Reduced) {
+    // The points of a line placed by columns hold the lowest and highest row of each column.
+    for (const TPoint& p : placed.Line) {
+      if (p.X - i64(markerSize) < l || p.X + i64(markerSize) > r || p.Y - i64(markerSize) < t ||
+          p.Y + i64(markerSize) > b) {
+        return true;
+      }
     }
   } else {
     // The bounds of a chunk's plotted pixels against the area, chunk by chunk: a loop
@@ -726,7 +734,7 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
   const TSeriesGroup group(Canvas, series.Caption());
   const TSeriesValues values = series.Values();
   // Only the values the layout placed are drawn; a value added after it waits for the next.
-  const std::size_t count = std::min(values.size(), placed.Pixels.size());
+  const std::size_t count = std::min(values.size(), placed.ValueCount);
   // A partial layout placed only the values that can reach the plot (TSeriesLayout::PlacedBegin).
   const std::size_t end = placed.PlacedEndOf(count);
   const std::int32_t markerSize = look.MarkerSize;
@@ -770,8 +778,20 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
       Canvas.Brush().SetColor(clWhite);
     } else if (kind == skScatter) {
       // Markers alone.
-    } else if (kind == skLine && skipRepeats && Canvas.Pen().Style() == psSolid &&
-               Canvas.Pen().Width() == 1) {
+    } else if (kind == skLine && placed.Reduced) {
+      // The layout placed the points of the reduction (PaintWhole draws such a layout only
+      // where repeats change nothing).
+      std::size_t start = 0;
+      for (std::size_t k = 0; k < placed.Line.size(); ++k) {
+        const TPoint p = placed.Line[k];
+        if (start < placed.LineStarts.size() && placed.LineStarts[start] == k) {
+          ++start;
+          dc.MoveTo(p.X, p.Y);
+        } else {
+          dc.LineTo(p.X, p.Y);
+        }
+      }
+    } else if (kind == skLine && skipRepeats && Canvas.Pen().Style() == psSolid) {
       TReducedLine line(dc);
       // Where the layout placed every value, the loop asks only whether each can be plotted.
       const bool allPlaced = placed.LeftOut.empty() && placed.Pixels.size() >= count;
@@ -1054,7 +1074,11 @@ void PaintWhole(const TPlumeChart& chart, const TChartLayout& layout, TCanvas& c
                 TPaint&& paint) {
   const bool partial = std::any_of(layout.Series.begin(), layout.Series.end(),
                                    [](const TSeriesLayout& s) { return s.Partial(); });
-  if (!partial || canvas.Handle()->KeepsPixelsOnly()) {
+  // A line placed by columns draws the pixels of every value where repeats change nothing.
+  const bool reduced = std::any_of(layout.Series.begin(), layout.Series.end(),
+                                   [](const TSeriesLayout& s) { return s.Reduced; });
+  const TDeviceContext& dc = *canvas.Handle();
+  if (!partial || (dc.KeepsPixelsOnly() && (!reduced || dc.RepeatsChangeNothing()))) {
     paint(layout);
     return;
   }

@@ -761,7 +761,8 @@ class TPlumeChart : public TCustomPanel {
   std::vector<std::uint8_t> SaveToBytes(TChartFormat Format,
                                         const TSaveOptions& Options = TSaveOptions()) const;
   /// SaveToBytes that also hands over the layout the picture was drawn from, so that a caller
-  /// can report on it (BarsTooNarrow) without laying the chart out a second time.
+  /// can report on it (BarsTooNarrow) without laying the chart out a second time. A raster
+  /// PNG's layout is made with TChartLayout::VisibleValuesOnly, as the window's.
   std::vector<std::uint8_t> SaveToBytes(TChartFormat Format, const TSaveOptions& Options,
                                         TChartLayout& Drawn) const;
   void SaveToStream(std::ostream& Stream, TChartFormat Format,

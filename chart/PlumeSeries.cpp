@@ -315,7 +315,7 @@ void TPlumeSeries::RescanOrder() {
 // The values the current layout placed have moved or gone: a value has no pixels until the
 // next layout.
 void TPlumeSeries::ForgetPixels() {
-  if (Position_ < Chart_->Layout_.Series.size()) Chart_->Layout_.Series[Position_].Pixels.clear();
+  if (Position_ < Chart_->Layout_.Series.size()) Chart_->Layout_.Series[Position_].Forget();
 }
 
 void TPlumeSeries::DropOldest() {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "chart/ChartLayout.h"
@@ -28,6 +29,14 @@ class TValueIndex {
  public:
   /// The values of `series` that `layout` placed and that lie inside `plot` (edges included).
   TValueIndex(const TPlumeSeries& series, const TSeriesLayout& layout, const TRect& plot);
+  /// The values first, first + 1, ... of `series` at `pixels` (one each) that lie inside `plot`.
+  TValueIndex(const TPlumeSeries& series, std::span<const TPoint> pixels, std::size_t first,
+              const TRect& plot);
+  /// The values of `series` in the placed range of its entry in `layout`, whose X values
+  /// ascend, at the pixels a full layout gives them, that lie inside the layout's plot: for a
+  /// line the layout placed by columns (TSeriesLayout::Reduced). One pass in the order of the
+  /// values, which is the order of the columns.
+  TValueIndex(const TPlumeSeries& series, const TChartLayout& layout);
 
   /// The best candidate so far: squared pixel distance and value index.
   struct TBest {

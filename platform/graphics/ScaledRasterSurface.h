@@ -30,8 +30,9 @@ class TScaledRasterSurface : public TRasterSurface {
   /// What a window shows: the scaled image (with Cairo's device scale set, so it maps one to
   /// one onto the screen's pixels) above scale 1, the raster otherwise; may be nullptr.
   cairo_surface_t* ShownSurface();
-  /// False: the scaled image is drawn anti-aliased, where drawing again darkens the edges.
-  bool RepeatsChangeNothing() const override { return false; }
+  /// True at scale 1 only: the scaled image is drawn anti-aliased, where drawing again darkens
+  /// the edges.
+  bool RepeatsChangeNothing() const override { return Painter_ == nullptr; }
   /// True at scale 1 only: the scaled image joins lines into anti-aliased paths, whose edge
   /// pixels depend on parts of the path drawn outside the clip.
   bool KeepsPixelsOnly() const override { return Painter_ == nullptr; }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,54 @@ TEST(RealAxes, LogarithmicAxisLeavesOutWhatItCannotShow) {
   chart.Calculate(chart.ChartWidth(), chart.ChartHeight());
   EXPECT_EQ(chart.LogOmittedCount(), 0);
   EXPECT_NE(line->Values()[1].Bounds, TRect{});
+}
+
+// A logarithmic axis spans the positive values, however the series came by them: values
+// added, the smallest or largest deleted, all cleared. A series whose values are all positive
+// gives the range of a series that also holds a value the axis leaves out.
+TEST(RealAxes, ALogarithmicAxisFollowsThePositiveValuesThroughEveryChange) {
+  struct TStep {
+    const char* Label;
+    std::function<void(TPlumeSeries&)> Change;
+  } steps[] = {
+      {"added",
+       [](TPlumeSeries& s) {
+         s.AddXY(std::vector<double>{0, 1, 2, 3}, std::vector<double>{3, 40, 7, 900});
+       }},
+      {"a larger one added", [](TPlumeSeries& s) { s.AddXY(4, 25000); }},
+      {"the largest deleted", [](TPlumeSeries& s) { s.Delete(4); }},
+      {"the smallest deleted", [](TPlumeSeries& s) { s.Delete(0); }},
+      {"cleared, one added",
+       [](TPlumeSeries& s) {
+         s.Clear();
+         s.AddXY(5, 0.02);
+       }},
+  };
+  OffscreenChart positive, mixed;
+  for (OffscreenChart* host : {&positive, &mixed}) {
+    host->Chart().SetAxisYLog(true);
+    host->Chart().AddSeries(skLine);
+  }
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Label);
+    TPlumeSeries& series = *positive.Chart().GetSeries(0);
+    step.Change(series);
+    // The same values after one that the axis leaves out.
+    std::vector<double> xs{-1}, ys{-3};
+    for (const TXYInfo& v : series.Values()) {
+      xs.push_back(v.X);
+      ys.push_back(v.Y);
+    }
+    TPlumeSeries& withOmitted = *mixed.Chart().GetSeries(0);
+    withOmitted.Clear();
+    withOmitted.AddXY(xs, ys);
+    LayoutPlot(positive.Chart(), 300, 300);
+    LayoutPlot(mixed.Chart(), 300, 300);
+    ASSERT_TRUE(positive.Chart().Layout().YScale.Valid);
+    EXPECT_EQ(mixed.Chart().LogOmittedCount(), 1);
+    EXPECT_EQ(positive.Chart().Layout().YMin, mixed.Chart().Layout().YMin);
+    EXPECT_EQ(Captions(positive.Chart().YAxis()), Captions(mixed.Chart().YAxis()));
+  }
 }
 
 TEST(RealAxes, ASecondYAxisHasItsOwnRangeOnTheRight) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ColumnReduction.h"
 #include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
 #include "platform/graphics/Canvas.h"
@@ -41,10 +43,56 @@ TData Wave(std::size_t n, double step = 1.0) {
   return d;
 }
 
+// n values with X = 0, 1, ... (each X `repeats` times) and Y a random walk with jumps of up
+// to `jump`; every `spikeEvery`-th value (0: none) leaps far up or down and back.
+TData Walk(std::size_t n, std::uint32_t seed, std::int32_t jump = 5, std::size_t repeats = 1,
+           std::size_t spikeEvery = 0) {
+  TData d;
+  test_support::TRandom random(seed);
+  double y = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    y += random.Next(-jump, jump);
+    d.X.push_back(double(i / repeats));
+    d.Y.push_back(spikeEvery != 0 && i % spikeEvery == spikeEvery / 2
+                      ? (i / spikeEvery % 2 ? 1e5 : -1e5)
+                      : y);
+  }
+  return d;
+}
+
+// Plateaus of `width` values with a step between them: long runs on one row.
+TData Steps(std::size_t n, std::size_t width) {
+  TData d;
+  for (std::size_t i = 0; i < n; ++i) {
+    d.X.push_back(double(i));
+    d.Y.push_back(double((i / width) % 7) * 10.0);
+  }
+  return d;
+}
+
+// Values that are not plotted: single ones, and runs of `run` in a row.
+TData WithGaps(TData d, std::size_t every, std::size_t run) {
+  for (std::size_t i = every / 2; i < d.Y.size(); i += every) {
+    for (std::size_t k = i; k < i + run && k < d.Y.size(); ++k) d.Y[k] = kNaN;
+  }
+  return d;
+}
+
+// A line without markers, so that the window's layout places it by columns.
+std::function<void(TPlumeSeries&)> Bare(std::int32_t width = 1,
+                                        plume::TSeriesAxis axis = plume::saLeft) {
+  return [=](TPlumeSeries& s) {
+    s.SetShowMarkers(false);
+    if (width != 1) s.SetStyle(TSeriesStyle{.LineWidth = width});
+    s.SetAxis(axis);
+  };
+}
+
 struct TCase {
   const char* Label;
   std::function<void(TPlumeChart&)> Build;  // adds the series and sets the view
   bool Partial;                             // whether the window's layout leaves values out
+  std::int32_t ByColumns = 0;               // the series the window's layout places by columns
 };
 
 void Add(TPlumeChart& chart, TSeriesKind kind, const TData& d,
@@ -173,6 +221,89 @@ const TCase kCases[] = {
      },
      false},
     {"every value in view", [](TPlumeChart& c) { Add(c, skLine, Wave(2000)); }, false},
+    // Lines without markers, placed by pixel columns.
+    {"random walks, all in view, pens 1 to 3",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Walk(200000, 1), Bare(1));
+       Add(c, skLine, Walk(200000, 2, 40), Bare(2));
+       Add(c, skLine, Walk(150000, 3, 2), Bare(3));
+     },
+     true, 3},
+    {"random walks zoomed in, on both Y axes",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Walk(300000, 4), Bare());
+       Add(c, skLine, Walk(300000, 5, 300), Bare(2, plume::saRight));
+       c.SetViewX(100000, 180000);
+     },
+     true, 2},
+    {"zoomed in to fewer values than columns",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Walk(100000, 6), Bare());
+       c.SetViewX(50000, 50150);
+     },
+     true, 1},
+    {"zoomed out beyond the data",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Walk(100000, 7), Bare());
+       c.SetViewX(-300000, 400000);
+     },
+     true, 1},
+    {"spikes far beyond the plot, cut by a fixed Y range",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Walk(200000, 8, 5, 1, 997), Bare());
+       Add(c, skLine, Walk(200000, 9, 5, 1, 5003), Bare(3));
+       c.SetViewY(-300, 300);
+     },
+     true, 2},
+    {"steps: long runs on one row",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Steps(200000, 5000), Bare());
+       Add(c, skLine, Steps(200000, 333), Bare(2));
+       c.SetViewX(20000, 170000);
+     },
+     true, 2},
+    {"gaps: single values and runs not plotted",
+     [](TPlumeChart& c) {
+       Add(c, skLine, WithGaps(Walk(200000, 10), 4999, 1), Bare());
+       Add(c, skLine, WithGaps(Walk(200000, 11), 20011, 3000), Bare(2));
+       TData edges = Walk(200000, 12);
+       edges.X.front() = -HUGE_VAL;  // X ascends, yet the ends are not plotted
+       edges.X.back() = HUGE_VAL;
+       Add(c, skLine, edges, Bare());
+     },
+     true, 3},
+    {"repeated X: several values a column at every zoom",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Walk(200000, 13, 30, 700), Bare());
+       Add(c, skLine, Walk(200000, 14, 30, 3), Bare());
+       c.SetViewX(50, 200);
+     },
+     true, 2},
+    {"logarithmic Y with values it has no place for, dense",
+     [](TPlumeChart& c) {
+       TData d = Walk(200000, 15, 3);
+       for (double& y : d.Y) y = std::abs(y) < 5 ? (y < 0 ? -1.0 : 0.0) : std::abs(y);
+       c.SetAxisYLog(true);
+       Add(c, skLine, d, Bare());
+       Add(c, skLine, Walk(200000, 16), Bare(1, plume::saRight));
+       c.SetViewX(40000, 150000);
+     },
+     true, 2},
+    {"a hidden series and a monochrome chart",
+     [](TPlumeChart& c) {
+       c.SetMonochrome(true);
+       Add(c, skLine, Walk(100000, 17), Bare());
+       Add(c, skLine, Walk(100000, 18), [](TPlumeSeries& s) {
+         s.SetShowMarkers(false);
+         s.SetStyle(TSeriesStyle{.LineStyle = psDash});  // drawn value by value
+       });
+       Add(c, skLine, Walk(100000, 19), [](TPlumeSeries& s) {
+         s.SetShowMarkers(false);
+         s.SetVisible(false);
+       });
+       c.SetViewX(10000, 60000);
+     },
+     true, 2},
     {"zoomed out",
      [](TPlumeChart& c) {
        Add(c, skLine, Wave(2000));
@@ -195,9 +326,10 @@ imagecompare::Image Raster(const TPlumeChart& chart, const TChartLayout& layout)
   return imagecompare::FromSurface(surface);
 }
 
-imagecompare::Image HiDpi(const TPlumeChart& chart, const TChartLayout& layout) {
+imagecompare::Image HiDpi(const TPlumeChart& chart, const TChartLayout& layout,
+                          std::int32_t scale = 2) {
   TScaledRasterSurface surface(layout.ChartWidth, layout.ChartHeight);
-  surface.SetDeviceScale(2);
+  surface.SetDeviceScale(scale);
   TCanvas canvas(&surface);
   chart.DrawLayout(canvas, layout);
   return imagecompare::FromCairo(surface.ShownSurface());
@@ -212,6 +344,43 @@ std::vector<std::uint8_t> Emf(const TPlumeChart& chart, const TChartLayout& layo
     chart.DrawLayout(canvas, layout);
   }
   return metafile.Data();
+}
+
+// The lines of a line placed by columns, one list of points each.
+std::vector<std::vector<TPoint>> ReducedLine(const TSeriesLayout& placed) {
+  std::vector<std::vector<TPoint>> lines;
+  for (std::size_t k = 0; k < placed.Line.size(); ++k) {
+    if (std::find(placed.LineStarts.begin(), placed.LineStarts.end(), k) !=
+        placed.LineStarts.end()) {
+      lines.emplace_back();
+    }
+    if (lines.empty()) lines.emplace_back();  // points before the first start: a fault
+    lines.back().push_back(placed.Line[k]);
+  }
+  return lines;
+}
+
+// What the column reduction keeps of the values [begin, end) a full layout placed, broken where
+// a value is not placed.
+std::vector<std::vector<TPoint>> ReductionOf(const TPlumeSeries& series, const TSeriesLayout& full,
+                                             std::size_t begin, std::size_t end) {
+  std::vector<std::vector<TPoint>> lines;
+  std::vector<TPoint> points;
+  plume::engine::TColumnReducer reducer(points);
+  const auto finish = [&] {
+    reducer.Finish();
+    if (!points.empty()) lines.push_back(points);
+    points.clear();
+  };
+  for (std::size_t i = begin; i < end; ++i) {
+    if (TPlumeSeries::IsPlotted(series.Stored(i)) && full.Placed(i)) {
+      reducer.Add(full.Pixels[i]);
+    } else {
+      finish();
+    }
+  }
+  finish();
+  return lines;
 }
 
 TEST(VisibleValues, APartOfTheDataDrawsAsEveryValueDoes) {
@@ -253,11 +422,29 @@ TEST(VisibleValues, APartOfTheDataDrawsAsEveryValueDoes) {
         ASSERT_EQ(series.Values().Pixel(i), p);
       }
     }
+    // A line placed by columns holds what the reduction of every value it would draw keeps.
+    std::int32_t byColumns = 0;
+    for (std::int32_t s = 0; s < chart->SeriesCount(); ++s) {
+      const TSeriesLayout& part = shown.Series[std::size_t(s)];
+      if (!part.Reduced) continue;
+      ++byColumns;
+      SCOPED_TRACE(s);
+      EXPECT_EQ(ReducedLine(part),
+                ReductionOf(*chart->GetSeries(s), whole.Series[std::size_t(s)], part.PlacedBegin,
+                            part.PlacedEndOf(part.ValueCount)));
+    }
+    EXPECT_EQ(byColumns, c.ByColumns);
     EXPECT_EQ(Raster(*chart, shown).Pixels, Raster(*chart, whole).Pixels);
-    // A high-density window draws anti-aliased paths: it places every value.
+    // A high-density window draws anti-aliased paths: it places every value. At scale 1 the
+    // window's surface is the raster and draws the layout as it is.
     EXPECT_EQ(HiDpi(*chart, shown).Pixels, HiDpi(*chart, whole).Pixels);
+    EXPECT_EQ(HiDpi(*chart, shown, 1).Pixels, Raster(*chart, whole).Pixels);
     // A metafile records every value as always.
     EXPECT_EQ(Emf(*chart, shown), Emf(*chart, whole));
+    // A PNG, laid out for its raster as the window is, shows what every value draws.
+    const imagecompare::Image png = imagecompare::DecodePng(chart->SaveToBytes(cfPng));
+    EXPECT_EQ(png.Pixels,
+              Raster(*chart, chart->ComputeLayout(chart->Canvas(), png.Width, png.Height)).Pixels);
     // The window shows what an export of the view shows.
     TRasterSurface window(420, 300);
     TCanvas canvas(&window);
@@ -266,39 +453,177 @@ TEST(VisibleValues, APartOfTheDataDrawsAsEveryValueDoes) {
   }
 }
 
-// The nearest value of a partial layout is the one a full layout finds.
-TEST(VisibleValues, TheNearestValueIsFoundInTheViewAsInTheWholeData) {
+// The window's surface says that repeats change nothing where they do not: at scale 1, where
+// it is the raster, a line drawn twice shows what it shows once; above, anti-aliased edges
+// darken with each drawing.
+TEST(VisibleValues, TheWindowSurfaceSkipsRepeatsAtScaleOneOnly) {
+  for (const std::int32_t scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    const auto draw = [&](int times) {
+      TScaledRasterSurface surface(60, 40);
+      surface.SetDeviceScale(scale);
+      TCanvas canvas(&surface);
+      for (int k = 0; k < times; ++k) {
+        canvas.MoveTo(3, 5);
+        canvas.LineTo(50, 31);
+      }
+      EXPECT_EQ(surface.RepeatsChangeNothing(), scale == 1);
+      return imagecompare::FromCairo(surface.ShownSurface()).Pixels;
+    };
+    EXPECT_EQ(draw(1) == draw(2), scale == 1);
+  }
+}
+
+// The window's layout of a line placed by columns follows every change of its values: the
+// summary it keeps from one layout to the next is kept only while values are only added.
+TEST(VisibleValues, ALinePlacedByColumnsFollowsEveryChangeOfItsValues) {
   const auto chart = TPlumeChart::CreateOffscreen(420, 300);
   chart->BeginUpdate();
-  chart->AddSeries(skLine)->AddXY(Wave(50000).X, Wave(50000).Y);
-  chart->SetViewX(20000, 20300);
+  TPlumeSeries& series = *chart->AddSeries(skLine);
+  series.SetShowMarkers(false);
+  TData start = Walk(400000, 21);
+  start.Y[200100] = 1e4;  // the top of its column, until it is deleted
+  series.AddXY(start.X, start.Y);
+  chart->SetViewY(-400, 400);
   chart->EndUpdate();
-  chart->Calculate(420, 300);
-  ASSERT_TRUE(AnyPartial(chart->Layout()));
-  const TRect plot = chart->PlotRect();
-  const TPlumeSeries& series = *chart->GetSeries(0);
-  test_support::TRandom random(5);
-  for (int k = 0; k < 200; ++k) {
-    const std::int32_t x = random.Next(plot.Left, plot.Right);
-    const std::int32_t y = random.Next(plot.Top, plot.Bottom);
-    std::int64_t best = std::numeric_limits<std::int64_t>::max();
-    std::size_t bestIndex = 0;
-    for (std::size_t i = 0; i < series.Values().size(); ++i) {
-      const TXYInfo v = series.Values()[i];
-      if (v.Px < plot.Left || v.Px > plot.Right || v.Py < plot.Top || v.Py > plot.Bottom) continue;
-      const std::int64_t d =
-          std::int64_t(v.Px - x) * (v.Px - x) + std::int64_t(v.Py - y) * (v.Py - y);
-      if (d < best) {
-        best = d;
-        bestIndex = i;
+  struct TStep {
+    const char* Label;
+    std::function<void()> Change;
+  } steps[] = {
+      {"the first layout", [] {}},
+      {"one value added", [&] { series.AddXY(400000, 350); }},
+      {"values added in bulk",
+       [&] {
+         TData more = Walk(5000, 22);
+         for (double& x : more.X) x += 400001;
+         series.AddXY(more.X, more.Y);
+       }},
+      {"a value deleted early, one added",
+       [&] {
+         series.Delete(200100);
+         series.AddXY(405002, -350);
+       }},
+      {"cleared and filled again",
+       [&] {
+         series.Clear();
+         const TData d = Walk(420000, 23, 9);
+         series.AddXY(d.X, d.Y);
+       }},
+      {"the oldest dropped at a capacity",
+       [&] {
+         series.SetCapacity(300000);  // the first value now lies inside a chunk
+         for (int i = 0; i < 500; ++i) series.AddXY(420000 + i, i % 2 ? 390 : -390);
+       }},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Label);
+    chart->BeginUpdate();  // one layout after the whole change
+    step.Change();
+    chart->EndUpdate();
+    chart->Calculate(420, 300);
+    const TChartLayout& shown = chart->Layout();
+    const TSeriesLayout& part = shown.Series[0];
+    ASSERT_TRUE(part.Reduced);
+    const TChartLayout whole = chart->ComputeLayout(chart->Canvas(), 420, 300);
+    EXPECT_EQ(ReducedLine(part), ReductionOf(series, whole.Series[0], part.PlacedBegin,
+                                             part.PlacedEndOf(part.ValueCount)));
+    EXPECT_EQ(Raster(*chart, shown).Pixels, Raster(*chart, whole).Pixels);
+  }
+}
+
+// The nearest value of a partial layout, and of a line placed by columns, is the one a full
+// layout finds.
+TEST(VisibleValues, TheNearestValueIsFoundInTheViewAsInTheWholeData) {
+  for (const bool markers : {true, false}) {
+    SCOPED_TRACE(markers ? "markers" : "a line placed by columns");
+    const auto chart = TPlumeChart::CreateOffscreen(420, 300);
+    chart->BeginUpdate();
+    chart->AddSeries(skLine)->AddXY(Wave(50000).X, Wave(50000).Y);
+    chart->GetSeries(0)->SetShowMarkers(markers);
+    chart->SetViewX(20000, 20300);
+    chart->EndUpdate();
+    chart->Calculate(420, 300);
+    ASSERT_TRUE(AnyPartial(chart->Layout()));
+    const TRect plot = chart->PlotRect();
+    const TPlumeSeries& series = *chart->GetSeries(0);
+    test_support::TRandom random(5);
+    for (int k = 0; k < 200; ++k) {
+      const std::int32_t x = random.Next(plot.Left, plot.Right);
+      const std::int32_t y = random.Next(plot.Top, plot.Bottom);
+      std::int64_t best = std::numeric_limits<std::int64_t>::max();
+      std::size_t bestIndex = 0;
+      for (std::size_t i = 0; i < series.Values().size(); ++i) {
+        const TXYInfo v = series.Values()[i];
+        if (v.Px < plot.Left || v.Px > plot.Right || v.Py < plot.Top || v.Py > plot.Bottom)
+          continue;
+        const std::int64_t d =
+            std::int64_t(v.Px - x) * (v.Px - x) + std::int64_t(v.Py - y) * (v.Py - y);
+        if (d < best) {
+          best = d;
+          bestIndex = i;
+        }
+      }
+      std::int32_t s = -1, index = -1;
+      TXYInfo value;
+      const bool found = chart->NearestValue(x, y, 30, s, index, value);
+      ASSERT_EQ(found, best <= 900) << x << "," << y;
+      if (found) {
+        EXPECT_EQ(std::size_t(index), bestIndex) << x << "," << y;
       }
     }
-    std::int32_t s = -1, index = -1;
-    TXYInfo value;
-    const bool found = chart->NearestValue(x, y, 30, s, index, value);
-    ASSERT_EQ(found, best <= 900) << x << "," << y;
-    if (found) {
-      EXPECT_EQ(std::size_t(index), bestIndex) << x << "," << y;
+    EXPECT_EQ(chart->Layout().Series[0].Reduced, !markers);
+  }
+}
+
+// Placing by columns finds a column's values by binary search over X and its extremes from
+// the smallest and largest Y: the column never falls as X grows and the row never rises as Y
+// grows, also next to the ties of the rounding, where the extended formula decides, and for
+// the decades of a logarithmic axis.
+TEST(VisibleValues, PixelsNeverStepBackAsValuesGrow) {
+  struct TRow {
+    const char* Label;
+    double Min, Factor;
+    bool Log;
+  } rows[] = {
+      {"a factor of a tenth", 0.3, 0.1, false},
+      {"an awkward factor", -17.25, 3.0 / 7.0, false},
+      {"a large factor far from 0", 1e6, 123456.789, false},
+      {"products near 2^50", 0, 0x1p49, false},
+      {"a logarithmic axis", 0.001, 57.3, true},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Label);
+    TChartLayout layout;
+    layout.PlotRect = TRect{0, 0, 400, 300};
+    layout.XMin = layout.YMin = row.Min;
+    layout.XFactor = layout.YFactor = row.Factor;
+    layout.XOffset = 7;
+    layout.YBase = 300;
+    layout.YScale.Valid = row.Log;
+    layout.YScale.Logarithmic = row.Log;
+    // Values a few steps of the last digit around each tie of the rounding, ascending.
+    std::vector<double> values;
+    for (int k = -40; k < 40; ++k) {
+      double tie = row.Log ? row.Min * std::pow(10.0, (k + 40.5) / row.Factor)
+                           : row.Min + (k + 0.5) / row.Factor;
+      for (int step = 0; step < 6; ++step) tie = std::nextafter(tie, -HUGE_VAL);
+      for (int step = 0; step < 12; ++step) {
+        values.push_back(tie);
+        tie = std::nextafter(tie, HUGE_VAL);
+      }
+    }
+    std::sort(values.begin(), values.end());
+    std::int32_t lastColumn = std::numeric_limits<std::int32_t>::min();
+    std::int32_t lastRow = std::numeric_limits<std::int32_t>::max();
+    for (const double v : values) {
+      std::int32_t column = 0, r = 0;
+      plume::chart::detail::ChartToClient(layout, v, v, column, r);
+      if (!row.Log) {
+        ASSERT_GE(column, lastColumn) << v;
+      }
+      ASSERT_LE(r, lastRow) << v;
+      lastColumn = column;
+      lastRow = r;
     }
   }
 }
