@@ -204,6 +204,10 @@ class TPngWriter {
     }
     const std::uint32_t* above = RowPixels(y - 1);
     const auto width = std::size_t(Width_);
+    if (std::memcmp(row, above, width * sizeof *row) == 0) {
+      std::memset(out, 0, 3 * width);  // most rows of a chart: one comparison, one fill
+      return alpha;
+    }
     std::size_t x = 0;
     while (x < width) {
       // Pixels equal to those above, eight or two at a time, then one by one.
