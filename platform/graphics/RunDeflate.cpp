@@ -262,7 +262,10 @@ class TRunDeflater {
       if (TokenCount_ >= kBlockTokens) Block(i, false);
       const std::size_t limit = std::min(kMaxMatch, Size_ - i);
       if (i > 0 && Data_[i] == Data_[i - 1]) {
-        const std::size_t run = RunLength(Data_ + i, Data_[i - 1], limit);
+        // Most runs are longer than a match: the library's comparison sees that fastest.
+        const std::size_t run = std::memcmp(Data_ + i, Data_ + i - 1, limit) == 0
+                                    ? limit
+                                    : RunLength(Data_ + i, Data_[i - 1], limit);
         if (run >= 3) {
           Match(run, 1);
           i += run;
