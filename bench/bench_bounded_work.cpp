@@ -60,24 +60,24 @@ void BM_HugeText(benchmark::State& state, TWhere where, bool words) {
   const double above = total / double(state.iterations()) - shortText;
   state.counters["us_per_kchar"] = above * 1e6 / (double(state.range(0)) / 1000);
 }
+// One run of each length: the longest takes seconds where the work is not bounded.
+void Lengths(benchmark::internal::Benchmark* b) {
+  b->Arg(100000)->Arg(1000000)->Arg(100000000)->Iterations(1);
+}
 BENCHMARK_CAPTURE(BM_HugeText, title_words, wTitle, true)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
+    ->Apply(Lengths)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HugeText, title_one_word, wTitle, false)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
+    ->Apply(Lengths)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HugeText, caption, wCaption, false)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
+    ->Apply(Lengths)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HugeText, axis_title, wAxisTitle, false)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
+    ->Apply(Lengths)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 
 #include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
+#include "platform/graphics/LongWords.h"
 
 namespace detail = plume::chart::detail;
 
@@ -89,7 +90,12 @@ std::vector<std::string> detail::LegendCaptions(const TPlumeChart& Chart,
                                                 const TChartLayout& Layout) {
   std::vector<std::string> captions;
   if (Layout.Pie < 0) {
-    for (const auto& series : Chart.SeriesList()) captions.push_back(series->Caption());
+    // A word longer than any line can show is cut to what its line can lay out, so that the
+    // legend neither copies nor splits the rest of a huge caption.
+    std::string shortened;
+    for (const auto& series : Chart.SeriesList()) {
+      captions.emplace_back(WithShortWords(series->Caption(), shortened));
+    }
     return captions;
   }
   // A layout painted after series or values were removed (while updates are suspended) may

@@ -108,8 +108,9 @@ struct TChartLayout {
   TRect LegendRect;
   TRect TitleRect;
   ///@}
-  /// How much of the title is laid out and drawn, in bytes: all of it (npos), or a prefix whose
-  /// lines reach past everything the title's height can move or show (the rest is never seen).
+  /// How much of the title is laid out and drawn, in bytes of the title with its words longer
+  /// than any line can show cut (WithShortWords): all of it (npos), or a prefix whose lines
+  /// reach past everything the title's height can move or show (the rest is never seen).
   std::size_t TitleLength = std::string::npos;
   /// Half the size of the value markers: 0.004 x the layout width, rounded, at least 1.
   std::int32_t MarkerSize = 0;

@@ -10,6 +10,7 @@
 #include "platform/base/FileSave.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/PictureSurface.h"
+#include "platform/graphics/SvgText.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void DrawAtSize(TPlumeChart& chart, std::int32_t width, std::int32_t height, Dra
 // A line of text for a document's metadata: line breaks and runs of blanks become one blank.
 std::string OneLine(const std::string& text) {
   std::string out;
-  for (const char c : text) {
+  for (const char c : ReaderText(text)) {
     const bool blank = c == '\r' || c == '\n' || c == '\t' || c == ' ';
     if (blank && (out.empty() || out.back() == ' ')) continue;
     out += blank ? ' ' : c;

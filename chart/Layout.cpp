@@ -14,6 +14,7 @@
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/LongWords.h"
 #include "platform/graphics/RasterSurface.h"
 #include "platform/graphics/TextBounds.h"
 #include "platform/ui/WindowBackend.h"
@@ -53,12 +54,19 @@ constexpr std::int64_t kTitleReachMargin = 256;
 // titles, however long, are pushed below it too. Only lines above this row are placed and
 // drawn. An axis laid out from the options (the left one for real data, the second one) keeps
 // a scale over an upturned plot, which puts values near its lowest on the chart at rows that
-// follow the plot's top: there every line of the title counts.
+// follow the plot's top: there every line of the title counts. So do notes and horizontal
+// reference lines, which the step search's scale places too (it keeps a factor over an
+// upturned plot) and which no clip to the plot hides.
 std::int64_t NeededTitleReach(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Height) {
   const auto& series = chart.SeriesList();
+  const auto& marks = chart.ReferenceLines();
+  // Notes and horizontal reference lines are placed by the Y scale without the plot's clip.
   if (detail::YAxisFromOptions(chart) ||
       std::any_of(series.begin(), series.end(),
-                  [](const auto& s) { return s->Axis() == plume::saRight; })) {
+                  [](const auto& s) { return s->Axis() == plume::saRight; }) ||
+      !chart.Notes().empty() ||
+      std::any_of(marks.begin(), marks.end(),
+                  [](const TReferenceLine& m) { return m.Orientation == roHorizontal; })) {
     return std::numeric_limits<std::int64_t>::max();
   }
   canvas.Font().Assign(chart.AxisFont());
@@ -68,12 +76,11 @@ std::int64_t NeededTitleReach(const TPlumeChart& chart, TCanvas& canvas, std::in
   return 2 * std::int64_t(Height) + axisTitles + kTitleReachMargin;
 }
 
-// The part of the title laid out for a title rectangle whose top and width are those of
+// The part of the title `text` laid out for a title rectangle whose top and width are those of
 // `title`, in the title font selected on `canvas`: the lines down to the row `reach`, and the
 // text of the word after them.
-std::string_view PlacedTitle(const TPlumeChart& chart, TCanvas& canvas, const TRect& title,
+std::string_view PlacedTitle(std::string_view text, TCanvas& canvas, const TRect& title,
                              std::int64_t reach) {
-  const std::string_view text = chart.Title();
   if (reach == std::numeric_limits<std::int64_t>::max()) return text;
   const std::int64_t lineHeight = std::max(1, canvas.TextHeight("Ag"));
   const std::int64_t lines = (reach - title.Top) / lineHeight + 1;
@@ -111,10 +118,10 @@ TChartLayout TPlumeChart::ComputeLayout(TCanvas& Measure, std::int32_t Width,
 namespace {
 
 // Steps up to the X axis: margins, title, the reserves below and left of the plot with the Y
-// axis, and the legend. A titleHeight of -1 measures the title at the full width.
+// axis, and the legend. A titleHeight of -1 measures the title `titleText` at the full width.
 void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, std::int32_t Height,
-                 bool titleShown, std::int32_t titleHeight, std::int64_t titleReach,
-                 TChartLayout& layout) {
+                 bool titleShown, std::string_view titleText, std::int32_t titleHeight,
+                 std::int64_t titleReach, TChartLayout& layout) {
   detail::ClearAxes(layout);
   layout.ChartWidth = Width;
   layout.ChartHeight = Height;
@@ -131,7 +138,7 @@ void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, 
     // rectangle over and move the title's top away from the top margin.
     layout.TitleRect = TRect{plot.Left, plot.Top, plot.Right, plot.Top};
     if (titleHeight < 0) {
-      DrawText(canvas.Handle(), PlacedTitle(chart, canvas, layout.TitleRect, titleReach),
+      DrawText(canvas.Handle(), PlacedTitle(titleText, canvas, layout.TitleRect, titleReach),
                layout.TitleRect, DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);
     } else {
       layout.TitleRect.Bottom = SatAdd(layout.TitleRect.Top, titleHeight);
@@ -231,17 +238,22 @@ void plume::chart::detail::LayOut(const TPlumeChart& Chart, TCanvas& Measure, st
   // drawn at; while that needs more lines, the areas are laid out anew with the taller title,
   // so that every word of it shows. The height only grows, so this ends; a layout whose title
   // fits at once is laid out a single time.
+  // Read once: the title with words longer than any line can show cut to what can (TitleLength
+  // counts in it).
+  std::string shortened;
+  const std::string_view titleText = WithShortWords(Chart.Title(), shortened);
   std::int32_t titleHeight = -1;  // not measured yet
   const std::int64_t titleReach =
       titleShown ? std::max(TitleReach, NeededTitleReach(Chart, Measure, Height)) : 0;
   Layout.TitleLength = std::string::npos;
   for (std::int32_t pass = 0;; ++pass) {
-    LayOutAreas(Chart, Measure, Width, Height, titleShown, titleHeight, titleReach, Layout);
+    LayOutAreas(Chart, Measure, Width, Height, titleShown, titleText, titleHeight, titleReach,
+                Layout);
     if (!titleShown) break;
     Measure.Font().Assign(Chart.TitleFont());
     const TRect& title = Layout.TitleRect;
-    const std::string_view placed = PlacedTitle(Chart, Measure, title, titleReach);
-    Layout.TitleLength = placed.size() == Chart.Title().size() ? std::string::npos : placed.size();
+    const std::string_view placed = PlacedTitle(titleText, Measure, title, titleReach);
+    Layout.TitleLength = placed.size() == titleText.size() ? std::string::npos : placed.size();
     if (pass == kMaxTitlePasses) break;
     TRect drawn{title.Left, title.Top, title.Right, title.Top};
     DrawText(Measure.Handle(), placed, drawn, DT_CALCRECT | DT_WORDBREAK | DT_VCENTER | DT_CENTER);

@@ -19,6 +19,7 @@
 #include "platform/base/PixelMath.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/LongWords.h"
 
 using plume::gdi::ANTIALIASED_QUALITY;
 using plume::gdi::CLIP_LH_ANGLES;
@@ -534,7 +535,10 @@ void TChartPainter::Title() {
   Canvas_.Brush().SetStyle(bsClear);
   Canvas_.Font().Assign(Chart_.TitleFont());
   TRect r = Layout_.TitleRect;
-  DrawText(Canvas_.Handle(), std::string_view(Chart_.Title()).substr(0, Layout_.TitleLength), r,
+  // TitleLength counts in the title with its overlong words cut, as the layout read it.
+  std::string shortened;
+  DrawText(Canvas_.Handle(),
+           WithShortWords(Chart_.Title(), shortened).substr(0, Layout_.TitleLength), r,
            DT_WORDBREAK | DT_VCENTER | DT_CENTER);
 }
 

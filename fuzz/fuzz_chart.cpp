@@ -20,8 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TFuzzInput in(data, size);
   // One size in 32 is any 32-bit value; the others are small.
   const auto side = [&in] { return in.Byte() < 8 ? in.Int32() : in.Range(-8, 400); };
+  const auto extreme = [](std::int32_t v) { return v < -8 || v > 400; };
   const std::int32_t width = side();
-  const std::int32_t height = side();
+  std::int32_t height = side();
+  // Both sides extreme lay out and draw thousands of ticks and labels, some 50 times the work
+  // of a small chart, and inputs that found such a size keep it when mutated: only one input
+  // in 16 (by its length, so that every byte keeps its meaning) keeps both, the others get a
+  // small height from the same bytes.
+  if (extreme(width) && extreme(height) && size % 16 != 0) {
+    height = std::int32_t(std::uint32_t(height) % 409) - 8;
+  }
 
   const std::unique_ptr<TPlumeChart> chart = TPlumeChart::CreateOffscreen(160, 120);
   chart->BeginUpdate();

@@ -6,7 +6,9 @@ config=${1:-default}
 targets=()
 case "$config" in
   default) dir=build; extra=(-DPLUME_WERROR=ON) ;;
-  sanitize) dir=build-sanitize; extra=(-DPLUME_WERROR=ON -DPLUME_SANITIZE=ON -DPLUME_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+  # The tests and every program they run; the docs' fragments are compiled (and never run) by
+  # the default build already.
+  sanitize) dir=build-sanitize; extra=(-DPLUME_WERROR=ON -DPLUME_SANITIZE=ON -DPLUME_BUILD_BENCH=OFF -DPLUME_BUILD_DOC_FRAGMENTS=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
   # ThreadSanitizer with Clang; only the tests labelled "threads" are built.
   thread) dir=build-thread; targets=(--target plume_thread_tests)
     export CC=clang CXX=clang++

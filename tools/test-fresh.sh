@@ -4,6 +4,10 @@
 # it (tracked files only, no build folders), and there, as root and without a display:
 #   tools/demo.sh    installs, builds and takes the picture of the demo's window (demo-screen.png)
 #   tools/test.sh    installs, builds and runs every test
+# and then `tools/test.sh MODE` for each MODE given, on that checkout and build, in a layer over
+# the root that is thrown away afterwards (so that CI builds the default configuration once,
+# for the readers and docs modes too):
+#   tools/test-fresh.sh [MODE...]      e.g. tools/test-fresh.sh readers docs
 # Called by tools/test.sh fresh (needs root, for debootstrap, mount and chroot).
 #
 # The root is kept between runs in $PLUME_FRESH_CACHE (default /var/cache/plumechart-fresh), in
@@ -17,6 +21,16 @@ checkout=$PWD
 jobs=${PLUME_JOBS:-$(nproc)}
 suite=bookworm
 cache=${PLUME_FRESH_CACHE:-/var/cache/plumechart-fresh}
+
+for mode in "$@"; do
+  case "$mode" in
+    default | sanitize | thread | fuzz | package | readers | docs) ;;
+    *)
+      echo "tools/test-fresh.sh: no such mode to run in the root: $mode" >&2
+      exit 2
+      ;;
+  esac
+done
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "tools/test.sh fresh makes a Debian root with debootstrap and chroot: run it as root" >&2
@@ -105,23 +119,27 @@ cleanup() {
   for ((i = ${#mounted[@]} - 1; i >= 0; --i)); do
     umount -l "${mounted[i]}" 2>/dev/null || true
   done
-  rm -rf --one-file-system "$root/root/plumechart"
+  rm -rf --one-file-system "$root/root/plumechart" "$dir/layer" "$dir/layer-work" "$dir/merged"
 }
 trap cleanup EXIT
-mount_in_root() {  # mount_in_root TARGET MOUNT-ARGUMENTS...
-  local target=$root$1
+mount_at() {  # mount_at TARGET MOUNT-ARGUMENTS...
+  local target=$1
   shift
   mkdir -p "$target"
   mount "$@" "$target"
   mounted+=("$target")
 }
-unmount_under "$root"
-mount_in_root /proc -t proc proc
-mount_in_root /sys -t sysfs sysfs
-mount_in_root /dev --bind /dev
-mount_in_root /dev/pts --bind /dev/pts
-mount_in_root /dev/shm -t tmpfs -o mode=1777 shm
-mount_in_root /tmp -t tmpfs -o mode=1777 tmp
+# What a program in a root needs of the system: ROOT/proc, /sys, /dev and fresh /dev/shm, /tmp.
+mount_system() {  # mount_system ROOT
+  mount_at "$1/proc" -t proc proc
+  mount_at "$1/sys" -t sysfs sysfs
+  mount_at "$1/dev" --bind /dev
+  mount_at "$1/dev/pts" --bind /dev/pts
+  mount_at "$1/dev/shm" -t tmpfs -o mode=1777 shm
+  mount_at "$1/tmp" -t tmpfs -o mode=1777 tmp
+}
+unmount_under "$dir"
+mount_system "$root"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 
 echo "== the checkout's tracked files into the root"
@@ -131,10 +149,10 @@ git -C "$checkout" ls-files -z --cached | (cd "$checkout" && tar --null -T - --i
   tar -xf - -C "$root/root/plumechart"
 
 # A login's environment, without a display and without this machine's settings.
-in_root() {
+in_root() {  # in_root COMMAND [ROOT]
   env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin PLUME_JOBS="$jobs" \
-    chroot "$root" /bin/bash -c "cd /root/plumechart && $1"
+    chroot "${2:-$root}" /bin/bash -c "cd /root/plumechart && $1"
 }
 echo "== tools/demo.sh in the root"
 start=$SECONDS
@@ -146,3 +164,23 @@ start=$SECONDS
 in_root "tools/test.sh"
 echo "tests: $((SECONDS - start)) s"
 echo "== the README's set-up passed on a minimal Debian $suite"
+[ $# -gt 0 ] || exit 0
+
+# The other modes build on the same checkout and build, in a layer over the root that is
+# thrown away afterwards: what they install (LibreOffice, Doxygen, ...) never reaches the kept
+# root, so the README's set-up always runs on nothing but what it installs itself. Their
+# downloaded packages are kept beside the root for the next run.
+layer=$dir/layer
+merged=$dir/merged
+rm -rf --one-file-system "$layer" "$dir/layer-work" "$merged"
+mkdir -p "$layer" "$dir/layer-work" "$dir/packages/partial"
+mount_at "$merged" -t overlay overlay \
+  -o "lowerdir=$root,upperdir=$layer,workdir=$dir/layer-work"
+mount_system "$merged"
+mount_at "$merged/var/cache/apt/archives" --bind "$dir/packages"
+for mode in "$@"; do
+  echo "== tools/test.sh $mode in the root, over the README's build"
+  start=$SECONDS
+  in_root "tools/test.sh $mode" "$merged"
+  echo "$mode: $((SECONDS - start)) s"
+done

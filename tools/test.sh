@@ -11,7 +11,8 @@
 #                            compared with the screen (installs the readers)
 #   tools/test.sh docs       the gallery pictures, the guide's snippets and the API reference
 #   tools/test.sh fresh      the README's set-up (tools/demo.sh, tools/test.sh) on a minimal
-#                            Debian 12 made with debootstrap (needs root), see tools/test-fresh.sh
+#                            Debian 12 made with debootstrap (needs root), see tools/test-fresh.sh;
+#                            `tools/test.sh fresh MODE...` then runs those modes there as well
 # PLUME_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,10 +54,10 @@ case "$config" in
     cmake --build build --target docs
     ;;
   fresh)
-    PLUME_JOBS=$jobs tools/test-fresh.sh
+    PLUME_JOBS=$jobs tools/test-fresh.sh "${@:2}"
     ;;
   *)
-    echo "usage: tools/test.sh [default|sanitize|thread|fuzz|package|readers|docs|fresh]" >&2
+    echo "usage: tools/test.sh [default|sanitize|thread|fuzz|package|readers|docs|fresh [MODE...]]" >&2
     exit 2
     ;;
 esac

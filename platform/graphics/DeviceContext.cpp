@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/PixelMath.h"
+#include "platform/graphics/LongWords.h"
 #include "platform/graphics/NeverDestroyed.h"
 #include "platform/graphics/ShardedTable.h"
 #include "platform/graphics/TextLayout.h"
@@ -55,24 +56,41 @@ std::size_t SequenceLength(unsigned char lead) {
 
 // The x position (pixels from the paragraph's start) of every byte offset of the paragraph
 // that begins a character, from the text layout's advances, so that a candidate line's width
-// is a difference of two positions and wrapping stays linear in the text's length.
+// is a difference of two positions and wrapping stays linear in the text's length. A line is
+// laid out only so far (LaidOutLength): a longer paragraph is measured on from the first word
+// its layout did not hold whole, so that every word of it has its width.
 std::vector<std::int64_t> CharacterPositions(const TLogFont& font, std::string_view paragraph) {
-  std::u16string utf16;
-  const std::vector<std::int32_t> advances = TextAdvances(font, paragraph, utf16);
   std::vector<std::int64_t> position(paragraph.size() + 1, 0);
-  std::int64_t x = 0;
-  std::size_t unit = 0;
-  std::size_t i = 0;
-  while (i < paragraph.size()) {
-    const std::size_t length =
-        std::min(SequenceLength((unsigned char)paragraph[i]), paragraph.size() - i);
-    const std::size_t units = length == 4 ? 2 : 1;
-    position[i] = x;
-    for (std::size_t k = 0; k < units && unit < advances.size(); ++k) x += advances[unit++];
-    for (std::size_t k = 1; k < length; ++k) position[i + k] = x;
-    i += length;
+  std::u16string utf16;
+  std::size_t start = 0;  // of the part measured next
+  while (true) {
+    const std::string_view part = paragraph.substr(start);
+    const std::vector<std::int32_t> advances = TextAdvances(font, part, utf16);
+    std::int64_t x = position[start];
+    std::size_t unit = 0;
+    std::size_t i = 0;
+    while (i < part.size()) {
+      const std::size_t length = std::min(SequenceLength((unsigned char)part[i]), part.size() - i);
+      const std::size_t units = length == 4 ? 2 : 1;
+      position[start + i] = x;
+      for (std::size_t k = 0; k < units && unit < advances.size(); ++k) x += advances[unit++];
+      for (std::size_t k = 1; k < length; ++k) position[start + i + k] = x;
+      i += length;
+    }
+    position[paragraph.size()] = x;
+    const std::size_t held = LaidOutLength(font, part);
+    if (held >= part.size()) break;
+    // The word the layout ended in starts the next part; a word longer than the whole layout
+    // keeps the width the layout gave it, and the part after it starts at its end.
+    std::size_t next = held;
+    while (next > 0 && !IsBlank(part[next - 1])) --next;
+    if (next == 0) {
+      next = held;
+      while (next < part.size() && !IsBlank(part[next])) ++next;
+      if (next == part.size()) break;
+    }
+    start += next;
   }
-  position[paragraph.size()] = x;
   return position;
 }
 
@@ -81,7 +99,9 @@ std::vector<std::int64_t> CharacterPositions(const TLogFont& font, std::string_v
 void WrapParagraph(const TLogFont& font, std::string_view text, std::size_t begin, std::size_t end,
                    std::int64_t maxWidth, std::vector<TLineRange>& lines) {
   const std::string_view paragraph = text.substr(begin, end - begin);
-  const std::vector<std::int64_t> x = CharacterPositions(font, paragraph);
+  // Measured only once a second word asks where the first ends: a paragraph of one word is
+  // one line, however wide.
+  std::vector<std::int64_t> x;
   std::size_t lineStart = 0;  // offsets within the paragraph
   std::size_t lineEnd = 0;
   bool lineHasWord = false;
@@ -92,6 +112,7 @@ void WrapParagraph(const TLogFont& font, std::string_view text, std::size_t begi
     if (wordStart == paragraph.size()) break;
     std::size_t wordEnd = wordStart;
     while (wordEnd < paragraph.size() && !IsBlank(paragraph[wordEnd])) ++wordEnd;
+    if (lineHasWord && x.empty()) x = CharacterPositions(font, paragraph);
     if (lineHasWord && x[wordEnd] - x[lineStart] > maxWidth) {
       lines.push_back({begin + lineStart, begin + lineEnd});
       lineStart = wordStart;
@@ -267,7 +288,7 @@ void TDeviceContext::FillRect(const TRect& r) {
 }
 
 void TDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
-  const std::string valid = SanitizeUtf8(text);
+  const std::string valid = SanitizeUtf8(LaidOutPart(text));
   DoTextOut(x, y, valid);
 }
 
@@ -276,7 +297,8 @@ TSize TDeviceContext::TextExtent(std::string_view text) {
 }
 
 std::int32_t TDeviceContext::DrawText(std::string_view text, TRect& r, std::uint32_t format) {
-  const std::string valid = SanitizeUtf8(text);
+  std::string shortened;
+  const std::string valid = SanitizeUtf8(WithShortWords(text, shortened));
   const std::string_view all(valid);
   const TRect box = NormalizedRect(r);
   // A copy: a surface's handlers may not change the selection, but the font must stay put

@@ -131,6 +131,18 @@ void AppendSvgNumber(std::string& out, double v, int decimals) {
   out += text;
 }
 
+std::string ReaderText(std::string_view utf8) {
+  constexpr std::size_t kMaxReaderText = 4096;
+  // Four bytes more decode the last character kept as in the whole text.
+  std::string text = SanitizeUtf8(utf8.substr(0, kMaxReaderText + 4));
+  if (utf8.size() <= kMaxReaderText) return text;
+  std::size_t cut = std::min(text.size(), kMaxReaderText);
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  text += "\xE2\x80\xA6";  // an ellipsis
+  return text;
+}
+
 void AppendSvgText(std::string& out, std::string_view validUtf8) {
   bool astral = false;
   AppendEscaped(out, validUtf8, astral, true);

@@ -20,6 +20,10 @@ void AppendSvgColor(std::string& out, TColor color);
 /// Valid UTF-8 escaped for XML content or a quoted attribute; line feeds and tabs are kept,
 /// characters XML cannot hold (other controls, U+FFFE, U+FFFF) are left out.
 void AppendSvgText(std::string& out, std::string_view validUtf8);
+/// A text as a document's title, description or names keep it (they are read, not drawn): the
+/// text as valid UTF-8, or when longer than 4096 bytes, its first characters within them and
+/// an ellipsis, so that a chart given a huge caption still gives a file of the usual size.
+std::string ReaderText(std::string_view utf8);
 /// The CSS font-family list for a family: the family quoted, then the families it stands for,
 /// escaped for a quoted attribute.
 std::string SvgFontFamilies(std::string_view family);

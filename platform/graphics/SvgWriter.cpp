@@ -494,13 +494,14 @@ void TSvgWriter::PopClip() {
 void TSvgWriter::BeginGroup(std::string_view name) {
   if (Finished_) return;
   WritePending();
-  const std::string base = IdOf(SanitizeUtf8(name));
+  const std::string shown = ReaderText(name);
+  const std::string base = IdOf(shown);
   std::string id = base;
   for (std::size_t n = 2; !GroupIds_.insert(id).second; ++n) id = base + '-' + std::to_string(n);
   Out_ += "<g id=\"";
   AppendSvgText(Out_, id);
   Out_ += "\" class=\"series\"><title>";
-  AppendSvgText(Out_, SanitizeUtf8(name));
+  AppendSvgText(Out_, shown);
   Out_ += "</title>\n";
   Open_.push_back(false);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/graphics/LongWords.h"
 #include "platform/graphics/TextLayout.h"
 
 using namespace plume::gdi;  // the Windows-style calls and constants
@@ -24,10 +25,7 @@ std::size_t PrefixEnd(std::string_view text, std::size_t length) {
   for (std::size_t i = length; i > 0; --i) {
     if (IsBreak(text[i])) return i;
   }
-  for (std::size_t i = length; i < text.size(); ++i) {
-    if (IsBreak(text[i])) return i;
-  }
-  return text.size();
+  return FindBreak(text, length);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/base/PixelMath.h"
+#include "platform/graphics/ScaledFontKeeper.h"
 
 using namespace plume::gdi;  // the Windows-style calls and constants
 
@@ -166,12 +167,45 @@ struct TDescriptionDeleter {
 // drawing a long text (a title, a caption) is mixed with measuring short labels in the same
 // font, and one shared layout would shape the long text anew after every label.
 constexpr std::size_t kMinLongText = 4096;
-// Pango places glyphs in units of 1/1024 pixel held in an int, so a line can reach about 2^21
-// pixels; beyond, its widths and positions wrap around. A line is laid out only as far as
-// this, a little short of that (in Pango units); what lies beyond could never be placed.
-constexpr std::int64_t kMaxLineUnits = ((std::int64_t(1) << 21) - (std::int64_t(1) << 16)) * 1024;
+// A line is laid out only as far as this (in Pango units): four times as far as the largest
+// surface reaches, so that every part of a line that a chart can show is placed, and far short
+// of 2^21 pixels, where Pango's int positions would wrap around. What lies beyond is never
+// shaped, so a long line costs what can be shown, not its length.
+constexpr std::int64_t kMaxLineUnits = (std::int64_t(1) << 18) * 1024;
+// A line is also laid out only up to this weight of characters, so that characters of little
+// or no width cannot make Pango shape an unbounded text. Tabs, variation selectors and the
+// characters that are ignored when drawn weigh more: Pango's work grows with the square of the
+// length of a run of them.
+constexpr std::size_t kMaxLineWeight = std::size_t(1) << 16;
+constexpr std::size_t kCostlyWeight = 16;
 // The first prefix of a long text laid out to see how far it reaches.
-constexpr std::size_t kFirstProbe = std::size_t(1) << 16;
+constexpr std::size_t kFirstProbe = 4096;
+
+bool IsCostly(char32_t c) {
+  return c == '\t' || c == 0xAD || c == 0x34F || c == 0x61C || (c >= 0x115F && c <= 0x1160) ||
+         (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x180B && c <= 0x180F) ||
+         (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) ||
+         c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) ||
+         (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
+         (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// The length of the longest prefix of valid UTF-8 whose characters weigh at most
+// kMaxLineWeight.
+std::size_t WeightedPrefix(std::string_view validUtf8) {
+  std::size_t weight = 0;
+  std::size_t i = 0;
+  while (i < validUtf8.size()) {
+    char32_t c = 0;
+    std::size_t bad = 1;
+    const std::size_t length = std::max<std::size_t>(1, DecodeOne(validUtf8, i, c, bad));
+    weight += IsCostly(c) ? kCostlyWeight : 1;
+    if (weight > kMaxLineWeight) break;
+    i += length;
+  }
+  return i;
+}
 
 // One cached font: its description, the layouts set up with it and its metrics.
 struct TFontEntry {
@@ -180,6 +214,7 @@ struct TFontEntry {
   std::unique_ptr<PangoLayout, TGObjectDeleter> LongLayout;  // made when first needed
   std::string LongText;  // the text LongLayout was given (it may hold a prefix of it)
   TTextMetrics Metrics;
+  long double Em = kDefaultEm;  // the size in pixels
   // Widths of short texts measured before: labels are measured again at every layout.
   std::unordered_map<std::string, std::int32_t> Widths;
 };
@@ -228,7 +263,9 @@ class TTextEngine {
     if (validUtf8.size() >= kMinLongText) {
       // A copy keeps the font, the attributes and the settings of the entry's layout.
       if (!entry.LongLayout) entry.LongLayout.reset(pango_layout_copy(entry.Layout.get()));
-      if (entry.LongText != validUtf8) {
+      // The part of the text that the layout holds, measured and then drawn, is that text's
+      // layout too.
+      if (entry.LongText != validUtf8 && !Holds(entry.LongLayout.get(), validUtf8)) {
         entry.LongText.clear();
         std::string copy;
         SetReachableText(entry.LongLayout.get(), Prepared(validUtf8, copy));
@@ -238,16 +275,24 @@ class TTextEngine {
     }
     PangoLayout* layout = entry.Layout.get();
     std::string copy;
-    SetText(layout, Prepared(validUtf8, copy));
+    // Only a text long for its size can reach the end of a line.
+    const long double reach = (long double)validUtf8.size() * entry.Em * kCostlyWeight;
+    if (reach * PANGO_SCALE > (long double)kMaxLineUnits) {
+      SetReachableText(layout, Prepared(validUtf8, copy));
+    } else {
+      SetText(layout, Prepared(validUtf8, copy));
+    }
     return layout;
   }
 
  private:
   // Lays out the longest prefix of the text, ending before a cluster, whose glyphs stay within
-  // kMaxLineUnits: the whole text when it is narrower. Prefixes are tried growing towards that
+  // kMaxLineUnits and whose characters within kMaxLineWeight: the whole text when it is
+  // narrower and lighter. Prefixes are tried growing towards that
   // width as far as the one before suggests, so that the work follows what can be placed, not
   // the length of the text.
   static void SetReachableText(PangoLayout* layout, std::string_view text) {
+    text = text.substr(0, WeightedPrefix(text));
     std::size_t probe = std::min(text.size(), kFirstProbe);
     while (true) {
       std::size_t end = probe;
@@ -322,14 +367,16 @@ class TTextEngine {
     return text;
   }
 
+  static bool Holds(PangoLayout* layout, std::string_view text) {
+    const char* current = pango_layout_get_text(layout);
+    return std::strlen(current) == text.size() &&
+           std::memcmp(current, text.data(), text.size()) == 0;
+  }
+
   static void SetText(PangoLayout* layout, std::string_view text) {
     // Measuring a text and then drawing it (or measuring it again) is the common pattern:
     // the layout keeps its shaped text while the text is the same.
-    const char* current = pango_layout_get_text(layout);
-    if (std::strlen(current) == text.size() &&
-        std::memcmp(current, text.data(), text.size()) == 0) {
-      return;
-    }
+    if (Holds(layout, text)) return;
     pango_layout_set_text(layout, text.data(), int(text.size()));
   }
 
@@ -388,6 +435,7 @@ class TTextEngine {
     em = std::clamp(em, kMinEm, kMaxEm);
 
     TFontEntry entry;
+    entry.Em = em;
     entry.Description.reset(NewDescription(font, em));
     const auto [ascent, descent] = RawMetrics(entry.Description.get());
     // Whole pixels, rounded up (within a small tolerance) so that the cell holds the glyphs.
@@ -479,6 +527,13 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
+std::string_view LaidOutPart(std::string_view utf8) {
+  // Each character weighs at least 1 and takes at most 4 bytes, also when it replaces an
+  // invalid sequence; 4 more bytes let the last one decode as in the whole text.
+  constexpr std::size_t kMaxLineBytes = 4 * kMaxLineWeight + 4;
+  return utf8.substr(0, kMaxLineBytes);
+}
+
 std::string SanitizeUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -506,6 +561,7 @@ TTextMetrics GetTextMetrics(const TLogFont& font) {
 }
 
 TSize MeasureText(const TLogFont& font, std::string_view utf8) {
+  utf8 = LaidOutPart(utf8);
   TTextEngine& engine = Engine();
   TFontEntry& entry = engine.Font(font);
   const std::int32_t height = entry.Metrics.Height;
@@ -524,9 +580,24 @@ TSize MeasureText(const TLogFont& font, std::string_view utf8) {
   return TSize{width, height};
 }
 
+std::size_t LaidOutLength(const TLogFont& font, std::string_view validUtf8) {
+  // As TextAdvances reads it.
+  const TValidText valid(LaidOutPart(validUtf8));
+  const std::string_view text = valid.View();
+  if (text.empty()) return 0;
+  // The layout holds a prefix of the text as prepared, where an embedded NUL is three bytes.
+  std::size_t held = std::strlen(pango_layout_get_text(Engine().Layout(font, text)));
+  std::size_t i = 0;
+  while (i < text.size() && held > 0) {
+    held -= std::min<std::size_t>(held, text[i] == '\0' ? 3 : 1);
+    ++i;
+  }
+  return i;
+}
+
 std::vector<std::int32_t> TextAdvances(const TLogFont& font, std::string_view utf8,
                                        std::u16string& utf16) {
-  const TValidText valid(utf8);
+  const TValidText valid(LaidOutPart(utf8));
   const std::string_view text = valid.View();
   utf16.clear();
   // The UTF-16 unit at which each character's bytes begin, in the text the layout holds
@@ -575,20 +646,20 @@ std::vector<std::int32_t> TextAdvances(const TLogFont& font, std::string_view ut
 void ShowText(cairo_t* cr, const TLogFont& font, std::string_view utf8) {
   if (cr == nullptr || utf8.empty()) return;
   TTextEngine& engine = Engine();
-  const TValidText valid(utf8);
+  const TValidText valid(LaidOutPart(utf8));
   TFontEntry& entry = engine.Font(font);
   PangoLayout* layout = engine.Layout(entry, valid.View());
   // The baseline GetTextMetrics' Ascent below the cell's top, whatever line height Pango
   // gives a line that needed fallback fonts.
   const long double baseline = (long double)pango_layout_get_baseline(layout) / PANGO_SCALE;
   cairo_move_to(cr, 0.0, double(entry.Metrics.Ascent - baseline));
-  pango_cairo_show_layout(cr, layout);
+  plume::detail::ShowGlyphsSafely(cr, layout);
 }
 
 TTextPlacement PlaceText(const TLogFont& font, std::string_view utf8) {
   TTextPlacement placement;
   TTextEngine& engine = Engine();
-  const TValidText valid(utf8);
+  const TValidText valid(LaidOutPart(utf8));
   TFontEntry& entry = engine.Font(font);
   const PangoFontDescription* d = entry.Description.get();
   const char* family = pango_font_description_get_family(d);

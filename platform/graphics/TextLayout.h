@@ -26,12 +26,24 @@ struct TTextMetrics {
   std::int32_t Height = 0;   ///< Ascent + Descent: the line height
 };
 
+/// The part of a line of text that measuring and drawing it can reach: the text itself, or for
+/// a line of more than a few hundred thousand bytes a prefix that holds every character its
+/// layout can place. A line is laid out only as far as its glyphs stay within 2^18 pixels and
+/// its characters within a weight of 2^16 (tabs, variation selectors and characters ignored
+/// when drawn weigh 16 each); the functions below lay out and read no more of any text.
+std::string_view LaidOutPart(std::string_view utf8);
+
+/// How many bytes of the valid UTF-8 text its line lays out: all of them, or the prefix within
+/// the limits LaidOutPart tells; TextAdvances gives the rest no width.
+std::size_t LaidOutLength(const TLogFont& font, std::string_view validUtf8);
+
 /// "Arial" and other Windows face names resolve to metric-compatible fonts (Liberation Sans).
 TTextMetrics GetTextMetrics(const TLogFont& font);
 /// Advance width of the text and the line height, ignoring the escapement.
 TSize MeasureText(const TLogFont& font, std::string_view utf8);
 /// The text in UTF-16 and the advance of each UTF-16 unit in pixels (the second unit of a
-/// surrogate pair gets 0); the advances add up to MeasureText's width.
+/// surrogate pair gets 0); the advances add up to MeasureText's width. Of a very long line,
+/// only its LaidOutPart.
 std::vector<std::int32_t> TextAdvances(const TLogFont& font, std::string_view utf8,
                                        std::u16string& utf16);
 

@@ -3,10 +3,13 @@
 // pixels of the chart laid out with the whole title.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
@@ -50,51 +53,8 @@ struct Row {
   std::size_t titleLength = 40000;
 };
 
-// Axes laid out from the options keep a scale over a plot turned upside down by a tall title,
-// and their values near the lowest follow its top: there the title is laid out whole.
-TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
-  const Row rows[] = {
-      {"line", 400, 300, true, LineData},
-      {"large", 1000, 800, true, LineData, 100000},
-      {"no legend, small", 120, 90, true,
-       [](TPlumeChart& c) {
-         LineData(c);
-         c.SetShowLegend(false);
-       }},
-      {"bars, value labels and notes", 500, 350, true,
-       [](TPlumeChart& c) {
-         TPlumeSeries* bars = c.AddSeries(skBar);
-         for (int i = 0; i < 6; ++i) bars->AddXY(i, i - 2);
-         bars->SetValueLabels(vlAbove);
-         c.AddNote(TChartNote{2, 1, "note", true});
-         c.AddReferenceLine(TReferenceLine{roHorizontal, 1.5, 2.5, "band"});
-       }},
-      {"second Y axis with titles", 450, 320, false,
-       [](TPlumeChart& c) {
-         LineData(c);
-         TPlumeSeries* right = c.AddSeries(skSmooth);
-         for (int i = 0; i < 10; ++i) right->AddXY(i, i * 100);
-         right->SetAxis(plume::saRight);
-         c.SetAxisY2Title("right");
-         c.SetAxisYTitle("left");
-       }},
-      {"Y axis title longer than the chart", 300, 200, true,
-       [](TPlumeChart& c) {
-         LineData(c);
-         c.SetAxisYTitle(LongText(400, 7));
-       }},
-      {"Y axis from the options", 400, 300, false,
-       [](TPlumeChart& c) {
-         LineData(c);
-         c.SetAxisYMin(-3.0);
-         c.SetAxisYIncludesZero(true);
-       }},
-      {"pie", 420, 300, true,
-       [](TPlumeChart& c) {
-         TPlumeSeries* pie = c.AddSeries(skPie);
-         for (int i = 0; i < 5; ++i) pie->AddXY(i, i + 1, "slice " + std::to_string(i));
-       }},
-  };
+// Lays each row's chart out with its title cut and whole, and compares what they draw.
+void ExpectTheCutDrawsAsTheWhole(std::span<const Row> rows) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     const std::string title = LongText(row.titleLength, 3);
@@ -126,6 +86,97 @@ TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
   }
 }
 
+// Axes laid out from the options keep a scale over a plot turned upside down by a tall title,
+// and their values near the lowest follow its top: there the title is laid out whole. So is it
+// for notes and horizontal reference lines, which follow the scale outside the plot's clip.
+TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
+  const Row rows[] = {
+      {"line", 400, 300, true, LineData},
+      {"large", 1000, 800, true, LineData, 100000},
+      {"no legend, small", 120, 90, true,
+       [](TPlumeChart& c) {
+         LineData(c);
+         c.SetShowLegend(false);
+       }},
+      {"bars and value labels", 500, 350, true,
+       [](TPlumeChart& c) {
+         TPlumeSeries* bars = c.AddSeries(skBar);
+         for (int i = 0; i < 6; ++i) bars->AddXY(i, i - 2);
+         bars->SetValueLabels(vlAbove);
+       }},
+      {"bars, value labels and notes", 500, 350, false,
+       [](TPlumeChart& c) {
+         TPlumeSeries* bars = c.AddSeries(skBar);
+         for (int i = 0; i < 6; ++i) bars->AddXY(i, i - 2);
+         bars->SetValueLabels(vlAbove);
+         c.AddNote(TChartNote{2, 1, "note", true});
+         c.AddReferenceLine(TReferenceLine{roHorizontal, 1.5, 2.5, "band"});
+       }},
+      {"second Y axis with titles", 450, 320, false,
+       [](TPlumeChart& c) {
+         LineData(c);
+         TPlumeSeries* right = c.AddSeries(skSmooth);
+         for (int i = 0; i < 10; ++i) right->AddXY(i, i * 100);
+         right->SetAxis(plume::saRight);
+         c.SetAxisY2Title("right");
+         c.SetAxisYTitle("left");
+       }},
+      {"Y axis title longer than the chart", 300, 200, true,
+       [](TPlumeChart& c) {
+         LineData(c);
+         c.SetAxisYTitle(LongText(400, 7));
+       }},
+      {"Y axis from the options", 400, 300, false,
+       [](TPlumeChart& c) {
+         LineData(c);
+         c.SetAxisYMin(-3.0);
+         c.SetAxisYIncludesZero(true);
+       }},
+      {"note and line just above the lowest value", 400, 300, false,
+       [](TPlumeChart& c) {
+         TPlumeSeries* series = c.AddSeries(skLine);
+         for (int i = 0; i < 10; ++i) series->AddXY(i, i);
+         c.AddNote(TChartNote{2, 0.0002, "low", true});
+         c.AddReferenceLine(TReferenceLine{roHorizontal, 0.0001, std::nan(""), "floor"});
+       }},
+      {"vertical reference line and band", 400, 300, true,
+       [](TPlumeChart& c) {
+         LineData(c);
+         c.AddReferenceLine(TReferenceLine{roVertical, 2.5, std::nan(""), "then"});
+         c.AddReferenceLine(TReferenceLine{roVertical, 4, 6, "band"});
+       }},
+      {"pie", 420, 300, true,
+       [](TPlumeChart& c) {
+         TPlumeSeries* pie = c.AddSeries(skPie);
+         for (int i = 0; i < 5; ++i) pie->AddXY(i, i + 1, "slice " + std::to_string(i));
+       }},
+  };
+  ExpectTheCutDrawsAsTheWhole(rows);
+}
+
+// The step search too keeps a factor over an upturned plot: lines, bars and value labels of
+// values at or just above its lowest tick stay on the chart at rows that follow the plot's top,
+// so a cut title moves them. Enabled once a tall title leaves such a plot without a scale, or
+// the reach accounts for them.
+TEST(BoundedText, DISABLED_ValuesNearTheLowestTickFollowATallTitle) {
+  const Row rows[] = {
+      {"lines and bars just above the lowest value", 400, 300, true,
+       [](TPlumeChart& c) {
+         TPlumeSeries* series = c.AddSeries(skLine);
+         for (int i = 0; i < 10; ++i) series->AddXY(i, i == 1 ? 0.0002 : i);
+         TPlumeSeries* bars = c.AddSeries(skBar);
+         for (int i = 0; i < 10; ++i) bars->AddXY(i, i == 2 ? 0.0003 : i);
+       }},
+      {"value labels just above the lowest value", 400, 300, true,
+       [](TPlumeChart& c) {
+         TPlumeSeries* series = c.AddSeries(skLine);
+         for (int i = 0; i < 10; ++i) series->AddXY(i, i == 1 ? 0.0002 : i);
+         series->SetValueLabels(vlAbove);
+       }},
+  };
+  ExpectTheCutDrawsAsTheWhole(rows);
+}
+
 // A title that fits, or whose words are too long to cut, is laid out whole.
 TEST(BoundedText, TitlesThatCannotBeCutAreLaidOutWhole) {
   const std::string titles[] = {"Look at me!\rI'm a PlumeChart!", LongText(300, 5),
@@ -136,6 +187,61 @@ TEST(BoundedText, TitlesThatCannotBeCutAreLaidOutWhole) {
     chart->SetTitle(title);
     EXPECT_EQ(chart->Layout().TitleLength, std::string::npos);
   }
+}
+
+// A document's title, description and series names are read, not drawn: each text in them
+// keeps at most 4096 bytes and an ellipsis, so that a huge caption gives a file of the usual
+// size; a text of 4096 bytes stays whole.
+TEST(BoundedText, DocumentTextsKeepTheStartOfHugeTexts) {
+  const auto svgOf = [](const std::string& caption) {
+    auto chart = TPlumeChart::CreateOffscreen(300, 200);
+    LineData(*chart);
+    chart->GetSeries(0)->SetCaption(caption);
+    chart->SetTitle(caption);
+    const std::vector<std::uint8_t> bytes = chart->SaveToBytes(cfSvg);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::string whole(4096, 'w');
+  const std::string kept = svgOf(whole);
+  EXPECT_NE(kept.find("<title id=\"chart-title\">" + whole + "</title>"), std::string::npos);
+  EXPECT_EQ(kept.find("\xE2\x80\xA6"), std::string::npos);
+
+  const std::string huge = whole + std::string(1000000, 'x');
+  const std::string cut = svgOf(huge);
+  EXPECT_LT(cut.size(), kept.size() + 4096);
+  EXPECT_NE(cut.find("<title id=\"chart-title\">" + whole + "\xE2\x80\xA6</title>"),
+            std::string::npos);
+  EXPECT_NE(cut.find("class=\"series\"><title>" + whole + "\xE2\x80\xA6</title>"),
+            std::string::npos);
+  EXPECT_EQ(cut.find("wx"), std::string::npos);
+}
+
+// A line is laid out as far as 2^18 pixels. A legend caption ends at the legend's right edge,
+// where it shows: just within the reach, its last letters are drawn; just beyond, they are not
+// laid out, and the chart is drawn as for any other ending.
+TEST(BoundedText, ACaptionJustWithinTheReachShowsItsEnd) {
+  constexpr std::int64_t kReach = std::int64_t(1) << 18;
+  const auto drawn = [](const std::string& caption) {
+    auto chart = TPlumeChart::CreateOffscreen(400, 300);
+    LineData(*chart);
+    chart->GetSeries(0)->SetCaption(caption);
+    return imagecompare::FromSurface(chart->Window().Surface()).Pixels;
+  };
+  auto chart = TPlumeChart::CreateOffscreen(400, 300);
+  TRasterSurface measure(0, 0);
+  TCanvas canvas(&measure);
+  canvas.Font().Assign(chart->AxisFont());
+  const auto width = [&canvas](std::size_t letters, const char* end) {
+    return std::int64_t(canvas.TextWidth(std::string(letters, 'w') + end));
+  };
+  const double advance = canvas.TextWidth(std::string(1000, 'w')) / 1000.0;
+  const std::size_t letters = std::size_t(double(kReach - 60) / advance);
+  ASSERT_LT(width(letters, "XYZ"), kReach);
+  ASSERT_GT(width(letters, "XYZ"), kReach - 200);
+  const std::string within(letters, 'w');
+  EXPECT_FALSE(drawn(within + "XYZ") == drawn(within + "ZYX"));
+  const std::string beyond(letters + 100, 'w');
+  EXPECT_TRUE(drawn(beyond + "XYZ") == drawn(beyond + "ZYX"));
 }
 
 }  // namespace

@@ -313,8 +313,9 @@ TEST(TextUtf8, AdvancesAddUpToTheMeasuredWidth) {
 TEST(TextUtf8, LongAndHostileStringsMeasureSensibly) {
   TLogFont font;
   const std::int32_t one = MeasureText(font, std::string(100, 'a')).cx;
-  const std::int32_t many = MeasureText(font, std::string(100000, 'a')).cx;
-  EXPECT_NEAR(double(many), 1000.0 * one, 1000.0 * 2);
+  // 40000 letters: within the 2^18 pixels a line is laid out to.
+  const std::int32_t many = MeasureText(font, std::string(40000, 'a')).cx;
+  EXPECT_NEAR(double(many), 400.0 * one, 400.0 * 2);
   // Line breaks and control characters stay on the one line of a text output.
   EXPECT_GT(MeasureText(font, "ab\ncd").cx, MeasureText(font, "abcd").cx);
   EXPECT_EQ(MeasureText(font, "ab\ncd").cy, MeasureText(font, "abcd").cy);
@@ -368,6 +369,24 @@ TEST_F(DrawTextTest, CalcRectCountsWrappedLines) {
     SCOPED_TRACE(row.Label);
     EXPECT_EQ(Lines(row.Text, row.Width, row.Format), row.Lines);
   }
+}
+
+// A paragraph wider than one line's layout reaches (2^18 pixels) wraps as far as it goes: each
+// of its words has its width, so no line grows wider than the box, and its lines are those of
+// the same words split into paragraphs of their own where the lines break.
+TEST_F(DrawTextTest, AParagraphWiderThanALineCanReachWrapsThroughout) {
+  std::string paragraph;
+  for (int i = 0; i < 5000; ++i) paragraph += "wwww iii mmmmmm ";
+  ASSERT_GT(5000 * std::int64_t(Canvas.TextWidth("wwww iii mmmmmm ")), 1 << 18);
+  const std::int32_t width = 400;
+  TRect r{10, 20, 10 + width, 20};
+  const std::int32_t height = DrawText(Canvas.Handle(), paragraph, r, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_EQ(r.Right, 10 + width);
+  const std::int32_t lines = height / LineHeight();
+  EXPECT_GE(std::int64_t(lines) * width, 5000 * std::int64_t(Canvas.TextWidth("wwww iii mmmmmm")));
+  // Its pieces of a few thousand bytes, each ending at a break it has anyway, give as many.
+  const std::int32_t piece = Lines(paragraph.substr(0, 16 * 256), width, DT_WORDBREAK);
+  EXPECT_NEAR(lines, piece * double(paragraph.size()) / (16 * 256), piece);
 }
 
 TEST_F(DrawTextTest, CalcRectDrawsNothingAndWidensForAnOverlongWord) {

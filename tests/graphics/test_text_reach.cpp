@@ -1,6 +1,7 @@
-// A line of text is laid out as far as its glyphs can be placed (a little short of 2^21
-// pixels): a longer text is measured, drawn and placed as the prefix that reaches there, and a
-// shorter one whole, however long it is in bytes.
+// A line of text is laid out as far as its glyphs stay within 2^18 pixels (four times the
+// largest surface) and its characters within a weight of 2^16, where tabs and characters
+// ignored when drawn weigh 16: a longer text is measured, drawn and placed as the prefix that
+// reaches there, and a shorter one whole, however long it is in bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr std::int64_t kReach = (std::int64_t(1) << 21) - (std::int64_t(1) << 16);
+constexpr std::int64_t kReach = std::int64_t(1) << 18;
 
 std::string Repeated(const std::string& piece, std::size_t times) {
   std::string text;
@@ -21,18 +22,25 @@ std::string Repeated(const std::string& piece, std::size_t times) {
   return text;
 }
 
+const std::string kZeroWidthSpace = "\xE2\x80\x8B";
+
 TEST(TextReach, ALineIsLaidOutAsFarAsItsGlyphsCanBePlaced) {
+  enum TCut { cWhole, cAtReach, cAtWeight };
   struct Row {
     const char* label;
     std::string text;
-    bool whole;  // narrower than the reach
+    TCut cut;
   };
   const Row rows[] = {
-      {"one word, wider than the reach", std::string(30000, 'w'), false},
-      {"words, wider than the reach", Repeated("wwww ", 6000), false},
-      {"accents and an embedded NUL", Repeated(std::string("\xC3\xA9w\0w", 5), 6000), false},
-      {"long in bytes, narrow", std::string(30000, 'i') + Repeated("\xE2\x80\x8B", 100000), true},
-      {"just narrower than the reach", std::string(12000, 'w'), true},
+      {"one word, wider than the reach", std::string(30000, 'w'), cAtReach},
+      {"words, wider than the reach", Repeated("wwww ", 6000), cAtReach},
+      {"accents and an embedded NUL", Repeated(std::string("\xC3\xA9w\0w", 5), 6000), cAtReach},
+      {"short in bytes, wider than the reach", std::string(3000, 'w'), cAtReach},
+      {"long in bytes, narrow", std::string(6000, 'i') + Repeated(kZeroWidthSpace, 3000), cWhole},
+      {"just narrower than the reach", std::string(2200, 'w'), cWhole},
+      {"a long run of zero-width characters", "ab" + Repeated(kZeroWidthSpace, 5000) + "w",
+       cAtWeight},
+      {"a long run of variation selectors", "a" + Repeated("\xEF\xB8\x8F", 5000), cAtWeight},
   };
   TLogFont font;
   font.Height = -160;  // large glyphs reach far in few characters
@@ -53,17 +61,32 @@ TEST(TextReach, ALineIsLaidOutAsFarAsItsGlyphsCanBePlaced) {
     // An embedded NUL is laid out as a replacement character, two bytes longer.
     const std::size_t laidOut =
         row.text.size() + 2 * std::size_t(std::count(row.text.begin(), row.text.end(), '\0'));
-    if (row.whole) {
+    EXPECT_LE(width, kReach);
+    if (row.cut == cWhole) {
       EXPECT_EQ(placed.Text.size(), laidOut);
-      EXPECT_LT(width, kReach);
     } else {
-      // A prefix that stops within a glyph of the reach.
       EXPECT_LT(placed.Text.size(), laidOut);
-      EXPECT_EQ(row.text.compare(0, 3, placed.Text, 0, 3), 0);
+      EXPECT_EQ(row.text.compare(0, 2, placed.Text, 0, 2), 0);
+    }
+    // A prefix cut at the reach stops within a glyph of it.
+    if (row.cut == cAtReach) {
       EXPECT_GT(width, kReach + font.Height);
-      EXPECT_LE(width, kReach);
+    } else if (row.cut == cAtWeight) {
+      EXPECT_LT(width, kReach / 2);
     }
   }
+}
+
+// However long the line, only its laid-out part is read: a text of many megabytes measures as
+// its first part does, and a line exactly as long as that part is kept whole by it.
+TEST(TextReach, OnlyTheLaidOutPartOfALineIsRead) {
+  const std::string huge(std::size_t(1) << 24, 'w');
+  const std::string_view part = LaidOutPart(huge);
+  ASSERT_LT(part.size(), std::size_t(1) << 20);
+  EXPECT_EQ(LaidOutPart(part).size(), part.size());
+  TLogFont font;
+  EXPECT_EQ(MeasureText(font, huge).cx, MeasureText(font, part).cx);
+  EXPECT_EQ(PlaceText(font, huge).Text, PlaceText(font, part).Text);
 }
 
 }  // namespace

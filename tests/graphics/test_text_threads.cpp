@@ -1,0 +1,80 @@
+// Text drawn on many threads at once, by threads that come and go. Cairo keeps one cache of
+// scaled fonts for the whole process: a thread that ends drops its fonts while others take
+// the same fonts up again and draw with them, straight and turned. Every picture must equal
+// the one a lone thread draws, and nothing may abort. Bounded: a fixed number of threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/graphics/RasterSurface.h"
+
+using namespace plume::gdi;  // the Windows-style calls and constants
+
+namespace {
+
+constexpr int Running = 8;         // threads drawing at any time
+constexpr int ThreadsInAll = 160;  // each draws one sheet and ends
+
+// A sheet of labels in several sizes, weights and turns, as an axis and its titles use them.
+std::vector<std::uint8_t> DrawSheet() {
+  TRasterSurface surface(480, 400);
+  TCanvas canvas(&surface);
+  canvas.Brush().SetColor(clWhite);
+  canvas.FillRect(TRect{0, 0, 480, 400});
+  HDC dc = canvas.Handle();
+  SetBkMode(dc, TRANSPARENT);
+  // Each column turns its labels differently; the origin is where a label's cell starts.
+  const struct {
+    std::int32_t Escapement;
+    std::int32_t X;
+    std::int32_t Dy;  // where in its row a label starts
+  } columns[] = {{0, 10, 10}, {450, 130, 60}, {900, 250, 70}, {2700, 400, 0}};
+  int k = 0;
+  for (std::int32_t height = -9; height >= -21; height -= 3) {
+    const std::int32_t top = 10 + (-9 - height) / 3 * 78;
+    for (const auto& column : columns) {
+      const std::int32_t weight = k % 2 == 0 ? FW_NORMAL : FW_BOLD;
+      HFONT font = CreateFont(height, 0, column.Escapement, column.Escapement, weight, k % 3 == 0,
+                              false, false, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_LH_ANGLES,
+                              ANTIALIASED_QUALITY, 4, "Arial");
+      HGDIOBJ previous = SelectObject(dc, font);
+      TextOut(dc, column.X, top + column.Dy, "Sales " + std::to_string(k));
+      SelectObject(dc, previous);
+      DeleteObject(font);
+      ++k;
+    }
+  }
+  return surface.EncodePng();
+}
+
+TEST(TextThreads, ThreadsThatComeAndGoDrawTheSameTextAsOne) {
+  // The expected sheet from a thread of its own, whose fonts are gone when the others start.
+  std::vector<std::uint8_t> expected;
+  std::thread([&] { expected = DrawSheet(); }).join();
+  ASSERT_FALSE(expected.empty());
+
+  std::atomic<int> next{0};
+  std::atomic<int> differing{0};
+  std::vector<std::thread> workers;
+  // Each worker starts the next drawing thread when its own has ended, so that threads end
+  // and begin all the time while others draw.
+  for (int w = 0; w < Running; ++w) {
+    workers.emplace_back([&] {
+      while (next.fetch_add(1) < ThreadsInAll) {
+        std::thread([&] {
+          if (DrawSheet() != expected) differing.fetch_add(1);
+        }).join();
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(differing.load(), 0) << "of " << ThreadsInAll << " sheets";
+}
+
+}  // namespace
