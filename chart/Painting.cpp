@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/ColumnReduction.h"
@@ -381,19 +382,40 @@ bool DrawLastMarkers(TDeviceContext& dc, TMarkerProc marker, const TPlumeSeries&
   const i64 width = i64(area.Right) - left, height = i64(area.Bottom) - top;
   constexpr i64 kMaxPositions = i64(1) << 26;
   if (width <= 0 || height <= 0 || width > kMaxPositions / height) return false;
-  std::vector<std::uint64_t> taken(std::size_t((width * height + 63) / 64));
+  const std::size_t begin = placed.PlacedBegin, end = placed.PlacedEndOf(count);
   std::vector<std::uint64_t> drawn((count + 63) / 64);
-  for (std::size_t i = placed.PlacedEndOf(count); i-- > placed.PlacedBegin;) {
-    if (!TPlumeSeries::IsPlotted(series.Stored(i)) || !placed.Placed(i)) continue;
-    const TPoint p = pixels[i];
-    const i64 x = i64(p.X) - left, y = i64(p.Y) - top;
-    if (x >= 0 && x < width && y >= 0 && y < height) {
-      const std::size_t at = std::size_t(y * width + x);
-      const std::uint64_t bit = std::uint64_t(1) << (at & 63);
-      if (taken[at >> 6] & bit) continue;  // a later marker covers this one
-      taken[at >> 6] |= bit;
+  if (i64(end - begin) * 64 < width * height) {
+    // Few values for the plot's positions: sorting them by position is cheaper than a bitmap
+    // of every position. The last value at each position is drawn.
+    std::vector<std::pair<std::uint64_t, std::size_t>> at;  // position, value
+    for (std::size_t i = begin; i < end; ++i) {
+      if (!TPlumeSeries::IsPlotted(series.Stored(i)) || !placed.Placed(i)) continue;
+      const TPoint p = pixels[i];
+      const i64 x = i64(p.X) - left, y = i64(p.Y) - top;
+      if (x >= 0 && x < width && y >= 0 && y < height)
+        at.emplace_back(std::uint64_t(y * width + x), i);
+      else
+        drawn[i >> 6] |= std::uint64_t(1) << (i & 63);  // outside: nothing covers it
     }
-    drawn[i >> 6] |= std::uint64_t(1) << (i & 63);
+    std::sort(at.begin(), at.end());
+    for (std::size_t k = 0; k < at.size(); ++k) {
+      if (k + 1 < at.size() && at[k + 1].first == at[k].first) continue;
+      drawn[at[k].second >> 6] |= std::uint64_t(1) << (at[k].second & 63);
+    }
+  } else {
+    std::vector<std::uint64_t> taken(std::size_t((width * height + 63) / 64));
+    for (std::size_t i = end; i-- > begin;) {
+      if (!TPlumeSeries::IsPlotted(series.Stored(i)) || !placed.Placed(i)) continue;
+      const TPoint p = pixels[i];
+      const i64 x = i64(p.X) - left, y = i64(p.Y) - top;
+      if (x >= 0 && x < width && y >= 0 && y < height) {
+        const std::size_t at = std::size_t(y * width + x);
+        const std::uint64_t bit = std::uint64_t(1) << (at & 63);
+        if (taken[at >> 6] & bit) continue;  // a later marker covers this one
+        taken[at >> 6] |= bit;
+      }
+      drawn[i >> 6] |= std::uint64_t(1) << (i & 63);
+    }
   }
   for (std::size_t word = 0; word < drawn.size(); ++word) {
     for (std::uint64_t bits = drawn[word]; bits != 0; bits &= bits - 1) {

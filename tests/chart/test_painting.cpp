@@ -942,30 +942,34 @@ TEST(ChartPainting, LineStepsBackToAnEarlierPixelAreDrawn) {
 // markers that come back to earlier positions after others have covered them, values that
 // are not plotted between them, and markers beyond the plot that are clipped.
 TEST(ChartPainting, MarkersBackAtEarlierPositionsDrawAsEveryMarkerInOrder) {
-  TChartFixture f;
-  f.Chart->SetShowLegend(false);
-  std::uint32_t state = 5;
-  const auto next = [&state](std::uint32_t n) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % n;
-  };
-  for (int k = 0; k < 5; ++k) {  // one series per marker shape
-    TPlumeSeries* s = f.Chart->AddSeries(skLine);
-    for (int i = 0; i < 400; ++i) {
-      if (next(37) == 0) {
-        s->AddXY(NaN, 1);
-        continue;
+  // Few values for the plot's positions, and many (their last markers are found two ways).
+  for (const int values : {400, 4000}) {
+    SCOPED_TRACE(values);
+    TChartFixture f;
+    f.Chart->SetShowLegend(false);
+    std::uint32_t state = 5;
+    const auto next = [&state](std::uint32_t n) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % n;
+    };
+    for (int k = 0; k < 5; ++k) {  // one series per marker shape
+      TPlumeSeries* s = f.Chart->AddSeries(skLine);
+      for (int i = 0; i < values; ++i) {
+        if (next(37) == 0) {
+          s->AddXY(NaN, 1);
+          continue;
+        }
+        // A few positions a pixel or two apart, so that their markers overlap, visited again
+        // and again; some beyond the plot's top.
+        s->AddXY(1.0 + 0.5 * k + 0.01 * next(6), 1.0 + 0.02 * next(5) + (next(50) == 0 ? 9.0 : 0));
       }
-      // A few positions a pixel or two apart, so that their markers overlap, visited again
-      // and again; some beyond the plot's top.
-      s->AddXY(1.0 + 0.5 * k + 0.01 * next(6), 1.0 + 0.02 * next(5) + (next(50) == 0 ? 9.0 : 0));
+      s->AddXY(0, 0);  // the axes' ends
+      s->AddXY(4, 4);
     }
-    s->AddXY(0, 0);  // the axes' ends
-    s->AddXY(4, 4);
+    const auto every = f.Render(500, 400);
+    TRasterSurface plain(500, 400);
+    TCanvas canvas(&plain);
+    f.Chart->DrawChart(canvas);
+    EXPECT_EQ(pixelprobe::PixelHash(plain), pixelprobe::PixelHash(*every));
   }
-  const auto every = f.Render(500, 400);
-  TRasterSurface plain(500, 400);
-  TCanvas canvas(&plain);
-  f.Chart->DrawChart(canvas);
-  EXPECT_EQ(pixelprobe::PixelHash(plain), pixelprobe::PixelHash(*every));
 }
