@@ -128,6 +128,13 @@ TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
          LineData(c);
          c.SetAxisYTitle(LongText(400, 7));
        }},
+      {"Y axis title many times longer than the chart is high", 300, 200, true,
+       [](TPlumeChart& c) {
+         LineData(c);
+         std::string title;
+         for (int k = 0; k < 200; ++k) title += "axis ";
+         c.SetAxisYTitle(title);
+       }},
       {"Y axis from the options", 400, 300, true,
        [](TPlumeChart& c) {
          LineData(c);
@@ -162,7 +169,9 @@ TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
       {"vertical line with a caption longer than the chart is high", 400, 200, true,
        [](TPlumeChart& c) {
          LineData(c);
-         c.AddReferenceLine(TReferenceLine{roVertical, 3, std::nan(""), LongText(300, 11)});
+         std::string caption;
+         for (int k = 0; k < 200; ++k) caption += "then ";
+         c.AddReferenceLine(TReferenceLine{roVertical, 3, std::nan(""), caption});
        }},
       {"Y axis from the options, labels at its lowest value", 400, 300, true,
        [](TPlumeChart& c) {
