@@ -5,7 +5,8 @@
 
 1. The demo chart to PNG as a program of the library draws it (`bench_large --demo-png`), and
    the demo's data from CSV to PNG, `plumechart render demo.csv --kind bar,bar,smooth -o x.png`,
-   each against the start-up floor (startup_floor: Pango initialised, one string drawn): medians
+   each against the start-up floor (startup_floor: Pango initialised, one string drawn, a
+   1 x 1 PNG written through Cairo): medians
    of N runs taken in turn, and the median of their ratios.
 2. A batch of demo-sized charts at 1, 2, 4, 8 and all threads: charts per second, the
    speed-up over one thread, and the processor seconds per chart (user + system), which stay
@@ -49,7 +50,7 @@ def main():
     print("load average: " + " ".join(f"{x:.1f}" for x in os.getloadavg()) +
           f" on {os.cpu_count()} cores")
     exe = os.path.join(args.build, "cli", "plumechart")
-    floor = os.path.join(args.build, "bench", "startup_floor")
+    floor_exe = os.path.join(args.build, "bench", "startup_floor")
     files = os.path.join(args.build, "bench", "demo_files")
     work = tempfile.mkdtemp(prefix="plumechart-bench-", dir=args.work)
     try:
@@ -58,10 +59,11 @@ def main():
         png = os.path.join(work, "demo.png")
         render = [exe, "render", csv, "--kind", "bar,bar,smooth", "-o", png]
         demo = [os.path.join(args.build, "bench", "bench_large"), "--demo-png", png]
+        floor = [floor_exe, os.path.join(work, "floor.png")]
         for label, command in (("demo chart", demo), ("plumechart render", render)):
             for _ in range(3):
-                wall(command), wall([floor])
-            pairs = [(wall(command), wall([floor])) for _ in range(args.runs)]
+                wall(command), wall(floor)
+            pairs = [(wall(command), wall(floor)) for _ in range(args.runs)]
             r = statistics.median(p[0] for p in pairs)
             f = statistics.median(p[1] for p in pairs)
             ratio = statistics.median(p[0] / p[1] for p in pairs)

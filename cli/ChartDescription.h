@@ -2,9 +2,11 @@
 // What a chart file describes, independent of where it was read from: the chart's settings
 // (unset ones keep the chart's own defaults), its size and output, and its series.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,15 @@ inline constexpr std::int32_t MinChartSide = 8;
 inline constexpr std::int32_t MaxChartSide = 8192;
 inline constexpr double MinOutputScale = 0.25;
 inline constexpr double MaxOutputScale = 8.0;
+
+// The names of the marker shapes in chart files and options.
+inline constexpr std::array<std::pair<std::string_view, TMarkerShape>, 6> MarkerNames = {
+    {{"none", msNone},
+     {"square", msSquare},
+     {"circle", msCircle},
+     {"triangle", msTriangle},
+     {"diamond", msDiamond},
+     {"cross", msCross}}};
 
 struct TFontDescription {
   std::optional<std::string> Name;

@@ -187,13 +187,6 @@ T ReadName(const json& v, const std::string& path, const char* what,
 void ReadSeriesLook(const json& v, const std::string& path, TSeriesDescription& series) {
   static constexpr std::array<std::pair<std::string_view, TPenStyle>, 4> LineStyles = {
       {{"solid", psSolid}, {"dot", psDot}, {"dash", psDash}, {"dash-dot", psDashDot}}};
-  static constexpr std::array<std::pair<std::string_view, TMarkerShape>, 6> Markers = {
-      {{"none", msNone},
-       {"square", msSquare},
-       {"circle", msCircle},
-       {"triangle", msTriangle},
-       {"diamond", msDiamond},
-       {"cross", msCross}}};
   static constexpr std::array<std::pair<std::string_view, TValueLabelPosition>, 2> Positions = {
       {{"above", vlAbove}, {"inside", vlInside}}};
   TSeriesStyle& style = series.Style;
@@ -203,7 +196,7 @@ void ReadSeriesLook(const json& v, const std::string& path, TSeriesDescription& 
   if (v.contains("lineStyle"))
     style.LineStyle = ReadName(v["lineStyle"], Member(path, "lineStyle"), "line style", LineStyles);
   if (v.contains("marker"))
-    style.Marker = ReadName(v["marker"], Member(path, "marker"), "marker", Markers);
+    style.Marker = ReadName(v["marker"], Member(path, "marker"), "marker", MarkerNames);
   if (v.contains("markerSize"))
     style.MarkerSize =
         std::int32_t(ReadInteger(v["markerSize"], Member(path, "markerSize"), 1, 100));

@@ -166,6 +166,12 @@ static void AddChartOptions(CLI::App* render, TRenderOptions& O) {
       ->check(CLI::IsMember({"none", "stacked", "percent"}));
   render->add_flag("--value-labels", O.ValueLabels,
                    "Write every value at its bar or point (percentages on a pie)");
+  render
+      ->add_option("--markers", O.Markers,
+                   "Markers of every series: none, square, circle, triangle, diamond or cross "
+                   "(default: the kind's own; none draws dense lines fastest)")
+      ->type_name("SHAPE")
+      ->check(CLI::IsMember({"none", "square", "circle", "triangle", "diamond", "cross"}));
   render->add_flag("--no-simplify", O.NoSimplify,
                    "SVG and PDF: keep every point of dense lines (by default points that move a "
                    "line by at most a tenth of a pixel are left out)");
@@ -349,6 +355,11 @@ void ApplyChartOptions(const TRenderOptions& O, TChartDescription& Chart) {
                                                 : stNone;
   if (O.ValueLabels) {
     for (TSeriesDescription& s : Chart.Series) s.ValueLabels = vlAbove;
+  }
+  if (O.Markers) {
+    for (const auto& [name, shape] : MarkerNames)
+      if (*O.Markers == name)
+        for (TSeriesDescription& s : Chart.Series) s.Style.Marker = shape;
   }
   if (O.NoSimplify) Chart.Simplify = false;
   if (O.Area && O.Kinds.empty())

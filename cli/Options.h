@@ -38,6 +38,7 @@ struct TRenderOptions {
   std::optional<double> Scale;
   std::optional<std::string> Stacking;  // none, stacked or percent
   bool ValueLabels = false;
+  std::optional<std::string> Markers;  // a marker shape for every series, or none
   bool NoSimplify = false;
   // The dialect of CSV and TSV input; nothing: found from the file.
   std::optional<std::string> Delimiter;

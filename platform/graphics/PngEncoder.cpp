@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -69,25 +70,37 @@ class TPngWriter {
   static constexpr std::size_t kMaxWhole = std::size_t(32) << 20;
   static constexpr std::size_t kKeptScratch = std::size_t(8) << 20;
 
+  struct TFree {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
   // The thread's buffers are kept for the next image of a chart's usual size, so that writing
   // many charts does not fault in fresh pages for each one.
   struct TScratch {
-    std::unique_ptr<std::uint8_t[]> Filtered;
+    // Zero-filled when allocated (fresh pages from the system, which cost no fill), so that
+    // the first image of a thread writes only the bytes of its rows that are not zero.
+    std::unique_ptr<std::uint8_t[], TFree> Filtered;
     std::size_t FilteredCapacity = 0;
+    bool FilteredZero = false;  // nothing written into Filtered since it was allocated
     std::vector<std::uint8_t> Compressed;
   };
   static TScratch& Scratch() {
     thread_local TScratch scratch;
     return scratch;
   }
-  static std::uint8_t* Filtered(std::size_t size) {
+  // The thread's buffer for `size` filtered bytes; `zero`, when given, tells whether it holds
+  // only zeros (it does not from then on: the caller writes into it).
+  static std::uint8_t* Filtered(std::size_t size, bool* zero = nullptr) {
     TScratch& scratch = Scratch();
     if (scratch.FilteredCapacity < size) {
       scratch.Filtered.reset();
       scratch.FilteredCapacity = 0;
-      scratch.Filtered = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+      scratch.Filtered.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
+      if (!scratch.Filtered) throw std::bad_alloc();
       scratch.FilteredCapacity = size;
+      scratch.FilteredZero = true;
     }
+    if (zero != nullptr) *zero = scratch.FilteredZero;
+    scratch.FilteredZero = false;
     return scratch.Filtered.get();
   }
   static void ReleaseScratch() {
@@ -183,18 +196,20 @@ class TPngWriter {
   // the first pixel that is not opaque (only an image with alpha has one).
   bool FilterOpaque() const {
     const std::size_t line = std::size_t(Width_) * 3;
-    std::uint8_t* out = Filtered(FilteredSize(3));
+    bool zero = false;
+    std::uint8_t* out = Filtered(FilteredSize(3), &zero);
     for (std::int32_t y = 0; y < Height_; ++y, out += line) {
       *out++ = 2;  // Up
-      const std::uint32_t alpha = FilterOpaqueRow(y, out);
+      const std::uint32_t alpha = FilterOpaqueRow(y, out, zero);
       if (Alpha_ && alpha != 0xFF000000u) return false;
     }
     return true;
   }
   // A chart's rows mostly repeat the row above, or most of its pixels: those become zeros
   // without a look at their channels. Returns the alpha bits of the pixels that differ from
-  // the row above, and'ed together (those that repeat it were looked at there).
-  std::uint32_t FilterOpaqueRow(std::int32_t y, std::uint8_t* out) const {
+  // the row above, and'ed together (those that repeat it were looked at there). `zero`: the
+  // row's bytes are zeros already.
+  std::uint32_t FilterOpaqueRow(std::int32_t y, std::uint8_t* out, bool zero = false) const {
     const std::uint32_t* row = RowPixels(y);
     std::uint32_t alpha = 0xFF000000u;
     if (y == 0) {
@@ -204,6 +219,10 @@ class TPngWriter {
     }
     const std::uint32_t* above = RowPixels(y - 1);
     const auto width = std::size_t(Width_);
+    if (std::memcmp(row, above, width * sizeof *row) == 0) {
+      if (!zero) std::memset(out, 0, 3 * width);  // one comparison, one fill
+      return alpha;
+    }
     std::size_t x = 0;
     while (x < width) {
       // Pixels equal to those above, eight or two at a time, then one by one.
@@ -216,7 +235,7 @@ class TPngWriter {
       }
       while (x + 2 <= width && Load64(row + x) == Load64(above + x)) x += 2;
       while (x < width && row[x] == above[x]) ++x;
-      std::memset(out + 3 * same, 0, 3 * (x - same));
+      if (!zero) std::memset(out + 3 * same, 0, 3 * (x - same));
       for (; x < width && row[x] != above[x]; ++x) {
         const std::uint32_t a = row[x], b = above[x];
         alpha &= a;

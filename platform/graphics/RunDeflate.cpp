@@ -6,6 +6,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <utility>
 
 namespace plume::detail {
@@ -248,7 +250,8 @@ class TRunDeflater {
  public:
   TRunDeflater(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out)
       : Data_(data), Size_(size), Out_(out) {
-    Tokens_.reserve(std::min(kBlockTokens, size + 1));
+    // A block never holds more tokens than bytes, so the buffer is written without checks.
+    Tokens_ = std::make_unique_for_overwrite<TToken[]>(std::min(kBlockTokens, size + 1));
   }
 
   void Run() {
@@ -256,10 +259,13 @@ class TRunDeflater {
                                     0);  // position + 1 of a 4-byte key
     std::size_t i = 0;
     while (i < Size_) {
-      if (Tokens_.size() >= kBlockTokens) Block(i, false);
+      if (TokenCount_ >= kBlockTokens) Block(i, false);
       const std::size_t limit = std::min(kMaxMatch, Size_ - i);
       if (i > 0 && Data_[i] == Data_[i - 1]) {
-        const std::size_t run = RunLength(Data_ + i, Data_[i - 1], limit);
+        // Most runs are longer than a match: the library's comparison sees that fastest.
+        const std::size_t run = std::memcmp(Data_ + i, Data_ + i - 1, limit) == 0
+                                    ? limit
+                                    : RunLength(Data_ + i, Data_[i - 1], limit);
         if (run >= 3) {
           Match(run, 1);
           i += run;
@@ -280,22 +286,23 @@ class TRunDeflater {
           continue;
         }
       }
-      Tokens_.push_back({Data_[i], 0});
+      Tokens_[TokenCount_++] = {Data_[i], 0};
       ++i;
     }
     Block(i, true);
   }
 
  private:
+  std::span<const TToken> Tokens() const { return {Tokens_.get(), TokenCount_}; }
   void Match(std::size_t length, std::size_t distance) {
-    Tokens_.push_back({std::uint16_t(length), std::uint16_t(distance)});
+    Tokens_[TokenCount_++] = {std::uint16_t(length), std::uint16_t(distance)};
   }
 
   // Writes the tokens so far as one block, covering the data up to `end`.
   void Block(std::size_t end, bool last) {
     std::array<std::uint32_t, kLiteralSymbols> literalFrequency{};
     std::array<std::uint32_t, kDistanceSymbols> distanceFrequency{};
-    for (const TToken& t : Tokens_) {
+    for (const TToken& t : Tokens()) {
       if (t.Distance == 0) {
         ++literalFrequency[t.Length];
       } else {
@@ -396,7 +403,7 @@ class TRunDeflater {
         writer.Put(headerCodes[c.Symbol], headerLengths[c.Symbol]);
         if (c.Symbol >= 16) writer.Put(c.Extra, kRepeatBits[c.Symbol]);
       }
-      for (const TToken& t : Tokens_) {
+      for (const TToken& t : Tokens()) {
         if (t.Distance == 0) {
           writer.Put(literalCodes[t.Length], literalLengths[t.Length]);
           continue;
@@ -427,14 +434,15 @@ class TRunDeflater {
       }
     }
     Out_.resize(written);
-    Tokens_.clear();
+    TokenCount_ = 0;
     BlockStart_ = end;
   }
 
   const std::uint8_t* Data_;
   std::size_t Size_;
   std::vector<std::uint8_t>& Out_;
-  std::vector<TToken> Tokens_;
+  std::unique_ptr<TToken[]> Tokens_;
+  std::size_t TokenCount_ = 0;
   std::size_t BlockStart_ = 0;
   std::uint32_t Pending_ = 0;  // the bits of the last byte begun, not yet in Out_
   int PendingCount_ = 0;

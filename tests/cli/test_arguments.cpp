@@ -45,6 +45,7 @@ const std::vector<TOptionCase> RenderOptions = {
     {"--y-range", {"--y-range", "-50:100"}},
     {"--x-range", {"--x-range", "2014:2020"}},
     {"--value-labels", {"--value-labels"}},
+    {"--markers", {"--markers", "none"}},
 };
 
 std::vector<std::string> Concat(std::vector<std::vector<std::string>> parts) {

@@ -444,6 +444,30 @@ TEST_F(Render, OutputDefaultsToTheInputsName) {
   EXPECT_EQ(ReadText(dir / "demo.json"), DemoJson());
 }
 
+// --markers gives every series the same marker, over what the file says: the picture is the
+// one of a file that names that marker for each series.
+TEST_F(Render, MarkersOptionOverridesEverySeriesMarker) {
+  const auto chartWith = [](const std::string& first, const std::string& second) {
+    return R"({"series": [{"caption": "A", )" + first +
+           R"("points": [[1, 2], [2, 5], [3, 4]]}, {"caption": "B", )" + second +
+           R"("points": [[1, 1], [2, 3], [3, 6]]}]})";
+  };
+  WriteText(dir / "mixed.json", chartWith(R"("marker": "cross", )", ""));
+  for (const std::string shape : {"none", "diamond"}) {
+    SCOPED_TRACE(shape);
+    const std::string named = R"("marker": ")" + shape + R"(", )";
+    WriteText(dir / "named.json", chartWith(named, named));
+    Ok({"render", "mixed.json", "--markers", shape, "-o", "option.png"});
+    Ok({"render", "named.json", "-o", "named.png"});
+    EXPECT_EQ(ReadText(dir / "option.png"), ReadText(dir / "named.png"));
+  }
+  Ok({"render", "mixed.json", "-o", "own.png"});
+  EXPECT_NE(ReadText(dir / "own.png"), ReadText(dir / "option.png"));
+  const TRun bad = RunPlumechart(dir, {"render", "mixed.json", "--markers", "star"});
+  EXPECT_EQ(bad.Code, 2);
+  EXPECT_NE(bad.Err.find("--markers"), std::string::npos) << bad.Err;
+}
+
 // The options of the axes and series: each shows in the picture, and a bad value is a usage
 // error that names the option.
 TEST_F(Render, AxisAndSeriesOptions) {

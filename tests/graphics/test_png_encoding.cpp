@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/SysUtils.h"
@@ -142,6 +143,55 @@ TEST(PngEncoding, TranslucentPixelsKeepTheirAlpha) {
   EXPECT_TRUE(Pixels(ours) == Pixels(theirs));
   cairo_surface_destroy(ours);
   cairo_surface_destroy(theirs);
+}
+
+// The encoder keeps its buffers for the next image of the thread: what one image leaves in
+// them (noise, an alpha channel) must not show through the plain rows of the next.
+TEST(PngEncoding, ImagesInTurnOnOneThreadReadBackAsTheirSurfaces) {
+  const auto translucent = [](TRasterSurface& surface) {
+    DrawScene(surface);
+    cairo_t* cr = cairo_create(surface.CairoSurface());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0.2, 0.6, 0.9, 0.5);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  };
+  const auto noise = [](TRasterSurface& surface) {
+    cairo_surface_t* cs = surface.CairoSurface();
+    cairo_surface_flush(cs);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < surface.Height(); ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(cs) +
+                                                   y * cairo_image_surface_get_stride(cs));
+      for (int x = 0; x < surface.Width(); ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        row[x] = 0xFF000000u | (seed >> 8);
+      }
+    }
+    cairo_surface_mark_dirty(cs);
+  };
+  const struct {
+    const char* Label;
+    std::int32_t Width, Height;
+    void (*Draw)(TRasterSurface&);
+  } images[] = {{"translucent first", 90, 60, +translucent},
+                {"a plain scene after it", 90, 60, DrawScene},
+                {"noise", 90, 60, +noise},
+                {"a plain scene after the noise", 90, 60, DrawScene},
+                {"noise again", 90, 60, +noise},
+                {"a smaller plain scene", 70, 45, DrawScene}};
+  // A thread of its own, so that the buffers start out as a new thread's.
+  std::thread([&] {
+    for (const auto& image : images) {
+      SCOPED_TRACE(image.Label);
+      TRasterSurface surface(image.Width, image.Height);
+      image.Draw(surface);
+      cairo_surface_t* decoded = Decode(surface.EncodePng());
+      ASSERT_EQ(cairo_surface_status(decoded), CAIRO_STATUS_SUCCESS);
+      EXPECT_TRUE(Pixels(decoded) == Pixels(surface.CairoSurface()));
+      cairo_surface_destroy(decoded);
+    }
+  }).join();
 }
 
 TEST(PngEncoding, EmptySurfaceIsRefused) {
