@@ -16,7 +16,7 @@
 
 namespace {
 
-enum TWhere : std::uint8_t { wTitle, wCaption, wAxisTitle };
+enum TWhere : std::uint8_t { wTitle, wTitleYOptions, wCaption, wAxisTitle };
 
 std::string HugeText(std::int64_t length, bool words) {
   std::string text(std::size_t(length), 'w');
@@ -32,9 +32,13 @@ double SaveSeconds(TWhere where, const std::string& text) {
   chart->SetBounds(0, 0, 800, 600);
   TPlumeSeries* series = chart->AddSeries(skLine);
   for (int i = 0; i < 10; ++i) series->AddXY(i, i * i % 7);
+  if (where == wTitleYOptions) chart->SetAxisYMin(-1.0);  // the Y axis laid out from its options
   const auto start = std::chrono::steady_clock::now();
   switch (where) {
     case wTitle:
+      chart->SetTitle(text);
+      break;
+    case wTitleYOptions:
       chart->SetTitle(text);
       break;
     case wCaption:
@@ -65,6 +69,10 @@ void Lengths(benchmark::internal::Benchmark* b) {
   b->Arg(100000)->Arg(1000000)->Arg(100000000)->Iterations(1);
 }
 BENCHMARK_CAPTURE(BM_HugeText, title_words, wTitle, true)
+    ->Apply(Lengths)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HugeText, title_words_y_options, wTitleYOptions, true)
     ->Apply(Lengths)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -277,14 +277,6 @@ bool ExtendedY(const TPlumeChart& chart) {
          chart.AxisRoundSteps() || chart.AxisYLog();
 }
 
-}  // namespace
-
-bool plume::chart::detail::YAxisFromOptions(const TPlumeChart& Chart) {
-  return ExtendedY(Chart);
-}
-
-namespace {
-
 // The smallest and largest positive Y of the plotted values, and of the ends of stacked bands:
 // the range a logarithmic axis can show.
 TRange PositiveYRange(const TPlumeChart& chart) {
@@ -354,6 +346,11 @@ void plume::chart::detail::CalculateYAxis(const TPlumeChart& Chart, TChartLayout
   const auto& seriesList = Chart.SeriesList();
   Layout.YScale = {};
   if (seriesList.empty()) return;
+  if (Layout.PlotBelowChart) {
+    Layout.YMin = 0.0;
+    Layout.YFactor = 0.0;
+    return;
+  }
   const std::int64_t h = std::int64_t(Layout.PlotRect.Bottom) - Layout.PlotRect.Top;
   const std::int32_t n = TickCountFor(h);
   if (ExtendedY(Chart)) {
@@ -387,6 +384,7 @@ void plume::chart::detail::CalculateYAxis(const TPlumeChart& Chart, TChartLayout
 void plume::chart::detail::CalculateY2Axis(const TPlumeChart& Chart, TChartLayout& Layout) {
   Layout.Y2Axis.clear();
   Layout.Y2Scale = {};
+  if (Layout.PlotBelowChart) return;
   const auto& seriesList = Chart.SeriesList();
   if (std::none_of(seriesList.begin(), seriesList.end(),
                    [](const auto& s) { return s->Axis() == plume::saRight; })) {

@@ -43,7 +43,8 @@ struct TSeriesLayout {
   /// not plotted has {0, 0}. Values added after the layout have no entry.
   std::vector<TPoint> Pixels;
   /// The number of values the layout saw: Pixels holds as many entries, except for a line
-  /// placed by columns (Reduced), which needs none.
+  /// placed by columns (Reduced), which needs none. None on a plot below the chart
+  /// (TChartLayout::PlotBelowChart).
   std::size_t ValueCount = 0;
   /// What a value's box follows from: the marker half size (lines and curves), or the bar's
   /// offset from its tick, its width and the zero line (bars).
@@ -143,6 +144,11 @@ struct TChartLayout {
   /// than any line can show cut (WithShortWords): all of it (npos), or a prefix whose lines
   /// reach past everything the title's height can move or show (the rest is never seen).
   std::size_t TitleLength = std::string::npos;
+  /// Whether the title reaches so far down that the plot's top lies at or below the chart's
+  /// bottom edge, so that nothing of the plot can be seen: then neither Y axis has a scale or
+  /// ticks, and no value is placed (so no value, value label, note or horizontal reference line
+  /// is drawn). A title cut after the lines that can be seen reaches below the chart too.
+  bool PlotBelowChart = false;
   /// Half the size of the value markers: 0.004 x the layout width, rounded, at least 1.
   std::int32_t MarkerSize = 0;
   /// The number of bar series, and the width of one X slot with bar series.

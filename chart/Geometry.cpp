@@ -518,6 +518,14 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     placed.Reduced = false;
     placed.Line.clear();
     placed.LineStarts.clear();
+    if (Layout.PlotBelowChart) {  // no Y scale: no value has a place
+      placed.ValueCount = 0;
+      placed.Pixels.clear();
+      placed.PlacedBegin = 0;
+      placed.PlacedEnd = SIZE_MAX;
+      placed.BoxOffset = placed.BoxWidth = placed.BoxZero = 0;
+      continue;
+    }
     // A line placed by columns counts the values left out beyond the range from its summary.
     PlacedRange(Chart, Layout, scaled, s, placed, !byColumns);
     // Each value's Bounds: its marker box, of the series' own size when it has one.
@@ -613,7 +621,7 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
       }
     }
   }
-  PlaceOutlines(Chart, Layout, stacks, scaled, stackRow);
+  if (!Layout.PlotBelowChart) PlaceOutlines(Chart, Layout, stacks, scaled, stackRow);
 }
 
 void TPlumeChart::CalculateSeries() {

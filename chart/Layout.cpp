@@ -48,32 +48,29 @@ constexpr std::int32_t kMaxTitlePasses = 8;
 // Room beyond the rows the title must reach, for glyphs and thick lines that overhang.
 constexpr std::int64_t kTitleReachMargin = 256;
 
-// The row that a title's lines must reach before the rest of the title cannot matter: a title
-// that deep puts the plot's top below the chart, where the step search gives the Y axis no
-// ticks and no scale, the legend starts below the chart, and the vertically centred Y axis
-// titles, however long, are pushed below it too. Only lines above this row are placed and
-// drawn. An axis laid out from the options (the left one for real data, the second one) keeps
-// a scale over an upturned plot, which puts values near its lowest on the chart at rows that
-// follow the plot's top: there every line of the title counts. So do notes and horizontal
-// reference lines, which the step search's scale places too (it keeps a factor over an
-// upturned plot) and which no clip to the plot hides.
-std::int64_t NeededTitleReach(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Height) {
-  const auto& series = chart.SeriesList();
-  const auto& marks = chart.ReferenceLines();
-  // Notes and horizontal reference lines are placed by the Y scale without the plot's clip.
-  if (detail::YAxisFromOptions(chart) ||
-      std::any_of(series.begin(), series.end(),
-                  [](const auto& s) { return s->Axis() == plume::saRight; }) ||
-      !chart.Notes().empty() ||
-      std::any_of(marks.begin(), marks.end(),
-                  [](const TReferenceLine& m) { return m.Orientation == roHorizontal; })) {
-    return std::numeric_limits<std::int64_t>::max();
-  }
+// The row that a title's lines must reach before the rest of the title cannot matter. A title
+// that deep puts the plot's top below the chart, where the plot has no Y scale on either axis,
+// whatever the axes' kind, so no value, tick, note or horizontal line follows the plot's top.
+// What still does is pushed below the chart too: the legend, which starts there, and what is
+// centred between the plot's bottom (2 axis text lines + 34 pixels above the chart's bottom
+// edge) and its top, which a thing of extent e there needs e + 2 lines + 34 pixels deeper than
+// the chart's height: the Y axis title, however long, a pie, as high as the plot's width lets
+// it be, and the captions of vertical reference lines, which end near the plot's top while they
+// are longer than the plot is high. Only lines above this row are placed and drawn.
+std::int64_t NeededTitleReach(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width,
+                              std::int32_t Height) {
   canvas.Font().Assign(chart.AxisFont());
-  canvas.Font().SetStyle(TFontStyles{fsBold});  // as the axis titles are drawn
-  const std::int64_t axisTitles =
-      std::max(canvas.TextWidth(chart.AxisYTitle()), canvas.TextWidth(chart.AxisY2Title()));
-  return 2 * std::int64_t(Height) + axisTitles + kTitleReachMargin;
+  const std::int64_t lineHeight = canvas.TextHeight("Ag");
+  std::int64_t centred = chart.PieSeries() != nullptr ? Width : 0;
+  for (const TReferenceLine& mark : chart.ReferenceLines()) {
+    if (mark.Orientation == roVertical) {
+      centred = std::max<std::int64_t>(centred, canvas.TextWidth(mark.Caption));
+    }
+  }
+  canvas.Font().SetStyle(TFontStyles{fsBold});  // as the axis title is drawn
+  centred = std::max<std::int64_t>(centred, canvas.TextWidth(chart.AxisYTitle()));
+  return 2 * std::int64_t(Height) + 2 * lineHeight + kBottomReserveExtra + kOuterMargin + centred +
+         kTitleReachMargin;
 }
 
 // The part of the title `text` laid out for a title rectangle whose top and width are those of
@@ -147,6 +144,7 @@ void LayOutAreas(const TPlumeChart& chart, TCanvas& canvas, std::int32_t Width, 
   } else {
     layout.TitleRect = TRect{};
   }
+  layout.PlotBelowChart = titleShown && plot.Top >= Height;
 
   canvas.Font().Assign(chart.AxisFont());
   const std::int32_t lineHeight = canvas.TextHeight("Ag");
@@ -244,7 +242,7 @@ void plume::chart::detail::LayOut(const TPlumeChart& Chart, TCanvas& Measure, st
   const std::string_view titleText = WithShortWords(Chart.Title(), shortened);
   std::int32_t titleHeight = -1;  // not measured yet
   const std::int64_t titleReach =
-      titleShown ? std::max(TitleReach, NeededTitleReach(Chart, Measure, Height)) : 0;
+      titleShown ? std::max(TitleReach, NeededTitleReach(Chart, Measure, Width, Height)) : 0;
   Layout.TitleLength = std::string::npos;
   for (std::int32_t pass = 0;; ++pass) {
     LayOutAreas(Chart, Measure, Width, Height, titleShown, titleText, titleHeight, titleReach,

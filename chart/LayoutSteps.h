@@ -23,9 +23,6 @@ void LayOut(const TPlumeChart& Chart, TCanvas& Measure, std::int32_t Width, std:
             TChartLayout& Layout, std::int64_t TitleReach);
 
 void ClearAxes(TChartLayout& Layout);
-// Whether the Y axis is laid out from the options for real data (AxisYMin, AxisYLog and the
-// rest) rather than by the step search over the data alone.
-bool YAxisFromOptions(const TPlumeChart& Chart);
 void CalculateYAxis(const TPlumeChart& Chart, TChartLayout& Layout);
 void PlaceYAxis(TChartLayout& Layout);
 // The second Y axis of the series drawn against it (none without such series); placed on the

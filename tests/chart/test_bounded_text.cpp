@@ -86,9 +86,11 @@ void ExpectTheCutDrawsAsTheWhole(std::span<const Row> rows) {
   }
 }
 
-// Axes laid out from the options keep a scale over a plot turned upside down by a tall title,
-// and their values near the lowest follow its top: there the title is laid out whole. So is it
-// for notes and horizontal reference lines, which follow the scale outside the plot's clip.
+// Whatever the Y axes' kind, a plot whose top a tall title pushes below the chart has no Y scale,
+// so nothing drawn from one (values, value labels, notes, horizontal reference lines) follows
+// the plot's top: the title is cut for every kind of chart. What is centred between the plot's
+// bottom and its top (a pie, the captions of vertical lines, the Y axis title) is pushed below
+// the chart by the reach, however wide.
 TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
   const Row rows[] = {
       {"line", 400, 300, true, LineData},
@@ -104,7 +106,7 @@ TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
          for (int i = 0; i < 6; ++i) bars->AddXY(i, i - 2);
          bars->SetValueLabels(vlAbove);
        }},
-      {"bars, value labels and notes", 500, 350, false,
+      {"bars, value labels and notes", 500, 350, true,
        [](TPlumeChart& c) {
          TPlumeSeries* bars = c.AddSeries(skBar);
          for (int i = 0; i < 6; ++i) bars->AddXY(i, i - 2);
@@ -112,7 +114,7 @@ TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
          c.AddNote(TChartNote{2, 1, "note", true});
          c.AddReferenceLine(TReferenceLine{roHorizontal, 1.5, 2.5, "band"});
        }},
-      {"second Y axis with titles", 450, 320, false,
+      {"second Y axis with titles", 450, 320, true,
        [](TPlumeChart& c) {
          LineData(c);
          TPlumeSeries* right = c.AddSeries(skSmooth);
@@ -126,13 +128,20 @@ TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
          LineData(c);
          c.SetAxisYTitle(LongText(400, 7));
        }},
-      {"Y axis from the options", 400, 300, false,
+      {"Y axis title many times longer than the chart is high", 300, 200, true,
+       [](TPlumeChart& c) {
+         LineData(c);
+         std::string title;
+         for (int k = 0; k < 200; ++k) title += "axis ";
+         c.SetAxisYTitle(title);
+       }},
+      {"Y axis from the options", 400, 300, true,
        [](TPlumeChart& c) {
          LineData(c);
          c.SetAxisYMin(-3.0);
          c.SetAxisYIncludesZero(true);
        }},
-      {"note and line just above the lowest value", 400, 300, false,
+      {"note and line just above the lowest value", 400, 300, true,
        [](TPlumeChart& c) {
          TPlumeSeries* series = c.AddSeries(skLine);
          for (int i = 0; i < 10; ++i) series->AddXY(i, i);
@@ -150,15 +159,67 @@ TEST(BoundedText, ALongTitleIsCutWhereTheRestCannotBeSeen) {
          TPlumeSeries* pie = c.AddSeries(skPie);
          for (int i = 0; i < 5; ++i) pie->AddXY(i, i + 1, "slice " + std::to_string(i));
        }},
+      {"pie much wider than high", 1600, 160, true,
+       [](TPlumeChart& c) {
+         TPlumeSeries* pie = c.AddSeries(skPie);
+         for (int i = 0; i < 5; ++i) pie->AddXY(i, i + 1);
+         pie->SetValueLabels(vlAbove);
+       },
+       200000},
+      {"vertical line with a caption longer than the chart is high", 400, 200, true,
+       [](TPlumeChart& c) {
+         LineData(c);
+         std::string caption;
+         for (int k = 0; k < 200; ++k) caption += "then ";
+         c.AddReferenceLine(TReferenceLine{roVertical, 3, std::nan(""), caption});
+       }},
+      {"Y axis from the options, labels at its lowest value", 400, 300, true,
+       [](TPlumeChart& c) {
+         TPlumeSeries* series = c.AddSeries(skLine);
+         for (int i = 0; i < 10; ++i) series->AddXY(i, i == 1 ? -2.9999 : i);
+         series->SetValueLabels(vlAbove);
+         c.SetAxisYMin(-3.0);
+         c.SetAxisYMax(12.0);
+         c.SetShowYGrid(true);
+       }},
+      {"logarithmic Y axis", 400, 300, true,
+       [](TPlumeChart& c) {
+         TPlumeSeries* series = c.AddSeries(skScatter);
+         for (int i = 0; i < 10; ++i) series->AddXY(i, i == 3 ? 1.0001 : std::pow(10.0, i % 4));
+         c.SetAxisYLog(true);
+         c.AddNote(TChartNote{4, 1.0002, "low", false});
+       }},
+      {"bars and an area on the second Y axis", 450, 320, true,
+       [](TPlumeChart& c) {
+         LineData(c);
+         TPlumeSeries* bars = c.AddSeries(skBar);
+         for (int i = 0; i < 10; ++i) bars->AddXY(i, i == 4 ? 0.0001 : i * 10);
+         bars->SetAxis(plume::saRight);
+         TPlumeSeries* area = c.AddSeries(skArea);
+         for (int i = 0; i < 10; ++i) area->AddXY(i, i == 5 ? 0.0002 : i * 5);
+         area->SetAxis(plume::saRight);
+         c.SetAxisY2Min(0.0);
+         c.SetShowY2Grid(true);
+       }},
+      {"stacked areas and curves near the lowest value", 400, 300, true,
+       [](TPlumeChart& c) {
+         for (int k = 0; k < 2; ++k) {
+           TPlumeSeries* area = c.AddSeries(skArea);
+           for (int i = 0; i < 8; ++i) area->AddXY(i, i == 2 ? 0.0001 : i + k);
+         }
+         TPlumeSeries* curve = c.AddSeries(skSmooth);
+         for (int i = 0; i < 8; ++i) curve->AddXY(i, i == 6 ? 0.0003 : i);
+         c.SetStacking(stStacked);
+         c.AddReferenceLine(TReferenceLine{roHorizontal, 0.0001, 0.0004, "floor band"});
+       }},
   };
   ExpectTheCutDrawsAsTheWhole(rows);
 }
 
-// The step search too keeps a factor over an upturned plot: lines, bars and value labels of
-// values at or just above its lowest tick stay on the chart at rows that follow the plot's top,
-// so a cut title moves them. Enabled once a tall title leaves such a plot without a scale, or
-// the reach accounts for them.
-TEST(BoundedText, DISABLED_ValuesNearTheLowestTickFollowATallTitle) {
+// Over a plot that a title turns upside down but leaves partly on the chart, the step search
+// puts values at or just above its lowest tick at rows that follow the plot's top; once the top
+// lies below the chart, none is drawn, so a cut title moves none of them.
+TEST(BoundedText, ValuesNearTheLowestTickFollowATallTitle) {
   const Row rows[] = {
       {"lines and bars just above the lowest value", 400, 300, true,
        [](TPlumeChart& c) {
@@ -175,6 +236,75 @@ TEST(BoundedText, DISABLED_ValuesNearTheLowestTickFollowATallTitle) {
        }},
   };
   ExpectTheCutDrawsAsTheWhole(rows);
+}
+
+// The plot loses its Y scale exactly when the title pushes its top to the chart's bottom edge:
+// with the top on the chart's last row, values, value labels, ticks, notes and horizontal lines
+// are still drawn from it; one row deeper, nothing is, on either Y axis: charts whose values,
+// notes and lines differ in Y alone draw the same.
+TEST(BoundedText, APlotBelowTheChartHasNoYScale) {
+  const auto values = [](TPlumeChart& c, double low) {
+    TPlumeSeries* series = c.AddSeries(skLine);
+    for (int i = 0; i < 10; ++i) series->AddXY(i, i == 2 ? low : i);
+    series->SetValueLabels(vlAbove);
+  };
+  struct Case {
+    const char* label;
+    std::function<void(TPlumeChart&, double)> setUp;  // low: a Y at or near the lowest
+  };
+  const Case cases[] = {
+      {"step search", values},
+      {"Y axis from the options",
+       [&](TPlumeChart& c, double low) {
+         values(c, low);
+         c.SetAxisYMin(-2.0 - low);
+       }},
+      {"second Y axis",
+       [](TPlumeChart& c, double low) {
+         TPlumeSeries* bars = c.AddSeries(skBar);
+         for (int i = 0; i < 10; ++i) bars->AddXY(i, i == 2 ? low : i);
+         bars->SetAxis(plume::saRight);
+       }},
+      {"note and horizontal line",
+       [&](TPlumeChart& c, double low) {
+         values(c, 0.0);
+         c.AddNote(TChartNote{2, low, "note", false});
+         c.AddReferenceLine(TReferenceLine{roHorizontal, low, std::nan(""), "line"});
+       }},
+  };
+  const std::string title = "one\rtwo\rthree\rfour\rfive\rsix";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto laidOut = [&](std::int32_t height, double low) {
+      auto chart = TPlumeChart::CreateOffscreen(400, height);
+      chart->BeginUpdate();
+      c.setUp(*chart, low);
+      chart->SetShowYGrid(true);
+      chart->SetTitle(title);
+      chart->EndUpdate();
+      return chart;
+    };
+    // The plot's top does not depend on the chart's height.
+    const std::int32_t bottomEdge = laidOut(1000, 0.0)->Layout().PlotRect.Top;
+    const auto pixels = [&](std::int32_t height, double low) {
+      return imagecompare::FromSurface(laidOut(height, low)->Window().Surface()).Pixels;
+    };
+    const auto shown = laidOut(bottomEdge + 1, 0.0);
+    EXPECT_FALSE(shown->Layout().PlotBelowChart);
+    EXPECT_FALSE(shown->Layout().YAxis.empty() && shown->Layout().Y2Axis.empty() &&
+                 shown->Layout().YFactor == 0.0);
+    EXPECT_FALSE(pixels(bottomEdge + 1, 0.0) == pixels(bottomEdge + 1, 0.5));
+
+    const auto below = laidOut(bottomEdge, 0.0);
+    const TChartLayout& layout = below->Layout();
+    EXPECT_TRUE(layout.PlotBelowChart);
+    EXPECT_TRUE(layout.YAxis.empty());
+    EXPECT_TRUE(layout.Y2Axis.empty());
+    EXPECT_EQ(layout.YFactor, 0.0);
+    EXPECT_FALSE(layout.YScale.Valid || layout.Y2Scale.Valid);
+    for (const TSeriesLayout& placed : layout.Series) EXPECT_EQ(placed.ValueCount, 0u);
+    EXPECT_TRUE(pixels(bottomEdge, 0.0) == pixels(bottomEdge, 0.5));
+  }
 }
 
 // A title that fits, or whose words are too long to cut, is laid out whole.
