@@ -81,18 +81,24 @@ struct TSeriesLayout {
   std::size_t PlacedEnd = SIZE_MAX;
   ///@}
 
-  /// A solid line without markers in a layout made with TChartLayout::VisibleValuesOnly, whose
-  /// X values ascend, is placed by pixel columns: of the values [PlacedBegin, PlacedEnd) none is
-  /// placed on its own, only the points of the line that the column reduction of its pixel
-  /// columns keeps, in drawing order, in Line; a line starts at each position of LineStarts
-  /// (again after values that break it). Pixels then holds no position; a value's position is
-  /// where a full layout places it. Drawn where repeats change nothing, these points give the
-  /// pixels of the line through every value.
+  /// A solid line without markers or with built-in ones (SeriesMarkers) in a layout made with
+  /// TChartLayout::VisibleValuesOnly, whose X values ascend, is placed by pixel columns: of the
+  /// values [PlacedBegin, PlacedEnd) none is placed on its own, only the points of the line that
+  /// the column reduction of its pixel columns keeps, in drawing order, in Line; a line starts at
+  /// each position of LineStarts (again after values that break it). Pixels then holds no position;
+  /// a value's position is where a full layout places it. Drawn where repeats change nothing, these
+  /// points give the pixels of the line through every value.
   ///@{
   bool Reduced = false;
   std::vector<TPoint> Line;
   std::vector<std::size_t> LineStarts;
   ///@}
+  /// The markers of a line placed by columns that shows built-in markers: of the markers of
+  /// the values [PlacedBegin, PlacedEnd) at one position only the last one, in the order of
+  /// their values, as many as the distinct positions. Drawn where repeats change nothing, they
+  /// give the pixels of every value's marker; positions so far beyond the plot that their
+  /// marker cannot reach the series' clip are left out.
+  std::vector<TPoint> Markers;
   /// The series' Y values by blocks, which placing by columns reads; a layout that the control
   /// keeps from one Calculate to the next keeps it while values are only added.
   plume::engine::TValueSummary Summary;
@@ -113,6 +119,7 @@ struct TSeriesLayout {
     Reduced = false;
     Line.clear();
     LineStarts.clear();
+    Markers.clear();
     Summary.Clear();
   }
   /// The end of the values to visit of the first Count: min(Count, PlacedEnd).

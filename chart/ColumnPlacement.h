@@ -11,6 +11,10 @@
 // that break the line (not plotted, or without a row on a logarithmic axis) and a short run are
 // placed value by value, as the painting of every value would feed them to the reduction; so
 // the points are exactly those that reduction gives, and draw exactly its pixels.
+//
+// The markers of such a line, where asked for, are found column by column as well
+// (chart/LastMarkers.h): going back through a column, a whole block of values is passed over
+// when every position its rows can reach is taken already.
 
 #include <algorithm>
 #include <cstddef>
@@ -18,6 +22,7 @@
 
 #include "chart/ChartLayout.h"
 #include "chart/ColumnReduction.h"
+#include "chart/LastMarkers.h"
 #include "chart/PlumeChart.h"
 #include "chart/ValueSummary.h"
 
@@ -89,17 +94,47 @@ std::size_t FirstOnRow(const TPlumeSeries& series, const TValueSummary& summary,
   return scan(endBlock * B, End);
 }
 
+// Visits the values [Begin, End), all of one column started on Markers, from the last to the
+// first, for their markers; a complete block of the summary whose rows are all taken adds
+// nothing and is passed over.
+template <class TMap>
+void MarkColumn(const TPlumeSeries& series, const TValueSummary& summary, const TMap& map,
+                std::size_t Begin, std::size_t End, TLastMarkers& Markers) {
+  constexpr std::size_t B = TValueSummary::BlockSize;
+  const std::size_t blocks = summary.Count() / B;
+  for (std::size_t k = End; k > Begin;) {
+    const std::size_t b = (k - 1) / B;
+    const std::size_t from = std::max(Begin, b * B);
+    if (from == b * B && k == (b + 1) * B && b < blocks) {
+      const TValueSummary::TBlock& block = summary.Block(b);
+      // Nothing of the block is plotted, or every position its rows reach is taken.
+      if (!(block.MinY <= block.MaxY) ||
+          (map.HasRow(block.MinY) && Markers.Covered(map.Row(block.MinY), map.Row(block.MaxY)))) {
+        k = from;
+        continue;
+      }
+    }
+    for (; k > from; --k) {
+      const TPlumeSeries::TStoredValue& v = series.Stored(k - 1);
+      if (!TPlumeSeries::IsPlotted(v) || !map.HasRow(v.Y)) continue;
+      if (Markers.Add(map.Row(v.Y))) return;
+    }
+  }
+}
+
 }  // namespace columns_detail
 
 // Places the values [Begin, End) of series, whose X values ascend, as the points that the
 // column reduction of a solid line through them keeps: Placed.Line, with the lines that start
 // anew after a gap at Placed.LineStarts. Map gives a value's column (Column(X), never falling
 // as X grows) and row (HasRow(Y), Row(Y), never falling or never rising as Y grows); Omitted
-// counts the plotted values without a row. Summary must hold the series' values.
+// counts the plotted values without a row. Summary must hold the series' values. With
+// Markers, the markers of the values that draw the pixels of every value's marker are added
+// to it, in drawing order.
 template <class TMap>
 void PlaceColumns(const TPlumeSeries& series, std::size_t Begin, std::size_t End,
                   const TValueSummary& summary, const TMap& map, TSeriesLayout& Placed,
-                  std::int32_t& Omitted) {
+                  std::int32_t& Omitted, TLastMarkers* Markers = nullptr) {
   using namespace columns_detail;
   Placed.Line.clear();
   Placed.LineStarts.clear();
@@ -139,6 +174,19 @@ void PlaceColumns(const TPlumeSeries& series, std::size_t Begin, std::size_t End
     if (!valueByValue) {
       span = summary.Span(series, i, end);
       valueByValue = span.Unplotted > 0 || !map.HasRow(span.MinY);
+    }
+    // The run's markers, on the rows the summary gives where it was asked; a run with nothing
+    // plotted has none.
+    const bool summed = end - i >= kDenseRun;
+    if (Markers != nullptr && !(summed && !(span.MinY <= span.MaxY))) {
+      const bool started =
+          summed && map.HasRow(span.MinY)
+              ? Markers->StartColumn(column, map.Row(span.MinY), map.Row(span.MaxY))
+              : Markers->StartColumn(column);
+      if (started) {
+        MarkColumn(series, summary, map, i, end, *Markers);
+        Markers->EndColumn();
+      }
     }
     std::size_t top = end, bottom = end;
     if (!valueByValue) {

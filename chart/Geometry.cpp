@@ -10,6 +10,7 @@
 
 #include "chart/ColumnPlacement.h"
 #include "chart/EngineMath.h"
+#include "chart/LastMarkers.h"
 #include "chart/LayoutSteps.h"
 #include "chart/PlumeChart.h"
 #include "chart/SeriesAppearance.h"
@@ -115,6 +116,36 @@ bool NoRow(const TChartLayout& layout, const TScaledAxes& scaled, const TPlumeSe
   return !scaled.HasRow(y) && !(layout.Y2Scale.Valid && series.Axis() == plume::saRight);
 }
 
+// How far beyond the plot a value's marker or its lines to its neighbours may still draw
+// something the series' clip lets through: wider than any marker and pen.
+std::int64_t ReachMargin(const TResolvedSeriesStyle& look) {
+  return 2 * (std::int64_t(look.MarkerSize) + look.LineWidth) + 2;
+}
+
+// The positions whose markers are told apart when a line with markers is placed by columns:
+// the plot widened by the reach margin, which holds the area the series may cover.
+TRect MarkerBounds(const TChartLayout& layout, const TResolvedSeriesStyle& look) {
+  const TRect plot = NormalizedRect(layout.PlotRect);
+  const std::int64_t margin = ReachMargin(look);
+  return TRect{Saturate(plot.Left - margin), Saturate(plot.Top - margin),
+               Saturate(plot.Right + margin + 1), Saturate(plot.Bottom + margin + 1)};
+}
+
+// Whether the series draws markers.
+bool DrawsMarkers(const TPlumeSeries& series, const TResolvedSeriesStyle& look) {
+  return series.ShowMarkers() && look.Marker != nullptr;
+}
+
+// Whether the markers of a line are better found column by column than from a pixel of each
+// value: they must be built-in ones (SeriesMarkers), which a marker at the same position covers
+// entirely, and the values many for the positions told apart.
+bool MarkersByColumns(const TChartLayout& layout, const TPlumeSeries& series,
+                      const TResolvedSeriesStyle& look) {
+  return std::find(SeriesMarkers.begin(), SeriesMarkers.end(), look.Marker) !=
+             SeriesMarkers.end() &&
+         plume::engine::TLastMarkers::Pays(MarkerBounds(layout, look), series.Values().size());
+}
+
 // The values of a series that the layout places: those that can reach the plot, and one more
 // on each side, for a line or scatter series whose X values ascend on a scaled X axis (every
 // value there has its column from X alone); every value otherwise. Beyond the plot by a margin
@@ -135,7 +166,7 @@ void PlacedRange(const TPlumeChart& chart, TChartLayout& layout, const TScaledAx
   }
   const TResolvedSeriesStyle look =
       ResolveSeriesStyle(series.Style(), std::int32_t(s), chart.Monochrome(), layout.MarkerSize);
-  const std::int64_t margin = 2 * (std::int64_t(look.MarkerSize) + look.LineWidth) + 2;
+  const std::int64_t margin = ReachMargin(look);
   const TRect plot = NormalizedRect(layout.PlotRect);
   const std::int64_t left = plot.Left - margin, right = plot.Right + margin;
   // Columns never decrease with X, so both ends are found by binary search.
@@ -179,11 +210,12 @@ void PlacedRange(const TPlumeChart& chart, TChartLayout& layout, const TScaledAx
 }
 
 // Whether the layout places series s by pixel columns (TSeriesLayout::Reduced): a solid line
-// without markers or labels whose X values ascend, in a layout for a surface that keeps only
-// pixels; PlacedRange has then set the values that can reach the plot.
+// without labels, without markers or with built-in ones, whose X values ascend, in a layout
+// for a surface that keeps only pixels; PlacedRange has then set the values that can reach the
+// plot.
 bool PlacesByColumns(const TPlumeChart& chart, const TChartLayout& layout, std::size_t s) {
   const TPlumeSeries& series = *chart.SeriesList()[s];
-  if (series.Kind() != skLine || series.ShowMarkers()) return false;
+  if (series.Kind() != skLine) return false;
   // PlacedRange's conditions: a range found (partial or all of it) on a scaled X axis.
   const bool categories = layout.XScale.Valid && layout.XScale.Kind == plume::akCategory;
   if (!layout.VisibleValuesOnly || !series.XAscending() || series.ValueLabels() != vlNone ||
@@ -192,7 +224,8 @@ bool PlacesByColumns(const TPlumeChart& chart, const TChartLayout& layout, std::
   }
   const TResolvedSeriesStyle look =
       ResolveSeriesStyle(series.Style(), std::int32_t(s), chart.Monochrome(), layout.MarkerSize);
-  return look.LineStyle == psSolid;
+  return look.LineStyle == psSolid &&
+         (!DrawsMarkers(series, look) || MarkersByColumns(layout, series, look));
 }
 
 // Places series s by pixel columns. The summary of its values is kept from the layout before
@@ -220,8 +253,17 @@ void PlaceByColumns(const TPlumeChart& chart, TChartLayout& layout, const TScale
                      placed.Summary.Span(series, end, n).NotPositive);
   }
   placed.Reduced = true;
+  placed.Markers.clear();
+  const TResolvedSeriesStyle look =
+      ResolveSeriesStyle(series.Style(), std::int32_t(s), chart.Monochrome(), layout.MarkerSize);
+  if (!DrawsMarkers(series, look)) {
+    plume::engine::PlaceColumns(series, placed.PlacedBegin, end, placed.Summary,
+                                TMap{layout, scaled, series}, placed, layout.LogOmitted);
+    return;
+  }
+  plume::engine::TLastMarkers markers(MarkerBounds(layout, look), placed.Markers);
   plume::engine::PlaceColumns(series, placed.PlacedBegin, end, placed.Summary,
-                              TMap{layout, scaled, series}, placed, layout.LogOmitted);
+                              TMap{layout, scaled, series}, placed, layout.LogOmitted, &markers);
 }
 
 }  // namespace
@@ -318,6 +360,7 @@ void plume::chart::detail::PlaceEveryValue(const TPlumeChart& Chart, TChartLayou
     placed.Reduced = false;
     placed.Line.clear();
     placed.LineStarts.clear();
+    placed.Markers.clear();
   }
 }
 
@@ -518,6 +561,7 @@ void plume::chart::detail::CalculateSeries(const TPlumeChart& Chart, TChartLayou
     placed.Reduced = false;
     placed.Line.clear();
     placed.LineStarts.clear();
+    placed.Markers.clear();
     if (Layout.PlotBelowChart) {  // no Y scale: no value has a place
       placed.ValueCount = 0;
       placed.Pixels.clear();

@@ -863,9 +863,16 @@ void TChartPainter::Series(std::int32_t Index, bool AreaEdge) {
     // Markers on top of the line or curve, white inside.
     const bool builtIn =
         std::find(SeriesMarkers.begin(), SeriesMarkers.end(), marker) != SeriesMarkers.end();
-    if (series.ShowMarkers() && marker != nullptr &&
-        !(skipRepeats && builtIn &&
-          DrawLastMarkers(*Canvas.Handle(), marker, series, placed, count, area, markerSize))) {
+    if (series.ShowMarkers() && marker != nullptr && placed.Reduced) {
+      // The layout found the markers that draw the pixels of every value's marker.
+      for (const TPoint& p : placed.Markers) {
+        if (!DrawSeriesMarker(dc, marker, p.X, p.Y, markerSize))
+          marker(Canvas, p.X, p.Y, markerSize);
+      }
+    } else if (series.ShowMarkers() && marker != nullptr &&
+               !(skipRepeats && builtIn &&
+                 DrawLastMarkers(*Canvas.Handle(), marker, series, placed, count, area,
+                                 markerSize))) {
       TDeviceContext& markers = *Canvas.Handle();
       bool drawn = false;  // the last value drew one of the series markers at `at`
       TPoint at{};

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/ColumnReduction.h"
@@ -88,6 +90,20 @@ std::function<void(TPlumeSeries&)> Bare(std::int32_t width = 1,
   };
 }
 
+// A line with markers of its own look, which the window's layout places by columns when they
+// are built-in ones and the values many.
+std::function<void(TPlumeSeries&)> Marked(TMarkerShape shape, std::int32_t width = 1,
+                                          std::int32_t size = 0,
+                                          plume::TSeriesAxis axis = plume::saLeft) {
+  return [=](TPlumeSeries& s) {
+    TSeriesStyle style{.Marker = shape};
+    if (width != 1) style.LineWidth = width;
+    if (size != 0) style.MarkerSize = size;
+    s.SetStyle(style);
+    s.SetAxis(axis);
+  };
+}
+
 struct TCase {
   const char* Label;
   std::function<void(TPlumeChart&)> Build;  // adds the series and sets the view
@@ -108,7 +124,7 @@ const TCase kCases[] = {
        Add(c, skLine, Wave(20000));
        c.SetViewX(9000, 9400);
      },
-     true},
+     true, 1},
     {"line without markers, thick and dashed, big markers elsewhere",
      [](TPlumeChart& c) {
        Add(c, skLine, Wave(5000), [](TPlumeSeries& s) {
@@ -119,7 +135,7 @@ const TCase kCases[] = {
            [](TPlumeSeries& s) { s.SetStyle(TSeriesStyle{.LineWidth = 3, .MarkerSize = 9}); });
        c.SetViewX(1000, 1100);
      },
-     true},
+     true, 1},
     {"gaps and repeated X next to the view's ends",
      [](TPlumeChart& c) {
        TData d;
@@ -143,7 +159,7 @@ const TCase kCases[] = {
        c.SetViewX(500, 800);
        c.SetViewY(-50, 200);
      },
-     true},
+     true, 1},
     {"one value far left, the next far right",
      [](TPlumeChart& c) {
        Add(c, skLine, TData{{-1e9, 1e9}, {0, 100}});
@@ -157,7 +173,7 @@ const TCase kCases[] = {
        c.SetViewX(5000, 6000);
        c.SetViewY(0, 100);
      },
-     true},
+     true, 1},
     {"a series on the second Y axis and a hidden one",
      [](TPlumeChart& c) {
        Add(c, skLine, Wave(2000));
@@ -165,7 +181,7 @@ const TCase kCases[] = {
        Add(c, skLine, Wave(2000, 2.0), [](TPlumeSeries& s) { s.SetVisible(false); });
        c.SetViewX(300, 900);
      },
-     true},
+     true, 3},
     {"unsorted X",
      [](TPlumeChart& c) {
        TData d = Wave(2000);
@@ -213,14 +229,17 @@ const TCase kCases[] = {
        Add(c, skScatter, d, [](TPlumeSeries& s) { s.SetAxis(plume::saRight); });
        c.SetViewX(300, 900);
      },
-     true},
+     true, 1},
     {"value labels",
      [](TPlumeChart& c) {
        Add(c, skLine, Wave(300), [](TPlumeSeries& s) { s.SetValueLabels(vlAbove); });
        c.SetViewX(100, 120);
      },
      false},
-    {"every value in view", [](TPlumeChart& c) { Add(c, skLine, Wave(2000)); }, false},
+    {"every value in view, few for the plot's positions",
+     [](TPlumeChart& c) { Add(c, skLine, Wave(300)); }, false},
+    {"every value in view, markers placed by columns",
+     [](TPlumeChart& c) { Add(c, skLine, Wave(2000)); }, true, 1},
     // Lines without markers, placed by pixel columns.
     {"random walks, all in view, pens 1 to 3",
      [](TPlumeChart& c) {
@@ -306,10 +325,58 @@ const TCase kCases[] = {
      true, 2},
     {"zoomed out",
      [](TPlumeChart& c) {
-       Add(c, skLine, Wave(2000));
+       Add(c, skLine, Wave(2000), [](TPlumeSeries& s) {
+         s.SetStyle(TSeriesStyle{.Marker = msCross});  // drawn value by value
+       });
        c.SetViewX(-5000, 9000);
      },
      false},
+    // Lines with markers placed by columns.
+    {"random walks with every built-in marker, all in view",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Walk(30000, 31), Marked(msSquare));
+       Add(c, skLine, Walk(30000, 32, 40), Marked(msCircle, 2));
+       Add(c, skLine, Walk(20000, 33, 2), Marked(msTriangle, 1, 5));
+       Add(c, skLine, Walk(20000, 34, 9), Marked(msDiamond, 3, 2));
+       // The palette's triangle pointing down, and no marker at all.
+       Add(c, skLine, Walk(10000, 35, 3), Marked(msNone));
+       Add(c, skLine, Walk(10000, 36, 3));
+       Add(c, skLine, Walk(10000, 37, 3));
+       Add(c, skLine, Walk(10000, 38, 3));
+     },
+     true, 8},
+    {"markers beyond the plot: spikes cut by a fixed Y range, zoomed in",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Walk(60000, 39, 5, 1, 397), Marked(msSquare, 2, 6));
+       Add(c, skLine, Walk(60000, 40, 60, 1, 1003), Marked(msCircle, 1, 1, plume::saRight));
+       c.SetViewX(10000, 50000);
+       c.SetViewY(-300, 300);
+     },
+     true, 2},
+    {"markers on steps, gaps and repeated X",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Steps(40000, 333), Marked(msDiamond));
+       Add(c, skLine, WithGaps(Walk(40000, 41), 1999, 300), Marked(msSquare, 1, 3));
+       Add(c, skLine, Walk(40000, 42, 30, 200), Marked(msTriangle));
+       c.SetViewX(100, 36000);
+     },
+     true, 3},
+    {"markers on a logarithmic axis with values it has no place for",
+     [](TPlumeChart& c) {
+       TData d = Walk(60000, 43, 3);
+       for (double& y : d.Y) y = std::abs(y) < 5 ? (y < 0 ? -1.0 : 0.0) : std::abs(y);
+       c.SetAxisYLog(true);
+       Add(c, skLine, d, Marked(msCircle));
+       c.SetViewX(10000, 50000);
+     },
+     true, 1},
+    {"markers zoomed in to fewer values than columns, and a cross drawn value by value",
+     [](TPlumeChart& c) {
+       Add(c, skLine, Walk(100000, 44), Marked(msSquare, 1, 4));
+       Add(c, skLine, Walk(100000, 45), Marked(msCross));
+       c.SetViewX(50000, 50150);
+     },
+     true, 1},
 };
 
 bool AnyPartial(const TChartLayout& layout) {
@@ -383,6 +450,55 @@ std::vector<std::vector<TPoint>> ReductionOf(const TPlumeSeries& series, const T
   return lines;
 }
 
+// The markers that a full layout of the values [begin, end) draws where repeats change
+// nothing: the last one at each position, in the order of their values.
+std::vector<TPoint> LastMarkersOf(const TPlumeSeries& series, const TSeriesLayout& full,
+                                  std::size_t begin, std::size_t end) {
+  std::map<std::pair<std::int32_t, std::int32_t>, std::size_t> last;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (TPlumeSeries::IsPlotted(series.Stored(i)) && full.Placed(i)) {
+      last[{full.Pixels[i].X, full.Pixels[i].Y}] = i;
+    }
+  }
+  std::vector<std::size_t> kept;
+  for (const auto& [at, i] : last) kept.push_back(i);
+  std::sort(kept.begin(), kept.end());
+  std::vector<TPoint> markers;
+  for (const std::size_t i : kept) markers.push_back(full.Pixels[i]);
+  return markers;
+}
+
+// The markers of a line placed by columns: those a full layout draws, each inside the plot and
+// some beyond it, in the same order.
+void ExpectLastMarkers(const TPlumeSeries& series, const TSeriesLayout& part,
+                       const TSeriesLayout& full, const TRect& plotRect) {
+  const bool drawn = series.ShowMarkers() && series.Style().Marker != msNone;
+  if (!drawn) {
+    EXPECT_TRUE(part.Markers.empty());
+    return;
+  }
+  const std::vector<TPoint> expected =
+      LastMarkersOf(series, full, part.PlacedBegin, part.PlacedEndOf(part.ValueCount));
+  const TRect plot = NormalizedRect(plotRect);
+  const auto inside = [&](const std::vector<TPoint>& points) {
+    std::vector<TPoint> in;
+    for (const TPoint& p : points) {
+      if (p.X >= plot.Left && p.X <= plot.Right && p.Y >= plot.Top && p.Y <= plot.Bottom) {
+        in.push_back(p);
+      }
+    }
+    return in;
+  };
+  EXPECT_EQ(inside(part.Markers), inside(expected));
+  std::size_t k = 0;
+  for (const TPoint& p : part.Markers) {
+    while (k < expected.size() && !(expected[k] == p)) ++k;
+    ASSERT_LT(k, expected.size()) << "a marker a full layout does not draw, or out of order: "
+                                  << p.X << "," << p.Y;
+    ++k;
+  }
+}
+
 TEST(VisibleValues, APartOfTheDataDrawsAsEveryValueDoes) {
   for (const TCase& c : kCases) {
     SCOPED_TRACE(c.Label);
@@ -432,6 +548,7 @@ TEST(VisibleValues, APartOfTheDataDrawsAsEveryValueDoes) {
       EXPECT_EQ(ReducedLine(part),
                 ReductionOf(*chart->GetSeries(s), whole.Series[std::size_t(s)], part.PlacedBegin,
                             part.PlacedEndOf(part.ValueCount)));
+      ExpectLastMarkers(*chart->GetSeries(s), part, whole.Series[std::size_t(s)], shown.PlotRect);
     }
     EXPECT_EQ(byColumns, c.ByColumns);
     EXPECT_EQ(Raster(*chart, shown).Pixels, Raster(*chart, whole).Pixels);
@@ -476,11 +593,11 @@ TEST(VisibleValues, TheWindowSurfaceSkipsRepeatsAtScaleOneOnly) {
 
 // The window's layout of a line placed by columns follows every change of its values: the
 // summary it keeps from one layout to the next is kept only while values are only added.
-TEST(VisibleValues, ALinePlacedByColumnsFollowsEveryChangeOfItsValues) {
+void FollowsEveryChange(bool markers) {
   const auto chart = TPlumeChart::CreateOffscreen(420, 300);
   chart->BeginUpdate();
   TPlumeSeries& series = *chart->AddSeries(skLine);
-  series.SetShowMarkers(false);
+  series.SetShowMarkers(markers);
   TData start = Walk(400000, 21);
   start.Y[200100] = 1e4;  // the top of its column, until it is deleted
   series.AddXY(start.X, start.Y);
@@ -527,19 +644,38 @@ TEST(VisibleValues, ALinePlacedByColumnsFollowsEveryChangeOfItsValues) {
     const TChartLayout whole = chart->ComputeLayout(chart->Canvas(), 420, 300);
     EXPECT_EQ(ReducedLine(part), ReductionOf(series, whole.Series[0], part.PlacedBegin,
                                              part.PlacedEndOf(part.ValueCount)));
+    ExpectLastMarkers(series, part, whole.Series[0], shown.PlotRect);
     EXPECT_EQ(Raster(*chart, shown).Pixels, Raster(*chart, whole).Pixels);
+  }
+}
+
+TEST(VisibleValues, ALinePlacedByColumnsFollowsEveryChangeOfItsValues) {
+  for (const bool markers : {false, true}) {
+    SCOPED_TRACE(markers ? "markers" : "no markers");
+    FollowsEveryChange(markers);
   }
 }
 
 // The nearest value of a partial layout, and of a line placed by columns, is the one a full
 // layout finds.
 TEST(VisibleValues, TheNearestValueIsFoundInTheViewAsInTheWholeData) {
-  for (const bool markers : {true, false}) {
-    SCOPED_TRACE(markers ? "markers" : "a line placed by columns");
+  struct TLook {
+    const char* Label;
+    bool Markers;
+    TMarkerShape Shape;
+    bool ByColumns;
+  } looks[] = {
+      {"cross markers, placed value by value", true, msCross, false},
+      {"built-in markers, placed by columns", true, msSquare, true},
+      {"no markers, placed by columns", false, msSquare, true},
+  };
+  for (const TLook& look : looks) {
+    SCOPED_TRACE(look.Label);
     const auto chart = TPlumeChart::CreateOffscreen(420, 300);
     chart->BeginUpdate();
     chart->AddSeries(skLine)->AddXY(Wave(50000).X, Wave(50000).Y);
-    chart->GetSeries(0)->SetShowMarkers(markers);
+    chart->GetSeries(0)->SetShowMarkers(look.Markers);
+    chart->GetSeries(0)->SetStyle(TSeriesStyle{.Marker = look.Shape});
     chart->SetViewX(20000, 20300);
     chart->EndUpdate();
     chart->Calculate(420, 300);
@@ -571,7 +707,7 @@ TEST(VisibleValues, TheNearestValueIsFoundInTheViewAsInTheWholeData) {
         EXPECT_EQ(std::size_t(index), bestIndex) << x << "," << y;
       }
     }
-    EXPECT_EQ(chart->Layout().Series[0].Reduced, !markers);
+    EXPECT_EQ(chart->Layout().Series[0].Reduced, look.ByColumns);
   }
 }
 
