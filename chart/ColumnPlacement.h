@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "chart/ChartLayout.h"
 #include "chart/ColumnReduction.h"
@@ -114,11 +115,18 @@ void MarkColumn(const TPlumeSeries& series, const TValueSummary& summary, const 
         continue;
       }
     }
-    for (; k > from; --k) {
-      const TPlumeSeries::TStoredValue& v = series.Stored(k - 1);
-      if (!TPlumeSeries::IsPlotted(v) || !map.HasRow(v.Y)) continue;
-      if (Markers.Add(map.Row(v.Y))) return;
+    // The values [from, k), at most a block, lie in one chunk of the series or two.
+    const std::span<const TPlumeSeries::TStoredValue> first = series.ChunkFrom(from, k);
+    const std::span<const TPlumeSeries::TStoredValue> second =
+        first.size() < k - from ? series.ChunkFrom(from + first.size(), k) : first.last(0);
+    for (const auto part : {second, first}) {
+      for (std::size_t j = part.size(); j-- > 0;) {
+        const TPlumeSeries::TStoredValue& v = part[j];
+        if (!TPlumeSeries::IsPlotted(v) || !map.HasRow(v.Y)) continue;
+        if (Markers.Add(map.Row(v.Y))) return;
+      }
     }
+    k = from;
   }
 }
 

@@ -102,11 +102,15 @@ std::int32_t CategoryColumn(const TChartLayout& layout, std::int32_t slot) {
 
 // The row of Y on the axis series s is drawn against: the second Y axis (linear, every Y has a
 // row) or the scaled one.
-std::int32_t SeriesRow(const TChartLayout& layout, const TScaledAxes& scaled,
-                       const TPlumeSeries& series, double y) {
-  if (!(layout.Y2Scale.Valid && series.Axis() == plume::saRight)) return scaled.Row(y);
+std::int32_t SeriesRow(const TChartLayout& layout, const TScaledAxes& scaled, double y,
+                       bool right) {
+  if (!right) return scaled.Row(y);
   const long double offset = layout.Y2Scale.OffsetOf(y);
   return SatAdd(layout.YBase, -std::int64_t(RoundToPixel(offset)));
+}
+std::int32_t SeriesRow(const TChartLayout& layout, const TScaledAxes& scaled,
+                       const TPlumeSeries& series, double y) {
+  return SeriesRow(layout, scaled, y, layout.Y2Scale.Valid && series.Axis() == plume::saRight);
 }
 
 // Whether the logarithmic Y axis has no place for a plotted value of the series (Y <= 0 on
@@ -236,14 +240,18 @@ void PlaceByColumns(const TPlumeChart& chart, TChartLayout& layout, const TScale
   const TPlumeSeries& series = *chart.SeriesList()[s];
   TSeriesLayout& placed = layout.Series[s];
   placed.Summary.Update(series, placed.Summary.Series() == &series);
+  // SeriesRow and NoRow with the axis chosen once: rows are asked for value by value.
   struct TMap {
     const TChartLayout& Layout;
     const TScaledAxes& Scaled;
-    const TPlumeSeries& Series;
+    bool Right;  // on the second Y axis
     std::int32_t Column(double x) const { return Scaled.Column(x); }
-    bool HasRow(double y) const { return !NoRow(Layout, Scaled, Series, y); }
-    std::int32_t Row(double y) const { return SeriesRow(Layout, Scaled, Series, y); }
+    bool HasRow(double y) const { return Right || Scaled.HasRow(y); }
+    std::int32_t Row(double y) const {
+      return Right ? SeriesRow(Layout, Scaled, y, true) : Scaled.Row(y);
+    }
   };
+  const TMap map{layout, scaled, layout.Y2Scale.Valid && series.Axis() == plume::saRight};
   const std::size_t n = series.Values().size();
   const std::size_t end = placed.PlacedEndOf(n);
   if (NoRow(layout, scaled, series, 0.0)) {
@@ -257,13 +265,13 @@ void PlaceByColumns(const TPlumeChart& chart, TChartLayout& layout, const TScale
   const TResolvedSeriesStyle look =
       ResolveSeriesStyle(series.Style(), std::int32_t(s), chart.Monochrome(), layout.MarkerSize);
   if (!DrawsMarkers(series, look)) {
-    plume::engine::PlaceColumns(series, placed.PlacedBegin, end, placed.Summary,
-                                TMap{layout, scaled, series}, placed, layout.LogOmitted);
+    plume::engine::PlaceColumns(series, placed.PlacedBegin, end, placed.Summary, map, placed,
+                                layout.LogOmitted);
     return;
   }
   plume::engine::TLastMarkers markers(MarkerBounds(layout, look), placed.Markers);
-  plume::engine::PlaceColumns(series, placed.PlacedBegin, end, placed.Summary,
-                              TMap{layout, scaled, series}, placed, layout.LogOmitted, &markers);
+  plume::engine::PlaceColumns(series, placed.PlacedBegin, end, placed.Summary, map, placed,
+                              layout.LogOmitted, &markers);
 }
 
 }  // namespace
