@@ -160,6 +160,9 @@ TDeviceContext::TDeviceContext()
   Selected_[std::size_t(TGdiObjectKind::Brush)] = GetStockObject(TStockObject::WhiteBrush);
   Selected_[std::size_t(TGdiObjectKind::Font)] = GetStockObject(TStockObject::DefaultFont);
   Registry().With(this, [this](auto& live) { live.emplace(this, Serial_); });
+  // Every device context measures text sooner or later: the font configuration is read in the
+  // background while the caller prepares its drawing.
+  PrepareText();
 }
 
 TDeviceContext::~TDeviceContext() {

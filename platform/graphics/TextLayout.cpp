@@ -1,8 +1,11 @@
 #include "platform/graphics/TextLayout.h"
 
 #include <pango/pangocairo.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -10,6 +13,7 @@
 #include <utility>
 
 #include "platform/base/PixelMath.h"
+#include "platform/graphics/NeverDestroyed.h"
 #include "platform/graphics/ScaledFontKeeper.h"
 
 using namespace plume::gdi;  // the Windows-style calls and constants
@@ -223,11 +227,28 @@ struct TFontEntry {
 constexpr std::size_t kMaxCachedText = 64;
 constexpr std::size_t kMaxCachedWidths = 1024;
 
+// Set once a font has been loaded: Pango has finished reading the font configuration.
+std::atomic<bool> ConfigurationRead{false};
+
+// Pango reads the font configuration on a thread of its own, started by the process's first
+// font map. A process forked while that thread works would wait for it forever the first time
+// it needs a font: so a fork waits for the reading to end first. A font map of its own asks
+// for it, as the engines belong to their threads.
+void WaitForConfiguration() {
+  if (ConfigurationRead.load(std::memory_order_acquire)) return;
+  PangoFontMap* map = pango_cairo_font_map_new();
+  pango_font_map_get_family(map, "Liberation Sans");  // returns when the reading has ended
+  g_object_unref(map);
+  ConfigurationRead.store(true, std::memory_order_release);
+}
+
 // Pango's objects are not shared between threads: every thread that measures or draws text
 // gets its own font map, context and font cache.
 class TTextEngine {
  public:
   TTextEngine() {
+    static const bool guarded = pthread_atfork(WaitForConfiguration, nullptr, nullptr) == 0;
+    (void)guarded;
     FontMap_.reset(pango_cairo_font_map_new());
     Context_.reset(pango_font_map_create_context(FontMap_.get()));
     PangoContext* context = Context_.get();
@@ -397,6 +418,7 @@ class TTextEngine {
   // are the font's own extents, read here straight from it.
   std::pair<long double, long double> RawMetrics(const PangoFontDescription* d) const {
     std::unique_ptr<PangoFont, TGObjectDeleter> font(pango_context_load_font(Context_.get(), d));
+    ConfigurationRead.store(true, std::memory_order_release);
     hb_font_t* hb = font != nullptr ? pango_font_get_hb_font(font.get()) : nullptr;
     if (hb != nullptr && CoversSample(font.get())) {
       hb_font_extents_t extents{};
@@ -467,6 +489,14 @@ class TTextEngine {
 };
 
 TTextEngine& Engine() {
+  // The main thread ends only with the process: its engine is never taken apart, which spares
+  // the exit freeing every font and keeps text working for objects destroyed after main. It
+  // stays reachable, so leak checkers do not report it.
+  thread_local const bool isMain = gettid() == getpid();
+  if (isMain) {
+    static TNeverDestroyed<TTextEngine> main;
+    return main.Get();
+  }
   thread_local TTextEngine engine;
   return engine;
 }
@@ -554,6 +584,10 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   out.reserve(text.size());
   ForEachCharacter(text, [&](char32_t cp, std::size_t, bool) { AppendUtf16(out, cp); });
   return out;
+}
+
+void PrepareText() {
+  Engine();
 }
 
 TTextMetrics GetTextMetrics(const TLogFont& font) {

@@ -6,7 +6,9 @@
 ///
 /// Threads: every function may be called from any thread. Each thread has a Pango font map,
 /// context and font cache of its own (made on its first call, freed when it ends), so threads
-/// never wait for each other here and nothing in the cache is shared.
+/// never wait for each other here and nothing in the cache is shared. The main thread's stays
+/// until the process ends: the exit need not take its fonts apart, and objects destroyed during
+/// the exit can still measure and draw text.
 
 #include <cstdint>
 #include <string>
@@ -36,6 +38,14 @@ std::string_view LaidOutPart(std::string_view utf8);
 /// How many bytes of the valid UTF-8 text its line lays out: all of them, or the prefix within
 /// the limits LaidOutPart tells; TextAdvances gives the rest no width.
 std::size_t LaidOutLength(const TLogFont& font, std::string_view validUtf8);
+
+/// Sets up the calling thread's text engine now, if it has none yet. The first engine of the
+/// process starts reading the font configuration on a thread of Pango's own, which takes a few
+/// milliseconds; a device context calls this when it is made, so that the reading goes on
+/// while the caller prepares what to draw instead of holding up the first text measured. Cheap
+/// when the thread has its engine. A fork waits until the reading is done, so that a child
+/// process can use text as well.
+void PrepareText();
 
 /// "Arial" and other Windows face names resolve to metric-compatible fonts (Liberation Sans).
 TTextMetrics GetTextMetrics(const TLogFont& font);

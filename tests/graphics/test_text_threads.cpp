@@ -13,6 +13,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/RasterSurface.h"
+#include "platform/graphics/TextLayout.h"
 
 using namespace plume::gdi;  // the Windows-style calls and constants
 
@@ -51,6 +52,42 @@ std::vector<std::uint8_t> DrawSheet() {
     }
   }
   return surface.EncodePng();
+}
+
+// The demo's fonts measured by threads that all make their first device context at once, while
+// the font configuration is still being read: each gets the widths and cell metrics that the
+// main thread measures afterwards.
+TEST(TextThreads, ThreadsSettingUpTheirFontsTogetherMeasureAlike) {
+  const auto measure = [] {
+    TRasterSurface surface(8, 8);
+    std::string seen;
+    for (const std::int32_t height : {-11, -19}) {
+      for (const std::int32_t weight : {FW_NORMAL, FW_BOLD}) {
+        TLogFont font;
+        font.Height = height;
+        font.Weight = weight;
+        const TTextMetrics m = GetTextMetrics(font);
+        seen += std::to_string(m.Ascent) + "+" + std::to_string(m.Descent);
+        for (const char* text : {"Revenue", "-22500", "Cum. Cash Flow"})
+          seen += " " + std::to_string(MeasureText(font, text).cx);
+        seen += "\n";
+      }
+    }
+    return seen;
+  };
+  std::vector<std::string> seen(Running);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Running; ++t) {
+    threads.emplace_back([&, t] {
+      ready.fetch_add(1);
+      while (ready.load() < Running) std::this_thread::yield();
+      seen[t] = measure();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const std::string expected = measure();
+  for (int t = 0; t < Running; ++t) EXPECT_EQ(seen[t], expected) << "thread " << t;
 }
 
 TEST(TextThreads, ThreadsThatComeAndGoDrawTheSameTextAsOne) {
