@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -488,15 +489,23 @@ class TTextEngine {
   std::unordered_map<TFontKey, TFontEntry, TFontKeyHash> Fonts_;
 };
 
-TTextEngine& Engine() {
-  // The main thread ends only with the process: its engine is never taken apart, which spares
-  // the exit freeing every font and keeps text working for objects destroyed after main. It
-  // stays reachable, so leak checkers do not report it.
-  thread_local const bool isMain = gettid() == getpid();
-  if (isMain) {
-    static TNeverDestroyed<TTextEngine> main;
-    return main.Get();
+// The main thread's engine. The exit frees the main thread's own objects before it destroys
+// the static ones and runs the exit handlers, and those (a static canvas, a window) may still
+// measure and draw: so this engine is freed by an exit handler, after every object made since
+// it, and one made during the exit is freed by an exit handler of its own.
+TTextEngine& MainEngine() {
+  static TNeverDestroyed<std::unique_ptr<TTextEngine>> engine;
+  std::unique_ptr<TTextEngine>& main = engine.Get();
+  if (main == nullptr) {
+    main = std::make_unique<TTextEngine>();
+    std::atexit([] { engine.Get().reset(); });
   }
+  return *main;
+}
+
+TTextEngine& Engine() {
+  thread_local const bool isMain = gettid() == getpid();
+  if (isMain) return MainEngine();
   thread_local TTextEngine engine;
   return engine;
 }

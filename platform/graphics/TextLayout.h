@@ -6,9 +6,9 @@
 ///
 /// Threads: every function may be called from any thread. Each thread has a Pango font map,
 /// context and font cache of its own (made on its first call, freed when it ends), so threads
-/// never wait for each other here and nothing in the cache is shared. The main thread's stays
-/// until the process ends: the exit need not take its fonts apart, and objects destroyed during
-/// the exit can still measure and draw text.
+/// never wait for each other here and nothing in the cache is shared. The main thread's is
+/// freed by an exit handler instead, so that objects destroyed during the exit can still measure
+/// and draw text.
 
 #include <cstdint>
 #include <string>

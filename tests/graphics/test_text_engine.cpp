@@ -37,10 +37,14 @@ TEST(TextEngine, AChildForkedWhileTheFontsAreSetUpMeasuresText) {
   EXPECT_EQ(run.Output, Width("Cash Flow"));
 }
 
-// Objects destroyed during the exit (a static canvas, a window) measure and draw after main: the
-// engine of the main thread is still there for them. The child measures once before the exit and
-// once in a handler that runs after the thread's own objects are gone.
+// Objects destroyed during the exit (a static canvas, a window) may measure and draw after the
+// main thread's own objects are gone. The child measures before the exit, in an exit handler
+// that runs while its engine lives, and in one that runs after that engine was freed.
 int exitPipe = -1;
+
+void Send(const std::string& text) {
+  if (write(exitPipe, text.data(), text.size()) < 0) _exit(2);
+}
 
 TEST(TextEngine, TextMeasuredDuringTheExitMeasuresAsBefore) {
   int fds[2];
@@ -51,12 +55,9 @@ TEST(TextEngine, TextMeasuredDuringTheExitMeasuresAsBefore) {
     close(fds[0]);
     alarm(kPatience);
     exitPipe = fds[1];
-    const std::string before = Width("Revenue");
-    if (write(exitPipe, before.data(), before.size()) < 0) _exit(2);
-    std::atexit([] {
-      const std::string after = " | " + Width("Revenue");
-      if (write(exitPipe, after.data(), after.size()) < 0) _exit(2);
-    });
+    std::atexit([] { Send(" | " + Width("Revenue")); });  // runs last
+    Send(Width("Revenue"));
+    std::atexit([] { Send(" | " + Width("Revenue")); });  // runs first
     std::exit(0);
   }
   close(fds[1]);
@@ -67,7 +68,8 @@ TEST(TextEngine, TextMeasuredDuringTheExitMeasuresAsBefore) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
-  EXPECT_EQ(seen, Width("Revenue") + " | " + Width("Revenue"));
+  const std::string width = Width("Revenue");
+  EXPECT_EQ(seen, width + " | " + width + " | " + width);
 }
 
 }  // namespace
