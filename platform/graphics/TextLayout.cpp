@@ -222,11 +222,15 @@ struct TFontEntry {
   long double Em = kDefaultEm;  // the size in pixels
   // Widths of short texts measured before: labels are measured again at every layout.
   std::unordered_map<std::string, std::int32_t> Widths;
+  // Layouts of short texts, each holding its text laid out (TTextEngine::ShortLayout).
+  std::unordered_map<std::string, std::unique_ptr<PangoLayout, TGObjectDeleter>> ShortLayouts;
 };
 
-// Texts up to this many bytes have their widths cached, up to this many per font.
+// Texts up to this many bytes have their widths cached, up to this many per font, and their
+// layouts, up to this many per font.
 constexpr std::size_t kMaxCachedText = 64;
 constexpr std::size_t kMaxCachedWidths = 1024;
+constexpr std::size_t kMaxCachedLayouts = 128;
 
 // Set once a font has been loaded: Pango has finished reading the font configuration.
 std::atomic<bool> ConfigurationRead{false};
@@ -282,6 +286,7 @@ class TTextEngine {
     return Layout(Font(font), validUtf8);
   }
   PangoLayout* Layout(TFontEntry& entry, std::string_view validUtf8) {
+    if (validUtf8.size() <= kMaxCachedText) return ShortLayout(entry, validUtf8);
     if (validUtf8.size() >= kMinLongText) {
       // A copy keeps the font, the attributes and the settings of the entry's layout.
       if (!entry.LongLayout) entry.LongLayout.reset(pango_layout_copy(entry.Layout.get()));
@@ -296,6 +301,27 @@ class TTextEngine {
       return entry.LongLayout.get();
     }
     PangoLayout* layout = entry.Layout.get();
+    Fill(entry, layout, validUtf8);
+    return layout;
+  }
+
+ private:
+  // A short text (a label) has a layout of its own that keeps it shaped: labels are measured at
+  // every layout of a chart and drawn at every painting, with other texts measured in between,
+  // and the shared layout would shape each of them anew every time.
+  PangoLayout* ShortLayout(TFontEntry& entry, std::string_view validUtf8) {
+    std::string key(validUtf8);
+    auto it = entry.ShortLayouts.find(key);
+    if (it != entry.ShortLayouts.end()) return it->second.get();
+    if (entry.ShortLayouts.size() >= kMaxCachedLayouts) entry.ShortLayouts.clear();
+    // A copy keeps the font, the attributes and the settings of the entry's layout.
+    PangoLayout* layout = pango_layout_copy(entry.Layout.get());
+    entry.ShortLayouts.emplace(std::move(key), layout);
+    Fill(entry, layout, validUtf8);
+    return layout;
+  }
+
+  static void Fill(const TFontEntry& entry, PangoLayout* layout, std::string_view validUtf8) {
     std::string copy;
     // Only a text long for its size can reach the end of a line.
     const long double reach = (long double)validUtf8.size() * entry.Em * kCostlyWeight;
@@ -304,10 +330,8 @@ class TTextEngine {
     } else {
       SetText(layout, Prepared(validUtf8, copy));
     }
-    return layout;
   }
 
- private:
   // Lays out the longest prefix of the text, ending before a cluster, whose glyphs stay within
   // kMaxLineUnits and whose characters within kMaxLineWeight: the whole text when it is
   // narrower and lighter. Prefixes are tried growing towards that

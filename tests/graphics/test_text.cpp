@@ -91,6 +91,33 @@ TEST(TextOut, MeasuredWidthMatchesDrawnWidthOfLongText) {
   EXPECT_GT(w, 150);
 }
 
+// Labels keep their laid-out text between measuring and drawing. A label drawn again after
+// other texts in its font (more labels than are kept, a text too long to be kept, a label of
+// the same bytes in another font) is drawn and measured exactly as the first time.
+TEST(TextOut, ALabelDrawnAgainAfterOtherTextsIsDrawnTheSame) {
+  const auto draw = [](const std::string& text, std::int32_t height) {
+    TRasterSurface surface(160, 30);
+    TCanvas canvas(&surface);
+    canvas.Brush().SetColor(clWhite);
+    canvas.FillRect(TRect{0, 0, 160, 30});
+    canvas.Brush().SetStyle(bsClear);
+    canvas.Font().SetHeight(height);
+    canvas.TextOut(4, 4, text);
+    return std::pair(surface.EncodePng(), canvas.TextWidth(text));
+  };
+  const std::string label = "Cum. Cash Flow";
+  const auto first = draw(label, -11);
+  TLogFont font;
+  for (int i = 0; i < 300; ++i) MeasureText(font, "label " + std::to_string(i));
+  EXPECT_EQ(draw(label, -11), first) << "after more labels than are kept";
+  MeasureText(font, std::string(100, 'x') + label);
+  EXPECT_EQ(draw(label, -11), first) << "after a longer text";
+  const auto larger = draw(label, -15);
+  EXPECT_NE(larger, first);
+  EXPECT_EQ(draw(label, -11), first) << "after the label in another size";
+  EXPECT_EQ(draw(label, -15), larger);
+}
+
 TEST(TextOut, BrushColourBehindTextOnlyWithSolidBrush) {
   struct Row {
     const char* Label;
