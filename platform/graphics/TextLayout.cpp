@@ -272,12 +272,24 @@ class TTextEngine {
   }
 
   TFontEntry& Font(const TLogFont& font) {
-    TFontKey key{font.Height,    font.Weight,    font.Italic,
-                 font.Underline, font.StrikeOut, font.FaceName};
+    TFontKey key = KeyOf(font);
     auto it = Fonts_.find(key);
     if (it != Fonts_.end()) return it->second;
     if (Fonts_.size() >= kMaxCachedFonts) Fonts_.clear();
     return Fonts_.emplace(std::move(key), MakeEntry(font)).first->second;
+  }
+
+  // Asks Pango for the fonts of the logical font, without waiting for them: fontconfig matches
+  // it on Pango's threads while this thread goes on, and the entry made later finds it ready.
+  // Of a cell height, the font at the reference size that turns it into an em size.
+  void Prefetch(const TLogFont& font) {
+    if (Fonts_.contains(KeyOf(font))) return;
+    if (Prefetched_.size() >= kMaxCachedFonts) Prefetched_.clear();
+    const long double em = font.Height > 0 ? kReferenceEm : GivenEm(font);
+    std::unique_ptr<PangoFontDescription, TDescriptionDeleter> d(NewDescription(font, em));
+    PangoFontset* fonts = pango_font_map_load_fontset(FontMap_.get(), Context_.get(), d.get(),
+                                                      pango_context_get_language(Context_.get()));
+    if (fonts != nullptr) Prefetched_.emplace_back(fonts);
   }
 
   // The entry's layout holding the text: single paragraph, so that line breaks and other
@@ -467,19 +479,28 @@ class TTextEngine {
     return true;
   }
 
+  static TFontKey KeyOf(const TLogFont& font) {
+    return TFontKey{font.Height,    font.Weight,    font.Italic,
+                    font.Underline, font.StrikeOut, font.FaceName};
+  }
+
+  // The em size of a font whose height is not a cell height: its size, or the default size.
+  static long double GivenEm(const TLogFont& font) {
+    const long double em = font.Height < 0 ? -(long double)font.Height : kDefaultEm;
+    return std::clamp(em, kMinEm, kMaxEm);
+  }
+
   TFontEntry MakeEntry(const TLogFont& font) const {
-    long double em = kDefaultEm;
-    if (font.Height < 0) {
-      em = -(long double)font.Height;
-    } else if (font.Height > 0) {
+    long double em = GivenEm(font);
+    if (font.Height > 0) {
       // A cell height: the em size whose ascent plus descent is that height.
       std::unique_ptr<PangoFontDescription, TDescriptionDeleter> reference(
           NewDescription(font, kReferenceEm));
       const auto [ascent, descent] = RawMetrics(reference.get());
       const long double cell = ascent + descent;
       em = cell > 0 ? (long double)font.Height * kReferenceEm / cell : (long double)font.Height;
+      em = std::clamp(em, kMinEm, kMaxEm);
     }
-    em = std::clamp(em, kMinEm, kMaxEm);
 
     TFontEntry entry;
     entry.Em = em;
@@ -511,6 +532,8 @@ class TTextEngine {
   std::unique_ptr<PangoFontMap, TGObjectDeleter> FontMap_;
   std::unique_ptr<PangoContext, TGObjectDeleter> Context_;
   std::unordered_map<TFontKey, TFontEntry, TFontKeyHash> Fonts_;
+  // Font sets asked for ahead (Prefetch), held so that Pango keeps them until they are used.
+  std::vector<std::unique_ptr<PangoFontset, TGObjectDeleter>> Prefetched_;
 };
 
 // The main thread's engine. The exit frees the main thread's own objects before it destroys
@@ -621,6 +644,11 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 
 void PrepareText() {
   Engine();
+}
+
+void PrepareFonts(std::span<const TLogFont> fonts) {
+  TTextEngine& engine = Engine();
+  for (const TLogFont& font : fonts) engine.Prefetch(font);
 }
 
 TTextMetrics GetTextMetrics(const TLogFont& font) {

@@ -11,6 +11,7 @@
 /// and draw text.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,13 @@ std::size_t LaidOutLength(const TLogFont& font, std::string_view validUtf8);
 /// when the thread has its engine. A fork waits until the reading is done, so that a child
 /// process can use text as well.
 void PrepareText();
+
+/// Asks for the fonts ahead of their first use: fontconfig matches them on Pango's threads
+/// together, while the caller goes on, instead of one after the other as each is first
+/// measured. A chart that names its fonts before its layout measures its first texts sooner.
+/// Waits only for the font configuration to be read; changes no measurement, and costs little
+/// for a font that the thread has used already.
+void PrepareFonts(std::span<const TLogFont> fonts);
 
 /// "Arial" and other Windows face names resolve to metric-compatible fonts (Liberation Sans).
 TTextMetrics GetTextMetrics(const TLogFont& font);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +89,52 @@ TEST(TextThreads, ThreadsSettingUpTheirFontsTogetherMeasureAlike) {
   for (std::thread& thread : threads) thread.join();
   const std::string expected = measure();
   for (int t = 0; t < Running; ++t) EXPECT_EQ(seen[t], expected) << "thread " << t;
+}
+
+// Fonts asked for ahead of their first use measure as fonts that are not, on threads of their
+// own so that each starts without fonts: sizes, a cell height, styles, other faces and one that
+// is not installed, asked for once, twice, and after their use.
+TEST(TextThreads, FontsPreparedAheadMeasureAsFontsThatAreNot) {
+  const struct {
+    std::int32_t Height;
+    std::int32_t Weight;
+    bool Italic;
+    bool Underline;
+    const char* Face;
+  } cases[] = {
+      {-11, FW_NORMAL, false, false, "Arial"},   {-11, FW_BOLD, false, false, "Arial"},
+      {-19, FW_NORMAL, false, false, "Arial"},   {0, FW_NORMAL, false, false, "Arial"},
+      {20, FW_NORMAL, false, false, "Arial"},    {-15, FW_NORMAL, true, false, "Arial"},
+      {-11, FW_NORMAL, false, true, "Arial"},    {-30, FW_NORMAL, false, false, "Times"},
+      {-12, FW_NORMAL, false, false, "No Such"}, {14, FW_BOLD, false, false, "OpenSymbol"}};
+  std::vector<TLogFont> fonts;
+  for (const auto& c : cases) {
+    TLogFont font;
+    font.Height = c.Height;
+    font.Weight = c.Weight;
+    font.Italic = c.Italic;
+    font.Underline = c.Underline;
+    font.FaceName = c.Face;
+    fonts.push_back(font);
+  }
+  const auto measure = [&](bool prepare) {
+    std::string seen;
+    std::thread([&] {
+      if (prepare) PrepareFonts(fonts);
+      for (const TLogFont& font : fonts) {
+        const TTextMetrics m = GetTextMetrics(font);
+        std::u16string utf16;
+        const std::vector<std::int32_t> advances = TextAdvances(font, "Revenue 2014", utf16);
+        seen += font.FaceName + " " + std::to_string(font.Height) + ": " +
+                std::to_string(m.Ascent) + "+" + std::to_string(m.Descent) + " " +
+                std::to_string(MeasureText(font, "Cum. Cash Flow").cx) + " " +
+                std::to_string(std::accumulate(advances.begin(), advances.end(), 0)) + "\n";
+        if (prepare) PrepareFonts(fonts);
+      }
+    }).join();
+    return seen;
+  };
+  EXPECT_EQ(measure(true), measure(false));
 }
 
 TEST(TextThreads, ThreadsThatComeAndGoDrawTheSameTextAsOne) {
