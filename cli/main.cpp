@@ -14,6 +14,7 @@
 #include "cli/CliError.h"
 #include "cli/Options.h"
 #include "cli/Render.h"
+#include "platform/graphics/TextLayout.h"
 #ifdef PLUME_HAVE_VIEWER
 #include "cli/ViewerModule.h"
 #endif
@@ -63,6 +64,9 @@ int EndProcess(int code) {
 
 int main(int argc, char** argv) {
   KeepPictureBuffers();
+  // A render draws text: the font configuration is read on Pango's thread while the options
+  // and the data are read here.
+  if (argc > 1 && std::string_view(argv[1]) == "render") PrepareText();
   CLI::App app("", "plumechart");
   TRenderOptions options;
   DeclareOptions(app, options);
