@@ -64,9 +64,6 @@ int EndProcess(int code) {
 
 int main(int argc, char** argv) {
   KeepPictureBuffers();
-  // A render draws text: the font configuration is read on Pango's thread while the options
-  // and the data are read here.
-  if (argc > 1 && std::string_view(argv[1]) == "render") PrepareText();
   CLI::App app("", "plumechart");
   TRenderOptions options;
   DeclareOptions(app, options);
@@ -90,6 +87,10 @@ int main(int argc, char** argv) {
     std::cerr << "plumechart: " << e.what() << "\nRun \"plumechart --help\" for usage.\n";
     return ecUsageError;
   }
+  // A single render draws text: the font configuration is read on Pango's thread while the
+  // data is read here. A batch leaves it to its own threads, so that a thread that cannot start
+  // is reported as such.
+  if (!app.got_subcommand("view") && options.Batch.empty()) PrepareText();
   const int code = [&]() -> int {
     try {
       if (app.got_subcommand("view")) {
