@@ -214,6 +214,12 @@ class TBitWriter {
     std::memcpy(Out_, data, size);
     Out_ += size;
   }
+  // The next `size` bytes, for the caller to write (whole bytes only: after Align).
+  std::uint8_t* Skip(std::size_t size) {
+    std::uint8_t* at = Out_;
+    Out_ += size;
+    return at;
+  }
   std::uint8_t* End() const { return Out_; }
   int Pending() const { return Count_; }
 
@@ -248,11 +254,22 @@ void AddRepeats(std::vector<TLengthCode>& codes, std::uint8_t value, int run) {
 
 class TRunDeflater {
  public:
+  // Bytes in memory, looked at where they lie.
   TRunDeflater(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out)
-      : Data_(data), Size_(size), Out_(out) {
-    // A block never holds more tokens than bytes, so the buffer is written without checks.
-    Tokens_ = std::make_unique_for_overwrite<TToken[]>(std::min(kBlockTokens, size + 1));
+      : Window_(data), Size_(size), End_(size), Out_(out) {
+    Adler_ = libdeflate_adler32(1, data, size);
+    Init();
   }
+  // Bytes of a source, read into a window that slides over them.
+  TRunDeflater(TDeflateSource& source, std::vector<std::uint8_t>& out)
+      : Source_(&source), Size_(source.Size()), Out_(out) {
+    Capacity_ = std::min(kWindowCapacity, Size_);
+    Buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(Capacity_, 1));
+    Window_ = Buffer_.get();
+    Init();
+  }
+
+  std::uint32_t Adler() const { return Adler_; }
 
   void Run() {
     std::vector<std::uint32_t> head(std::size_t(1) << kHashBits,
@@ -261,11 +278,12 @@ class TRunDeflater {
     while (i < Size_) {
       if (TokenCount_ >= kBlockTokens) Block(i, false);
       const std::size_t limit = std::min(kMaxMatch, Size_ - i);
-      if (i > 0 && Data_[i] == Data_[i - 1]) {
+      if (i + limit > End_) Slide(i);
+      const std::uint8_t* p = At(i);
+      if (i > 0 && p[0] == p[-1]) {
         // Most runs are longer than a match: the library's comparison sees that fastest.
-        const std::size_t run = std::memcmp(Data_ + i, Data_ + i - 1, limit) == 0
-                                    ? limit
-                                    : RunLength(Data_ + i, Data_[i - 1], limit);
+        const std::size_t run =
+            std::memcmp(p, p - 1, limit) == 0 ? limit : RunLength(p, p[-1], limit);
         if (run >= 3) {
           Match(run, 1);
           i += run;
@@ -273,20 +291,19 @@ class TRunDeflater {
         }
       }
       if (limit >= 4) {
-        const std::uint32_t key = Load32(Data_ + i);
+        const std::uint32_t key = Load32(p);
         std::uint32_t& slot = head[(key * 2654435761u) >> (32 - kHashBits)];
         const std::size_t candidate = slot;
         slot = std::uint32_t(i + 1);
-        if (candidate != 0 && i - (candidate - 1) <= kWindow &&
-            Load32(Data_ + candidate - 1) == key) {
+        if (candidate != 0 && i - (candidate - 1) <= kWindow && Load32(At(candidate - 1)) == key) {
           const std::size_t from = candidate - 1;
-          const std::size_t length = 4 + CommonLength(Data_ + from + 4, Data_ + i + 4, limit - 4);
+          const std::size_t length = 4 + CommonLength(At(from) + 4, p + 4, limit - 4);
           Match(length, i - from);
           i += length;
           continue;
         }
       }
-      Tokens_[TokenCount_++] = {Data_[i], 0};
+      Tokens_[TokenCount_++] = {p[0], 0};
       ++i;
     }
     Block(i, true);
@@ -380,7 +397,7 @@ class TRunDeflater {
         const std::uint8_t lengthBytes[4] = {std::uint8_t(n), std::uint8_t(n >> 8),
                                              std::uint8_t(~n), std::uint8_t(~n >> 8)};
         writer.Bytes(lengthBytes, 4);
-        writer.Bytes(Data_ + from, n);
+        Input(from, n, writer.Skip(n));
         from += n;
         if (from == end) break;
       }
@@ -438,8 +455,46 @@ class TRunDeflater {
     BlockStart_ = end;
   }
 
-  const std::uint8_t* Data_;
+  void Init() {
+    // A block never holds more tokens than bytes, so the buffer is written without checks.
+    Tokens_ = std::make_unique_for_overwrite<TToken[]>(std::min(kBlockTokens, Size_ + 1));
+  }
+  // Byte i of the input; within the window (the caller slides it first).
+  const std::uint8_t* At(std::size_t i) const { return Window_ + (i - Base_); }
+  // Moves the window on so that it holds the match window before `i` and a longest match from
+  // `i` on (or all that is left), and reads what follows into the rest of it.
+  void Slide(std::size_t i) {
+    const std::size_t base = i > kWindow ? i - kWindow : 0;
+    std::uint8_t* buffer = Buffer_.get();
+    std::memmove(buffer, At(base), End_ - base);
+    Base_ = base;
+    const std::size_t n = std::min(Capacity_ - (End_ - Base_), Size_ - End_);
+    std::uint8_t* to = buffer + (End_ - Base_);
+    Source_->Read(End_, n, to);
+    Adler_ = libdeflate_adler32(Adler_, to, n);
+    End_ += n;
+  }
+  // Input bytes [from, from + n) to `out`: from the window, or read again.
+  void Input(std::size_t from, std::size_t n, std::uint8_t* out) const {
+    if (n == 0) return;
+    if (from >= Base_ && from + n <= End_) {
+      std::memcpy(out, At(from), n);
+    } else {
+      Source_->Read(from, n, out);
+    }
+  }
+
+  // The match window, a piece to read at a time, and a longest match.
+  static constexpr std::size_t kWindowCapacity = kWindow + 65536 + kMaxMatch;
+
+  TDeflateSource* Source_ = nullptr;
+  std::unique_ptr<std::uint8_t[]> Buffer_;  // the window's bytes, for a source
+  const std::uint8_t* Window_ = nullptr;    // the input from byte Base_ on
   std::size_t Size_;
+  std::size_t Capacity_ = 0;  // of the window, for a source
+  std::size_t Base_ = 0;
+  std::size_t End_ = 0;  // the end of the input in the window
+  std::uint32_t Adler_ = 1;
   std::vector<std::uint8_t>& Out_;
   std::unique_ptr<TToken[]> Tokens_;
   std::size_t TokenCount_ = 0;
@@ -450,12 +505,30 @@ class TRunDeflater {
 
 }  // namespace
 
-void RunDeflate(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+namespace {
+
+void Deflate(TRunDeflater&& deflater, std::vector<std::uint8_t>& out) {
+  // After the header, as the deflater appends to `out`.
+  deflater.Run();
+  const std::uint32_t adler = deflater.Adler();
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(adler >> shift));
+}
+
+void PutHeader(std::vector<std::uint8_t>& out) {
   out.push_back(0x78);  // deflate, 32 KiB window
   out.push_back(0x01);  // fastest compression; the check bits make 0x7801 a multiple of 31
-  TRunDeflater(data, size, out).Run();
-  const std::uint32_t adler = libdeflate_adler32(1, data, size);
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(adler >> shift));
+}
+
+}  // namespace
+
+void RunDeflate(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+  PutHeader(out);
+  Deflate(TRunDeflater(data, size, out), out);
+}
+
+void RunDeflate(TDeflateSource& source, std::vector<std::uint8_t>& out) {
+  PutHeader(out);
+  Deflate(TRunDeflater(source, out), out);
 }
 
 }  // namespace plume::detail
