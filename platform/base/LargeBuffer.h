@@ -14,16 +14,24 @@ namespace plume {
 /// adds at most an eighth of the size (a larger rest keeps 4 KiB pages), so memory use grows
 /// little. Where the system has no huge pages, or refuses the advice, such a block is a plain
 /// mapping. Smaller blocks come from the heap, as they did.
+///
+/// A block that is only written before it is read (a surface's pixels) may ask for any content:
+/// it may then be one of a few mapped blocks of the same length handed back lately, which costs
+/// no fault and no clearing at all (a batch of same-sized charts), or heap memory not cleared.
 class TLargeBuffer {
  public:
+  /// What the bytes of a new block hold.
+  enum TContent { Zeros, AnyContent };
+
   /// Blocks from this size on are mapped on their own.
   static constexpr std::size_t LargeSize = std::size_t(1) << 20;
   /// The size of a huge page that the mappings are aligned to.
   static constexpr std::size_t HugePageSize = std::size_t(2) << 20;
 
   TLargeBuffer() = default;
-  /// `size` zero bytes; raises std::bad_alloc when they cannot be had.
-  explicit TLargeBuffer(std::size_t size);
+  /// `size` bytes, zeros unless AnyContent is asked for; raises std::bad_alloc when they cannot
+  /// be had.
+  explicit TLargeBuffer(std::size_t size, TContent content = Zeros);
   ~TLargeBuffer();
   TLargeBuffer(TLargeBuffer&& other) noexcept;
   TLargeBuffer& operator=(TLargeBuffer&& other) noexcept;
@@ -36,6 +44,8 @@ class TLargeBuffer {
   std::size_t Reserved() const { return Mapped_ != 0 ? Mapped_ : Size_; }
   /// True when the block is a mapping of its own (LargeSize bytes and more).
   bool Mapped() const { return Mapped_ != 0; }
+  /// The most bytes of mapped blocks handed back that are kept for reuse, process-wide.
+  static constexpr std::size_t MaxKept = std::size_t(16) << 20;
 
  private:
   void Free() noexcept;

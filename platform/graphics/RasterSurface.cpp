@@ -597,8 +597,9 @@ enum TShapeKind : int { kNoShape, kRectangleShape, kEllipseShape, kPolygonShape 
 // The pixels of every surface, so that Cairo frees them with it.
 const cairo_user_data_key_t kPixelsKey{};
 
-// A new ARGB32 image whose pixels are all zero (transparent), in memory that is cheap to
-// touch first when it is large. Raises EOutOfMemory when it cannot be had.
+// A new ARGB32 image whose pixels are not yet written (the surface writes them before anyone
+// reads them), in memory that is cheap to touch first when it is large. Raises EOutOfMemory
+// when it cannot be had.
 cairo_surface_t* NewImage(std::int32_t width, std::int32_t height) {
   const auto fail = [&] {
     throw EOutOfMemory(SurfaceText("raster surface", width, height),
@@ -607,7 +608,8 @@ cairo_surface_t* NewImage(std::int32_t width, std::int32_t height) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
   std::unique_ptr<plume::TLargeBuffer> pixels;
   try {
-    pixels = std::make_unique<plume::TLargeBuffer>(std::size_t(stride) * std::size_t(height));
+    pixels = std::make_unique<plume::TLargeBuffer>(std::size_t(stride) * std::size_t(height),
+                                                   plume::TLargeBuffer::AnyContent);
   } catch (const std::bad_alloc&) {
     fail();
   }

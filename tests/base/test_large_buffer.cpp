@@ -1,6 +1,7 @@
 // Large buffers: zero-filled and writable at every size about the thresholds, mapped on their
 // own and aligned to a huge page from LargeSize on, little larger than asked, and as usable
-// when the huge-page advice is refused.
+// when the huge-page advice is refused. Mapped blocks handed back serve new blocks of the same
+// length that may hold anything, never those that must be zeros.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "platform/base/LargeBuffer.h"
 
@@ -88,4 +90,40 @@ TEST(LargeBuffer, RefusedAdviceAndImpossibleSizes) {
   EXPECT_EQ(refused, 1);
   EXPECT_THROW(TLargeBuffer{SIZE_MAX}, std::bad_alloc);
   EXPECT_THROW(TLargeBuffer{SIZE_MAX / 2}, std::bad_alloc);
+}
+
+TEST(LargeBuffer, HandedBackBlocksServeOnlyBlocksOfAnyContent) {
+  const std::size_t size = 3 * kHuge + 100;
+  std::uint8_t* block = nullptr;
+  {
+    const TLargeBuffer a(size, TLargeBuffer::AnyContent);
+    block = a.Data();
+    std::memset(a.Data(), 0xCD, size);
+  }
+  {
+    // Zeros asked for: a fresh block, whatever is kept.
+    const TLargeBuffer zeros(size);
+    ExpectZeroAndWritable(zeros, size);
+  }
+  {
+    // The block handed back first (the zeros came back after it, newer).
+    const TLargeBuffer any(size, TLargeBuffer::AnyContent);
+    const TLargeBuffer other(size, TLargeBuffer::AnyContent);
+    EXPECT_TRUE(any.Data() == block || other.Data() == block);
+    EXPECT_NE(any.Data(), other.Data());
+    std::memset(any.Data(), 1, size);
+    std::memset(other.Data(), 2, size);
+    EXPECT_EQ(any.Data()[size - 1], 1);
+  }
+  // More than can be kept: each block its own, and all of them usable.
+  std::vector<TLargeBuffer> many;
+  for (int i = 0; i < 12; ++i) many.emplace_back(size, TLargeBuffer::AnyContent);
+  many.clear();
+  for (int i = 0; i < 12; ++i) {
+    many.emplace_back(size, TLargeBuffer::AnyContent);
+    std::memset(many.back().Data(), i, size);
+  }
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(many[std::size_t(i)].Data()[size / 2], i);
+  const TLargeBuffer huge(TLargeBuffer::MaxKept + 1, TLargeBuffer::AnyContent);
+  EXPECT_TRUE(huge.Mapped());
 }
