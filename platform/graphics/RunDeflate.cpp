@@ -252,6 +252,21 @@ void AddRepeats(std::vector<TLengthCode>& codes, std::uint8_t value, int run) {
   for (; run > 0; --run) codes.push_back({value, 0});
 }
 
+// The deflater's buffers, kept for the thread's next stream, so that a batch of images does
+// not fault in fresh pages for each one. Each is made at its full size when first needed;
+// only what a stream uses is ever touched.
+struct TScratch {
+  std::unique_ptr<TToken[]> Tokens;        // kBlockTokens
+  std::unique_ptr<std::uint8_t[]> Window;  // TRunDeflater::kWindowCapacity
+  std::unique_ptr<std::uint32_t[]> Head;   // 1 << kHashBits, position + 1 of a 4-byte key
+  bool Busy = false;                       // in use by a stream of this thread
+};
+
+TScratch& ThreadScratch() {
+  thread_local TScratch scratch;
+  return scratch;
+}
+
 class TRunDeflater {
  public:
   // Bytes in memory, looked at where they lie.
@@ -264,16 +279,22 @@ class TRunDeflater {
   TRunDeflater(TDeflateSource& source, std::vector<std::uint8_t>& out)
       : Source_(&source), Size_(source.Size()), Out_(out) {
     Capacity_ = std::min(kWindowCapacity, Size_);
-    Buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(Capacity_, 1));
-    Window_ = Buffer_.get();
     Init();
+    if (!Scratch_->Window) {
+      Scratch_->Window = std::make_unique_for_overwrite<std::uint8_t[]>(kWindowCapacity);
+    }
+    Window_ = Scratch_->Window.get();
   }
+
+  ~TRunDeflater() { Scratch_->Busy = false; }
+  TRunDeflater(const TRunDeflater&) = delete;
+  TRunDeflater& operator=(const TRunDeflater&) = delete;
 
   std::uint32_t Adler() const { return Adler_; }
 
   void Run() {
-    std::vector<std::uint32_t> head(std::size_t(1) << kHashBits,
-                                    0);  // position + 1 of a 4-byte key
+    std::uint32_t* const head = Scratch_->Head.get();
+    std::fill(head, head + (std::size_t(1) << kHashBits), 0u);
     std::size_t i = 0;
     while (i < Size_) {
       if (TokenCount_ >= kBlockTokens) Block(i, false);
@@ -310,7 +331,7 @@ class TRunDeflater {
   }
 
  private:
-  std::span<const TToken> Tokens() const { return {Tokens_.get(), TokenCount_}; }
+  std::span<const TToken> Tokens() const { return {Tokens_, TokenCount_}; }
   void Match(std::size_t length, std::size_t distance) {
     Tokens_[TokenCount_++] = {std::uint16_t(length), std::uint16_t(distance)};
   }
@@ -456,8 +477,22 @@ class TRunDeflater {
   }
 
   void Init() {
+    // The thread's buffers; a stream begun within another (none is) gets buffers of its own.
+    TScratch& thread = ThreadScratch();
+    if (thread.Busy) {
+      Own_ = std::make_unique<TScratch>();
+      Scratch_ = Own_.get();
+    } else {
+      Scratch_ = &thread;
+    }
+    Scratch_->Busy = true;
     // A block never holds more tokens than bytes, so the buffer is written without checks.
-    Tokens_ = std::make_unique_for_overwrite<TToken[]>(std::min(kBlockTokens, Size_ + 1));
+    if (!Scratch_->Tokens)
+      Scratch_->Tokens = std::make_unique_for_overwrite<TToken[]>(kBlockTokens);
+    if (!Scratch_->Head) {
+      Scratch_->Head = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t(1) << kHashBits);
+    }
+    Tokens_ = Scratch_->Tokens.get();
   }
   // Byte i of the input; within the window (the caller slides it first).
   const std::uint8_t* At(std::size_t i) const { return Window_ + (i - Base_); }
@@ -465,7 +500,7 @@ class TRunDeflater {
   // `i` on (or all that is left), and reads what follows into the rest of it.
   void Slide(std::size_t i) {
     const std::size_t base = i > kWindow ? i - kWindow : 0;
-    std::uint8_t* buffer = Buffer_.get();
+    std::uint8_t* buffer = Scratch_->Window.get();
     std::memmove(buffer, At(base), End_ - base);
     Base_ = base;
     const std::size_t n = std::min(Capacity_ - (End_ - Base_), Size_ - End_);
@@ -488,15 +523,16 @@ class TRunDeflater {
   static constexpr std::size_t kWindowCapacity = kWindow + 65536 + kMaxMatch;
 
   TDeflateSource* Source_ = nullptr;
-  std::unique_ptr<std::uint8_t[]> Buffer_;  // the window's bytes, for a source
-  const std::uint8_t* Window_ = nullptr;    // the input from byte Base_ on
+  std::unique_ptr<TScratch> Own_;  // buffers of its own, when the thread's are in use
+  TScratch* Scratch_ = nullptr;
+  const std::uint8_t* Window_ = nullptr;  // the input from byte Base_ on
   std::size_t Size_;
   std::size_t Capacity_ = 0;  // of the window, for a source
   std::size_t Base_ = 0;
   std::size_t End_ = 0;  // the end of the input in the window
   std::uint32_t Adler_ = 1;
   std::vector<std::uint8_t>& Out_;
-  std::unique_ptr<TToken[]> Tokens_;
+  TToken* Tokens_ = nullptr;  // the scratch's
   std::size_t TokenCount_ = 0;
   std::size_t BlockStart_ = 0;
   std::uint32_t Pending_ = 0;  // the bits of the last byte begun, not yet in Out_
