@@ -67,6 +67,81 @@ std::uint64_t PixelHash(const TRasterSurface& surface) {
   return h;
 }
 
+// The values of series k: 1000 sin(0.001 i + k) + (i mod 97) + 300 k, made 256 at a time. The
+// sine is taken afresh at the start of each block and carried on within it by the angle-sum rule
+// with a table of sin(0.001 j) and cos(0.001 j), so it stays within 10^-11 of std::sin at a few
+// operations a value: the host makes its data about as fast as a vectorised array library does,
+// and the timings are the chart's.
+class TWave {
+ public:
+  static constexpr std::size_t kBlock = 256;
+
+  explicit TWave(int k) : K_(k) {}
+
+  // The next `count` values (at most kBlock); they stay valid until the next call.
+  const double* NextBlock(std::size_t count) {
+    static const TTable table;
+    const double angle = 0.001 * double(Start_) + K_;
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (std::size_t j = 0; j < count; ++j) {
+      Block_[j] = 1000.0 * (s * table.Cos[j] + c * table.Sin[j]) + double(Mod_) + 300.0 * K_;
+      if (++Mod_ == 97) Mod_ = 0;
+    }
+    Start_ += std::int64_t(count);
+    return Block_;
+  }
+
+  double Next() {
+    if (Used_ == kBlock) {
+      NextBlock(kBlock);
+      Used_ = 0;
+    }
+    return Block_[Used_++];
+  }
+
+ private:
+  struct TTable {
+    double Cos[kBlock], Sin[kBlock];
+    TTable() {
+      for (std::size_t j = 0; j < kBlock; ++j) {
+        Cos[j] = std::cos(0.001 * double(j));
+        Sin[j] = std::sin(0.001 * double(j));
+      }
+    }
+  };
+  int K_;
+  std::int64_t Start_ = 0;
+  int Mod_ = 0;
+  double Block_[kBlock] = {};
+  std::size_t Used_ = kBlock;
+};
+
+// Filled without zeroing first, as a host fills the arrays it hands over.
+std::vector<double> WaveValues(std::int64_t n, int k) {
+  std::vector<double> ys;
+  ys.reserve(static_cast<std::size_t>(n));
+  TWave wave(k);
+  while (ys.size() < ys.capacity()) {
+    const std::size_t count = std::min(TWave::kBlock, ys.capacity() - ys.size());
+    const double* block = wave.NextBlock(count);
+    ys.insert(ys.end(), block, block + count);
+  }
+  return ys;
+}
+
+// 0, 1, ..., n - 1.
+std::vector<double> Steps(std::int64_t n) {
+  std::vector<double> xs;
+  xs.reserve(static_cast<std::size_t>(n));
+  double block[TWave::kBlock];
+  while (xs.size() < xs.capacity()) {
+    const std::size_t count = std::min(TWave::kBlock, xs.capacity() - xs.size());
+    for (std::size_t j = 0; j < count; ++j) block[j] = double(xs.size() + j);
+    xs.insert(xs.end(), block, block + count);
+  }
+  return xs;
+}
+
 struct TOptions {
   bool Markers = true;
   bool Bulk = false;
@@ -78,10 +153,6 @@ class TLargeChart {
   TLargeChart() : Chart_(TPlumeChart::CreateOffscreen(kWidth, kHeight)) { Chart_->BeginUpdate(); }
   TPlumeChart& Chart() { return *Chart_; }
 
-  static double Wave(std::int64_t i, int k) {
-    return 1000.0 * std::sin(0.001 * double(i) + k) + double(i % 97) + 300.0 * k;
-  }
-
   void AddSeries(std::int64_t n, const TOptions& options) {
     std::vector<double> xs, ys;
     for (int k = 0; k < 3; ++k) {
@@ -89,15 +160,12 @@ class TLargeChart {
       series->SetShowMarkers(options.Markers);
       if (options.Bulk) {
         // The host's arrays, filled first, then handed over at once.
-        xs.resize(std::size_t(n));
-        ys.resize(std::size_t(n));
-        for (std::int64_t i = 0; i < n; ++i) {
-          xs[std::size_t(i)] = double(i);
-          ys[std::size_t(i)] = Wave(i, k);
-        }
+        xs = Steps(n);
+        ys = WaveValues(n, k);
         series->AddXY(xs, ys);
       } else {
-        for (std::int64_t i = 0; i < n; ++i) series->AddXY(double(i), Wave(i, k));
+        TWave wave(k);
+        for (std::int64_t i = 0; i < n; ++i) series->AddXY(double(i), wave.Next());
       }
     }
   }
@@ -132,12 +200,9 @@ double Fastest(double minSeconds, F f) {
 // Handing over arrays the host already holds: the fastest of a few runs, each on a new chart,
 // of the three bulk AddXY calls alone.
 double BulkAddSeconds(std::int64_t n) {
-  std::vector<double> xs(static_cast<std::size_t>(n));
-  std::vector<std::vector<double>> ys(3, std::vector<double>(static_cast<std::size_t>(n)));
-  for (std::int64_t i = 0; i < n; ++i) {
-    xs[std::size_t(i)] = double(i);
-    for (int k = 0; k < 3; ++k) ys[std::size_t(k)][std::size_t(i)] = TLargeChart::Wave(i, k);
-  }
+  const std::vector<double> xs = Steps(n);
+  std::vector<std::vector<double>> ys;
+  for (int k = 0; k < 3; ++k) ys.push_back(WaveValues(n, k));
   double best = 1e300;
   for (int run = 0; run < 5; ++run) {
     TLargeChart chart;
@@ -200,14 +265,15 @@ int RunOnce(std::int64_t n, const TOptions& options, const std::string& savePath
   double made = 0;
   if (options.Bulk) {
     const auto making = TClock::now();
-    xs.resize(std::size_t(n));
-    ys.assign(3, std::vector<double>(std::size_t(n)));
-    for (std::int64_t i = 0; i < n; ++i) {
-      xs[std::size_t(i)] = double(i);
-      for (int k = 0; k < 3; ++k) ys[std::size_t(k)][std::size_t(i)] = TLargeChart::Wave(i, k);
+    for (int k = 0; k < 3; ++k) {
+      // Each series takes over a vector of X values of its own; copies share one.
+      if (options.Adopt) {
+        ownXs.push_back(Steps(n));
+      } else if (k == 0) {
+        xs = Steps(n);
+      }
+      ys.push_back(WaveValues(n, k));
     }
-    // Each series takes over a vector of X values of its own.
-    if (options.Adopt) ownXs.assign(3, xs);
     made = SecondsSince(making);
   }
   const auto start = TClock::now();

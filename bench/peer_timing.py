@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Whole-process timings of PlumeChart against matplotlib and gnuplot drawing the same charts.
 
-  bench/peer_timing.py [BUILD_DIR] [--runs N] [--values N,N,...] [--work DIR]
+  bench/peer_timing.py [BUILD_DIR] [--runs N] [--values N,N,...] [--work DIR] [--without PEER]
 
 Each program makes its data, lays the chart out, draws it at 800 x 600 and writes a PNG:
 1. the demo chart (two bar series and a smooth line over sixteen years), PlumeChart through
@@ -113,6 +113,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--values", default="1000000,10000000")
     parser.add_argument("--work", default=None, help="folder for the outputs (e.g. /dev/shm)")
+    parser.add_argument("--without", action="append", default=[], choices=["matplotlib", "gnuplot"],
+                        help="leave this peer out (gnuplot takes about a minute at 10^7 values)")
     parser.add_argument("--copy", action="store_true",
                         help="PlumeChart copies the host's arrays instead of taking them over")
     args = parser.parse_args()
@@ -143,9 +145,9 @@ def run(args, bench, work):
         with open(path(name), "w") as f:
             f.write(text)
     python = "/usr/bin/python3"
-    have_mpl = subprocess.run([python, "-c", "import matplotlib"],
-                              capture_output=True).returncode == 0
-    have_gnuplot = shutil.which("gnuplot") is not None
+    have_mpl = "matplotlib" not in args.without and subprocess.run(
+        [python, "-c", "import matplotlib"], capture_output=True).returncode == 0
+    have_gnuplot = "gnuplot" not in args.without and shutil.which("gnuplot") is not None
 
     cases = []
     demo = {"PlumeChart": [bench, "--demo-png", path("p.png")]}
@@ -172,7 +174,7 @@ def run(args, bench, work):
     print("load average: " + " ".join(f"{x:.1f}" for x in os.getloadavg()) +
           f" on {os.cpu_count()} cores; {args.runs} runs each, in turn")
     if not have_mpl or not have_gnuplot:
-        print("left out (not installed): " +
+        print("left out (not installed or --without): " +
               ", ".join(n for n, ok in (("matplotlib", have_mpl), ("gnuplot", have_gnuplot))
                         if not ok))
     print(f"{'work':36} {'PlumeChart':>10} {'matplotlib':>10} {'gnuplot':>10} "

@@ -421,6 +421,9 @@ class TPlumeSeries : public TObject {
     }
     LastX_ = X;
   }
+  /// Extend and NoteX over values stored from Index on, in order, with the ranges and the
+  /// order kept in registers on the way.
+  void NoteValues(std::size_t Index, const double* X, const double* Y, std::size_t N);
   void RescanOrder();
   bool ShowMarkers_ = true;
   bool Visible_ = true;

@@ -192,6 +192,37 @@ std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const doub
   return first;
 }
 
+// As Extend and NoteX for each value in turn. The members are written once at the end: stored
+// through `this` inside the loop, they would be read and written again at every value, as any
+// store of a double might change them.
+void TPlumeSeries::NoteValues(std::size_t Index, const double* X, const double* Y, std::size_t N) {
+  double minX = MinX_, maxX = MaxX_, minY = MinY_, maxY = MaxY_;
+  double lastX = LastX_;
+  std::size_t lastDescent = LastDescent_;
+  const std::size_t at = Dropped_ + Index;
+  for (std::size_t k = 0; k < N; ++k) {
+    const double x = X[k], y = Y[k];
+    if (std::isfinite(x) && std::isfinite(y)) {
+      if (x < minX) minX = x;
+      if (x > maxX) maxX = x;
+      if (y < minY) minY = y;
+      if (y > maxY) maxY = y;
+    }
+    if (std::isnan(x)) {
+      lastDescent = at + k + 1;
+    } else if (x < lastX) {
+      lastDescent = at + k;
+    }
+    lastX = x;
+  }
+  MinX_ = minX;
+  MaxX_ = maxX;
+  MinY_ = minY;
+  MaxY_ = maxY;
+  LastX_ = lastX;
+  LastDescent_ = lastDescent;
+}
+
 // The values after the last, into chunks that exist already (Reserve).
 void TPlumeSeries::CopyValues(std::span<const double> X, std::span<const double> Y) {
   for (std::size_t i = 0; i < X.size();) {
@@ -199,11 +230,8 @@ void TPlumeSeries::CopyValues(std::span<const double> X, std::span<const double>
     TStoredValue* chunk = &Stored(Count_);
     const std::size_t n = std::min(X.size() - i, ChunkSize - ((Head_ + Count_) & (ChunkSize - 1)));
     PrefaultForWriting(chunk, n * sizeof(TStoredValue));
-    for (std::size_t k = 0; k < n; ++k) {
-      chunk[k] = TStoredValue{X[i + k], Y[i + k]};
-      Extend(X[i + k], Y[i + k]);
-    }
-    for (std::size_t k = 0; k < n; ++k) NoteX(Count_ + k, X[i + k]);
+    for (std::size_t k = 0; k < n; ++k) chunk[k] = TStoredValue{X[i + k], Y[i + k]};
+    NoteValues(Count_, X.data() + i, Y.data() + i, n);
     Count_ += n;
     i += n;
   }
@@ -253,11 +281,8 @@ std::int32_t TPlumeSeries::AddXY(std::vector<double>&& X, std::vector<double>&& 
   for (std::size_t p = 0; p < pairs; ++p) {
     double* x = xs.data() + room + p * kPair;
     double* y = ys.data() + room + p * kPair;
-    for (std::size_t k = 0; k < kPair; ++k) {
-      scratch[k] = TStoredValue{x[k], y[k]};
-      Extend(x[k], y[k]);
-    }
-    for (std::size_t k = 0; k < kPair; ++k) NoteX(Count_ + k, x[k]);
+    for (std::size_t k = 0; k < kPair; ++k) scratch[k] = TStoredValue{x[k], y[k]};
+    NoteValues(Count_, x, y, kPair);
     // Copied as bytes, which makes the records the chunks hold.
     std::memcpy(x, scratch.get(), ChunkSize * sizeof(TStoredValue));
     std::memcpy(y, scratch.get() + ChunkSize, ChunkSize * sizeof(TStoredValue));
