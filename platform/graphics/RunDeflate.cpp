@@ -280,9 +280,6 @@ class TRunDeflater {
       : Source_(&source), Size_(source.Size()), Out_(out) {
     Capacity_ = std::min(kWindowCapacity, Size_);
     Init();
-    if (!Scratch_->Window) {
-      Scratch_->Window = std::make_unique_for_overwrite<std::uint8_t[]>(kWindowCapacity);
-    }
     Window_ = Scratch_->Window.get();
   }
 
@@ -485,13 +482,18 @@ class TRunDeflater {
     } else {
       Scratch_ = &thread;
     }
-    Scratch_->Busy = true;
     // A block never holds more tokens than bytes, so the buffer is written without checks.
     if (!Scratch_->Tokens)
       Scratch_->Tokens = std::make_unique_for_overwrite<TToken[]>(kBlockTokens);
     if (!Scratch_->Head) {
       Scratch_->Head = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t(1) << kHashBits);
     }
+    if (Source_ != nullptr && !Scratch_->Window) {
+      Scratch_->Window = std::make_unique_for_overwrite<std::uint8_t[]>(kWindowCapacity);
+    }
+    // Taken only once nothing can fail: the destructor, which gives them back, runs only for
+    // a deflater that was made.
+    Scratch_->Busy = true;
     Tokens_ = Scratch_->Tokens.get();
   }
   // Byte i of the input; within the window (the caller slides it first).
