@@ -1,23 +1,24 @@
 #pragma once
 /// @file
-/// Zero-filled memory for pixel and work buffers, with a cheap first touch when they are large.
+/// Memory for pixel and work buffers, with a cheap first touch when they are large.
 
 #include <cstddef>
 #include <cstdint>
 
 namespace plume {
 
-/// A zero-filled block of memory that it owns. Blocks of LargeSize bytes and more are mapped on
-/// their own, aligned to a huge page (2 MiB) and advised for transparent huge pages: their
-/// first touch then costs one page fault a huge page instead of one every 4 KiB, and handing
-/// them back is one unmapping. The mapping is rounded up to whole huge pages only where that
-/// adds at most an eighth of the size (a larger rest keeps 4 KiB pages), so memory use grows
-/// little. Where the system has no huge pages, or refuses the advice, such a block is a plain
-/// mapping. Smaller blocks come from the heap, as they did.
+/// A block of memory that it owns, zero-filled unless told otherwise. Blocks of LargeSize bytes
+/// and more are mapped on their own, aligned to a huge page (2 MiB) and advised for transparent
+/// huge pages: their first touch then costs one page fault a huge page instead of one every
+/// 4 KiB, and handing them back is one unmapping. The mapping is rounded up to whole huge pages
+/// only where that adds at most an eighth of the size (a larger rest keeps 4 KiB pages), so memory
+/// use grows little. Where the system has no huge pages, or refuses the advice, such a block is a
+/// plain mapping. Smaller blocks come from the heap, as they did.
 ///
 /// A block that is only written before it is read (a surface's pixels) may ask for any content:
 /// it may then be one of a few mapped blocks of the same length handed back lately, which costs
 /// no fault and no clearing at all (a batch of same-sized charts), or heap memory not cleared.
+/// Such kept blocks stay with the process, at most MaxKept bytes of them.
 class TLargeBuffer {
  public:
   /// What the bytes of a new block hold.
