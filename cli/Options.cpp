@@ -85,15 +85,7 @@ TSeriesKind ParseKind(const std::string& name) {
 // The chart settings, the same for render and view.
 static void AddChartOptions(CLI::App* command, TRenderOptions& O);
 
-CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
-  App.description("plumechart draws business charts from data files.");
-  App.footer(MainExamples);
-  App.require_subcommand(1);
-  App.set_version_flag("--version", std::string("plumechart ") + PLUME_VERSION,
-                       "Print the PlumeChart version and exit");
-  CLI::App* render = App.add_subcommand(
-      "render", "Render a chart from CSV, TSV or JSON into PNG, SVG, PDF or EMF");
-  render->footer(RenderExamples);
+static void AddRenderOptions(CLI::App* render, TRenderOptions& O) {
   render->add_option("INPUT", O.Input, "Data file (.csv, .tsv or .json); - for standard input");
   render->add_option("-o,--output", O.Output,
                      "Output file (.png, .svg, .pdf or .emf); - for standard output (default: "
@@ -127,10 +119,9 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
       ->type_name("K/N")
       ->needs(batch);
   AddChartOptions(render, O);
-  CLI::App* view = App.add_subcommand(
-      "view",
-      "Show a chart from CSV, TSV or JSON in a window: the wheel zooms, a drag pans, "
-      "shift+drag zooms to a box, Home or a double click shows all, s saves");
+}
+
+static void AddViewOptions(CLI::App* view, TRenderOptions& O) {
   view->add_option("INPUT", O.Input, "Data file (.csv, .tsv or .json); - for standard input");
   view->add_option("-o,--output", O.Output,
                    "The file s saves (.png, .svg, .pdf or .emf; default INPUT-view.png)");
@@ -141,6 +132,35 @@ CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
                    "the nearest value), every (each series' value at the pointer's X) or none")
       ->check(CLI::IsMember({"none", "nearest", "every"}));
   AddChartOptions(view, O);
+}
+
+// Declares a command's options when the command line names the command, before its arguments
+// are read: a render does not pay for the viewer's options (about 0.2 ms of a 20 ms render, most
+// of it CLI11 building option objects), nor "plumechart --help" for either.
+static void DeclareOnUse(CLI::App* command, TRenderOptions& O,
+                         void (*declare)(CLI::App*, TRenderOptions&)) {
+  command->preparse_callback([command, &O, declare, declared = false](std::size_t) mutable {
+    if (declared) return;
+    declared = true;
+    declare(command, O);
+  });
+}
+
+CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& O) {
+  App.description("plumechart draws business charts from data files.");
+  App.footer(MainExamples);
+  App.require_subcommand(1);
+  App.set_version_flag("--version", std::string("plumechart ") + PLUME_VERSION,
+                       "Print the PlumeChart version and exit");
+  CLI::App* render = App.add_subcommand(
+      "render", "Render a chart from CSV, TSV or JSON into PNG, SVG, PDF or EMF");
+  render->footer(RenderExamples);
+  DeclareOnUse(render, O, AddRenderOptions);
+  CLI::App* view = App.add_subcommand(
+      "view",
+      "Show a chart from CSV, TSV or JSON in a window: the wheel zooms, a drag pans, "
+      "shift+drag zooms to a box, Home or a double click shows all, s saves");
+  DeclareOnUse(view, O, AddViewOptions);
   return render;
 }
 

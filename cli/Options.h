@@ -59,8 +59,9 @@ struct TRenderOptions {
   std::string Crosshair = "nearest";
 };
 
-// Declares the program's options on App; the render subcommand stores into Options.
-// Returns the render subcommand.
+// Declares the program's commands on App; both store into Options. A command's own options are
+// declared while App parses, when the command line names that command. Returns the render
+// subcommand.
 CLI::App* DeclareOptions(CLI::App& App, TRenderOptions& Options);
 
 // A batch's share of the jobs: the lines L (counted from 1) with L % Count == Index.

@@ -1,6 +1,8 @@
 // plumechart: renders charts from data files. See `plumechart --help`.
 #include <malloc.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -25,6 +27,36 @@ namespace {
 void KeepPictureBuffers() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
+// Sanitizer builds end the normal way: their leak check and their exit status run at exit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kQuickExit = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kQuickExit = false;
+#else
+constexpr bool kQuickExit = true;
+#endif
+#else
+constexpr bool kQuickExit = true;
+#endif
+
+// Ends a render or a batch once its files are complete and its threads joined: the output
+// streams are flushed, and the rest (the heap, the text engine and its font caches, the
+// libraries' own state) is left to the system, which takes the whole process back at once.
+// Tearing it down piece by piece first took about 0.5 ms of a 20 ms render and changed no
+// file. Standard output that cannot be flushed turns success into failure. Returns (the
+// status) only in sanitizer builds.
+int EndProcess(int code) {
+  std::cout.flush();
+  if (std::fflush(stdout) != 0 && code == ecSuccess) {
+    std::cerr << "plumechart: cannot write to standard output\n";
+    code = ecDataError;
+  }
+  std::fflush(nullptr);
+  if (kQuickExit) std::_Exit(code);
+  return code;
 }
 
 }  // namespace
@@ -54,28 +86,33 @@ int main(int argc, char** argv) {
     std::cerr << "plumechart: " << e.what() << "\nRun \"plumechart --help\" for usage.\n";
     return ecUsageError;
   }
-  try {
-    if (app.got_subcommand("view")) {
+  const int code = [&]() -> int {
+    try {
+      if (app.got_subcommand("view")) {
 #ifdef PLUME_HAVE_VIEWER
-      return RunViewerModule(options, argc, argv);
+        return RunViewerModule(options, argc, argv);
 #else
-      throw DataError("this plumechart was built without windows (PLUME_BUILD_DEMO off)");
+        throw DataError("this plumechart was built without windows (PLUME_BUILD_DEMO off)");
 #endif
+      }
+      if (!options.Batch.empty()) {
+        CheckChartOptions(options);
+        return RunBatch(options);
+      }
+      return RunRender(options);
+    } catch (const ECliError& e) {
+      std::cerr << "plumechart: " << e.what() << "\n";
+      if (e.Code() == ecUsageError) std::cerr << "Run \"plumechart render --help\" for usage.\n";
+      return e.Code();
+    } catch (const std::bad_alloc&) {
+      std::cerr << "plumechart: out of memory\n";
+      return ecDataError;
+    } catch (const std::exception& e) {
+      std::cerr << "plumechart: " << e.what() << "\n";
+      return ecDataError;
     }
-    if (!options.Batch.empty()) {
-      CheckChartOptions(options);
-      return RunBatch(options);
-    }
-    return RunRender(options);
-  } catch (const ECliError& e) {
-    std::cerr << "plumechart: " << e.what() << "\n";
-    if (e.Code() == ecUsageError) std::cerr << "Run \"plumechart render --help\" for usage.\n";
-    return e.Code();
-  } catch (const std::bad_alloc&) {
-    std::cerr << "plumechart: out of memory\n";
-    return ecDataError;
-  } catch (const std::exception& e) {
-    std::cerr << "plumechart: " << e.what() << "\n";
-    return ecDataError;
-  }
+  }();
+  // The viewer's window system is shut down the normal way.
+  if (app.got_subcommand("view")) return code;
+  return EndProcess(code);
 }

@@ -539,6 +539,13 @@ TEST(Usage, HelpAndVersion) {
   EXPECT_EQ(renderHelp.Code, 0);
   for (const char* text : {"--batch", "--kind", "--size", "--scale", "Examples:"})
     EXPECT_NE(renderHelp.Out.find(text), std::string::npos) << text;
+  // Each command's options are its own, the chart options shared.
+  EXPECT_EQ(renderHelp.Out.find("--crosshair"), std::string::npos);
+  const TRun viewHelp = RunPlumechart(dir, {"view", "--help"});
+  EXPECT_EQ(viewHelp.Code, 0);
+  for (const char* text : {"INPUT", "--crosshair", "--kind", "--size"})
+    EXPECT_NE(viewHelp.Out.find(text), std::string::npos) << text;
+  EXPECT_EQ(viewHelp.Out.find("--shard"), std::string::npos);
   struct TCase {
     std::vector<std::string> Args;
     const char* Fragment;
