@@ -17,6 +17,7 @@
 #include "platform/graphics/LongWords.h"
 #include "platform/graphics/RasterSurface.h"
 #include "platform/graphics/TextBounds.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/WindowBackend.h"
 
 using plume::engine::SatAdd;
@@ -217,6 +218,12 @@ void plume::chart::detail::LayOut(const TPlumeChart& Chart, TCanvas& Measure, st
                                   std::int32_t Height, TChartLayout& Layout,
                                   std::int64_t TitleReach) {
   const bool titleShown = Chart.ShowTitle() && !Chart.Title().empty();
+  // The fonts the layout and the drawing measure with, asked for at once: fontconfig finds
+  // them together instead of one after the other at each first text.
+  TLogFont bold = Chart.AxisFont().LogFont();
+  bold.Weight = plume::gdi::FW_BOLD;  // axis titles and the legend
+  const TLogFont fonts[] = {Chart.AxisFont().LogFont(), bold, Chart.TitleFont().LogFont()};
+  PrepareFonts(std::span<const TLogFont>(fonts, titleShown ? 3 : 2));
 
   // No surface is larger: the layout of a larger size would only cost time and memory.
   Width = std::min(Width, MaxSurfaceSide);

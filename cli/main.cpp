@@ -14,6 +14,7 @@
 #include "cli/CliError.h"
 #include "cli/Options.h"
 #include "cli/Render.h"
+#include "platform/graphics/TextLayout.h"
 #ifdef PLUME_HAVE_VIEWER
 #include "cli/ViewerModule.h"
 #endif
@@ -86,6 +87,10 @@ int main(int argc, char** argv) {
     std::cerr << "plumechart: " << e.what() << "\nRun \"plumechart --help\" for usage.\n";
     return ecUsageError;
   }
+  // A single render draws text: the font configuration is read on Pango's thread while the
+  // data is read here. A batch leaves it to its own threads, so that a thread that cannot start
+  // is reported as such.
+  if (!app.got_subcommand("view") && options.Batch.empty()) PrepareText();
   const int code = [&]() -> int {
     try {
       if (app.got_subcommand("view")) {

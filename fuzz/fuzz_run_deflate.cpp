@@ -1,6 +1,7 @@
 // The PNG encoder's run compressor: any bytes, long runs made likely by the input's own
 // choice, come back from zlib's inflater exactly, and never grow by more than stored blocks
-// would make them.
+// would make them; the same bytes handed out as a source, a window at a time, give the same
+// stream.
 #include <zlib.h>
 
 #include <cstdint>
@@ -31,6 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (packed.size() > plain.size() + 6 * (plain.size() / 65535 + 1) + 8) {
     FuzzFailure("the stream is larger than stored blocks");
   }
+  struct TSource : plume::detail::TDeflateSource {
+    const std::vector<std::uint8_t>* Bytes = nullptr;
+    std::size_t Size() const override { return Bytes->size(); }
+    void Read(std::size_t from, std::size_t n, std::uint8_t* out) override {
+      if (from + n > Bytes->size()) FuzzFailure("a read past the end");
+      std::memcpy(out, Bytes->data() + from, n);
+    }
+  } source;
+  source.Bytes = &plain;
+  std::vector<std::uint8_t> streamed;
+  plume::detail::RunDeflate(source, streamed);
+  if (streamed != packed) FuzzFailure("a source gives another stream than the bytes in memory");
   std::vector<std::uint8_t> back(plain.size() + 1);
   uLongf length = back.size();
   const int status = uncompress(back.data(), &length, packed.data(), packed.size());

@@ -156,6 +156,10 @@ std::vector<TLineRange> BreakLines(const TLogFont& font, std::string_view text,
 
 TDeviceContext::TDeviceContext()
     : Serial_(NextSerial()), Link_(std::make_shared<TObjectUserLink>(this)) {
+  // Every device context measures text sooner or later: the font configuration is read in the
+  // background while the caller prepares its drawing. First, so that nothing is registered yet
+  // should it fail.
+  PrepareText();
   Selected_[std::size_t(TGdiObjectKind::Pen)] = GetStockObject(TStockObject::BlackPen);
   Selected_[std::size_t(TGdiObjectKind::Brush)] = GetStockObject(TStockObject::WhiteBrush);
   Selected_[std::size_t(TGdiObjectKind::Font)] = GetStockObject(TStockObject::DefaultFont);

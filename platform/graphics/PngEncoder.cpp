@@ -23,9 +23,10 @@ namespace {
 // best settings: 8-bit RGB (RGBA, not premultiplied, as Cairo's own writer takes the alpha out,
 // only when an ARGB32 pixel is not opaque), each row filtered by its difference to the row
 // above ("Up", which turns the long runs of a chart's plain areas and straight lines into
-// zeros), deflated in one piece by the run deflater made for such rows (zlib at level 2,
-// streamed, for images too large to filter into one buffer): many times faster than Cairo's
-// writer, at about the size of a general compressor's fast levels.
+// zeros), deflated by the run deflater made for such rows (zlib at level 2 for images too
+// large for it): many times faster than Cairo's writer, at about the size of a general
+// compressor's fast levels. The rows are filtered as the deflater reads them, a window at a
+// time, so that no copy of the image is made.
 class TPngWriter {
  public:
   TPngWriter(const unsigned char* data, int stride, std::int32_t width, std::int32_t height,
@@ -33,10 +34,19 @@ class TPngWriter {
       : Data_(data), Stride_(stride), Width_(width), Height_(height), Alpha_(alpha) {}
 
   std::vector<std::uint8_t> Encode() {
-    // Images small enough are filtered into one buffer, as opaque RGB first (what a chart is);
-    // a translucent pixel found on the way sends them to RGBA.
+    // Images small enough for the run deflater are deflated as opaque RGB first (what a chart
+    // is); a translucent pixel found on the way sends them to RGBA.
+    std::vector<std::uint8_t>& compressed = Scratch();
+    compressed.clear();
     const bool whole = FitsWhole(3);
-    const bool opaque = whole ? FilterOpaque() : !Alpha_ || Opaque();
+    bool opaque = !Alpha_;
+    if (whole) {
+      TRows rows(*this, 3);
+      plume::detail::RunDeflate(rows, compressed);
+      opaque = rows.Opaque();
+    } else if (!opaque) {
+      opaque = Opaque();
+    }
     const std::size_t channels = opaque ? 3 : 4;
     static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Out_.assign(std::begin(kSignature), std::end(kSignature));
@@ -48,12 +58,12 @@ class TPngWriter {
     header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, no interlace
     Chunk("IHDR", header, sizeof header);
     if (whole && opaque) {
-      DeflateFiltered(FilteredSize(3));
+      Idat(compressed);
     } else if (FitsWhole(channels)) {
-      std::vector<std::uint8_t> previous(std::size_t(Width_) * channels, 0);
-      std::vector<std::uint8_t> current(previous.size());
-      FilterRows(channels, 0, Height_, previous, current, Filtered(FilteredSize(channels)));
-      DeflateFiltered(FilteredSize(channels));
+      compressed.clear();
+      TRows rows(*this, channels);
+      plume::detail::RunDeflate(rows, compressed);
+      Idat(compressed);
     } else {
       DeflateStreamed(channels);
     }
@@ -65,53 +75,93 @@ class TPngWriter {
  private:
   static constexpr int kLevel = 2;                                // zlib's, for the streamed images
   static constexpr std::size_t kMaxChunk = std::size_t(1) << 20;  // bytes of IDAT per chunk
-  // Filtered images up to this size are deflated in one piece; larger ones are streamed, so
-  // that no huge surface needs a second copy of itself in memory.
+  // Filtered images up to this size go through the run deflater; larger ones through zlib.
   static constexpr std::size_t kMaxWhole = std::size_t(32) << 20;
   static constexpr std::size_t kKeptScratch = std::size_t(8) << 20;
 
-  struct TFree {
-    void operator()(std::uint8_t* p) const { std::free(p); }
-  };
-  // The thread's buffers are kept for the next image of a chart's usual size, so that writing
-  // many charts does not fault in fresh pages for each one.
-  struct TScratch {
-    // Zero-filled when allocated (fresh pages from the system, which cost no fill), so that
-    // the first image of a thread writes only the bytes of its rows that are not zero.
-    std::unique_ptr<std::uint8_t[], TFree> Filtered;
-    std::size_t FilteredCapacity = 0;
-    bool FilteredZero = false;  // nothing written into Filtered since it was allocated
-    std::vector<std::uint8_t> Compressed;
-  };
-  static TScratch& Scratch() {
-    thread_local TScratch scratch;
-    return scratch;
-  }
-  // The thread's buffer for `size` filtered bytes; `zero`, when given, tells whether it holds
-  // only zeros (it does not from then on: the caller writes into it).
-  static std::uint8_t* Filtered(std::size_t size, bool* zero = nullptr) {
-    TScratch& scratch = Scratch();
-    if (scratch.FilteredCapacity < size) {
-      scratch.Filtered.reset();
-      scratch.FilteredCapacity = 0;
-      scratch.Filtered.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
-      if (!scratch.Filtered) throw std::bad_alloc();
-      scratch.FilteredCapacity = size;
-      scratch.FilteredZero = true;
+  // The filtered rows as the run deflater reads them: each row's filter byte and its
+  // difference to the row above, made when the deflater first reads into it (again when it
+  // reads a stretch of it again). Opaque RGB rows note a pixel that is not opaque; from then
+  // on they are left as zeros, as the image is deflated again as RGBA.
+  class TRows : public plume::detail::TDeflateSource {
+   public:
+    TRows(const TPngWriter& image, std::size_t channels)
+        : Image_(image),
+          Channels_(channels),
+          Line_(std::size_t(image.Width_) * channels),
+          Row_(Line_ + 1) {
+      if (channels == 4) {
+        Previous_.resize(Line_);
+        Current_.resize(Line_);
+      }
     }
-    if (zero != nullptr) *zero = scratch.FilteredZero;
-    scratch.FilteredZero = false;
-    return scratch.Filtered.get();
+    std::size_t Size() const override { return Image_.FilteredSize(Channels_); }
+    void Read(std::size_t from, std::size_t n, std::uint8_t* out) override {
+      const std::size_t rowBytes = Line_ + 1;
+      while (n > 0) {
+        const std::size_t y = from / rowBytes;
+        const std::size_t at = from % rowBytes;
+        const std::size_t take = std::min(n, rowBytes - at);
+        if (at == 0 && take == rowBytes) {
+          Filter(std::int32_t(y), out);
+        } else {
+          if (RowY_ != std::int64_t(y)) {
+            Filter(std::int32_t(y), Row_.data());
+            RowY_ = std::int64_t(y);
+          }
+          std::memcpy(out, Row_.data() + at, take);
+        }
+        from += take;
+        out += take;
+        n -= take;
+      }
+    }
+    // False when an opaque RGB image met a pixel that is not opaque.
+    bool Opaque() const { return Opaque_; }
+
+   private:
+    void Filter(std::int32_t y, std::uint8_t* out) {
+      *out++ = 2;  // Up
+      if (Channels_ == 3) {
+        if (!Opaque_) {
+          std::memset(out, 0, Line_);
+        } else if (Image_.FilterOpaqueRow(y, out) != 0xFF000000u && Image_.Alpha_) {
+          Opaque_ = false;
+        }
+        return;
+      }
+      // The channels of the row above: kept from the row before, or made again.
+      if (ChannelsY_ == std::int64_t(y) - 1) {
+        Previous_.swap(Current_);
+      } else if (y == 0) {
+        std::fill(Previous_.begin(), Previous_.end(), std::uint8_t(0));
+      } else {
+        Image_.Channels(y - 1, 4, Previous_.data());
+      }
+      Image_.Channels(y, 4, Current_.data());
+      ChannelsY_ = y;
+      for (std::size_t i = 0; i < Line_; ++i) out[i] = std::uint8_t(Current_[i] - Previous_[i]);
+    }
+
+    const TPngWriter& Image_;
+    std::size_t Channels_;
+    std::size_t Line_;                              // channel bytes of a row
+    std::vector<std::uint8_t> Row_;                 // the row read in part, filtered
+    std::int64_t RowY_ = -1;                        // and which row that is
+    std::vector<std::uint8_t> Previous_, Current_;  // channels of two rows with alpha
+    std::int64_t ChannelsY_ = -1;                   // the row in Current_
+    bool Opaque_ = true;
+  };
+
+  // The thread's buffer for the deflated rows is kept for the next image of a chart's usual
+  // size, so that writing many charts does not fault in fresh pages for each one.
+  static std::vector<std::uint8_t>& Scratch() {
+    thread_local std::vector<std::uint8_t> compressed;
+    return compressed;
   }
   static void ReleaseScratch() {
-    TScratch& scratch = Scratch();
-    if (scratch.FilteredCapacity > kKeptScratch) {
-      scratch.Filtered.reset();
-      scratch.FilteredCapacity = 0;
-    }
-    if (scratch.Compressed.capacity() > kKeptScratch) {
-      std::vector<std::uint8_t>().swap(scratch.Compressed);
-    }
+    std::vector<std::uint8_t>& compressed = Scratch();
+    if (compressed.capacity() > kKeptScratch) std::vector<std::uint8_t>().swap(compressed);
   }
 
   static void PutBig32(std::uint8_t* p, std::uint32_t v) {
@@ -192,24 +242,10 @@ class TPngWriter {
       out += line;
     }
   }
-  // Every row as opaque RGB into the thread's buffer; false, with the buffer unfinished, at
-  // the first pixel that is not opaque (only an image with alpha has one).
-  bool FilterOpaque() const {
-    const std::size_t line = std::size_t(Width_) * 3;
-    bool zero = false;
-    std::uint8_t* out = Filtered(FilteredSize(3), &zero);
-    for (std::int32_t y = 0; y < Height_; ++y, out += line) {
-      *out++ = 2;  // Up
-      const std::uint32_t alpha = FilterOpaqueRow(y, out, zero);
-      if (Alpha_ && alpha != 0xFF000000u) return false;
-    }
-    return true;
-  }
   // A chart's rows mostly repeat the row above, or most of its pixels: those become zeros
   // without a look at their channels. Returns the alpha bits of the pixels that differ from
-  // the row above, and'ed together (those that repeat it were looked at there). `zero`: the
-  // row's bytes are zeros already.
-  std::uint32_t FilterOpaqueRow(std::int32_t y, std::uint8_t* out, bool zero = false) const {
+  // the row above, and'ed together (those that repeat it were looked at there).
+  std::uint32_t FilterOpaqueRow(std::int32_t y, std::uint8_t* out) const {
     const std::uint32_t* row = RowPixels(y);
     std::uint32_t alpha = 0xFF000000u;
     if (y == 0) {
@@ -220,7 +256,7 @@ class TPngWriter {
     const std::uint32_t* above = RowPixels(y - 1);
     const auto width = std::size_t(Width_);
     if (std::memcmp(row, above, width * sizeof *row) == 0) {
-      if (!zero) std::memset(out, 0, 3 * width);  // one comparison, one fill
+      std::memset(out, 0, 3 * width);  // one comparison, one fill
       return alpha;
     }
     std::size_t x = 0;
@@ -235,7 +271,7 @@ class TPngWriter {
       }
       while (x + 2 <= width && Load64(row + x) == Load64(above + x)) x += 2;
       while (x < width && row[x] == above[x]) ++x;
-      if (!zero) std::memset(out + 3 * same, 0, 3 * (x - same));
+      std::memset(out + 3 * same, 0, 3 * (x - same));
       for (; x < width && row[x] != above[x]; ++x) {
         const std::uint32_t a = row[x], b = above[x];
         alpha &= a;
@@ -252,11 +288,8 @@ class TPngWriter {
     std::memcpy(&v, p, sizeof v);
     return v;
   }
-  // The filtered rows in the thread's buffer, deflated at once.
-  void DeflateFiltered(std::size_t filteredSize) {
-    std::vector<std::uint8_t>& compressed = Scratch().Compressed;
-    compressed.clear();
-    plume::detail::RunDeflate(Scratch().Filtered.get(), filteredSize, compressed);
+  // The deflated rows as IDAT chunks.
+  void Idat(const std::vector<std::uint8_t>& compressed) {
     const std::size_t size = compressed.size();
     Out_.reserve(Out_.size() + size + (size / kMaxChunk + 2) * 12);
     for (std::size_t at = 0; at < size; at += kMaxChunk) {

@@ -9,10 +9,13 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <string>
 
 #include "platform/base/FileSave.h"
+#include "platform/base/LargeBuffer.h"
 #include "platform/base/OutOfMemory.h"
 #include "platform/base/SysUtils.h"
 #include "platform/graphics/PngEncoder.h"
@@ -591,6 +594,49 @@ const TPolygonSpans* TPolygonSpans::For(std::span<const TPoint> points, i64 widt
 
 enum TShapeKind : int { kNoShape, kRectangleShape, kEllipseShape, kPolygonShape };
 
+// The pixels of every surface, so that Cairo frees them with it.
+const cairo_user_data_key_t kPixelsKey{};
+
+// A new ARGB32 image whose pixels are not yet written (the surface writes them before anyone
+// reads them), in memory that is cheap to touch first when it is large. Raises EOutOfMemory
+// when it cannot be had.
+cairo_surface_t* NewImage(std::int32_t width, std::int32_t height) {
+  const auto fail = [&] {
+    throw EOutOfMemory(SurfaceText("raster surface", width, height),
+                       std::uint64_t(width) * std::uint64_t(height) * 4);
+  };
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  std::unique_ptr<plume::TLargeBuffer> pixels;
+  try {
+    pixels = std::make_unique<plume::TLargeBuffer>(std::size_t(stride) * std::size_t(height),
+                                                   plume::TLargeBuffer::AnyContent);
+  } catch (const std::bad_alloc&) {
+    fail();
+  }
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      pixels->Data(), CAIRO_FORMAT_ARGB32, width, height, stride);
+  // The surface owns the pixels from here on (Cairo's interface takes a plain pointer and a
+  // function that frees it).
+  const auto release = [](void* p) { delete static_cast<plume::TLargeBuffer*>(p); };
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kPixelsKey, pixels.get(), release) !=
+          CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    fail();
+  }
+  (void)pixels.release();
+  return surface;
+}
+
+// Every pixel opaque white, as a new surface shows.
+void FillWhite(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  std::memset(cairo_image_surface_get_data(surface), 0xFF,
+              std::size_t(cairo_image_surface_get_stride(surface)) *
+                  std::size_t(cairo_image_surface_get_height(surface)));
+  cairo_surface_mark_dirty(surface);
+}
+
 }  // namespace
 
 struct TRasterSurface::TLastShape {
@@ -612,6 +658,7 @@ TRasterSurface::TRasterSurface(std::int32_t width, std::int32_t height)
 
 cairo_surface_t* TRasterSurface::CairoSurface() const {
   ForgetLastShape();  // the caller may draw on it
+  Paint();            // and read it
   return Surface_;
 }
 
@@ -657,27 +704,19 @@ void TRasterSurface::Resize(std::int32_t width, std::int32_t height) {
   ForgetLastShape();
   cairo_surface_t* surface = nullptr;
   if (width > 0 && height > 0) {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-      // Sizes are within Cairo's limits here: the pixels could not be had. The surface stays
-      // as it was.
-      cairo_surface_destroy(surface);
-      throw EOutOfMemory(SurfaceText("raster surface", width, height),
-                         std::uint64_t(width) * std::uint64_t(height) * 4);
-    }
+    surface = NewImage(width, height);
   } else {
     width = 0;
     height = 0;
   }
   cairo_t* cr = surface != nullptr ? cairo_create(surface) : nullptr;
-  if (cr != nullptr) {
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    if (Surface_ != nullptr) {
-      cairo_set_source_surface(cr, Surface_, 0, 0);
-      cairo_rectangle(cr, 0, 0, std::min(width, Width_), std::min(height, Height_));
-      cairo_fill(cr);
-    }
+  // A surface all white so far stays so without a write; drawn pixels are kept.
+  const bool drawn = Surface_ != nullptr && !Blank_;
+  if (cr != nullptr && drawn) {
+    FillWhite(surface);
+    cairo_set_source_surface(cr, Surface_, 0, 0);
+    cairo_rectangle(cr, 0, 0, std::min(width, Width_), std::min(height, Height_));
+    cairo_fill(cr);
   }
   if (Cr_ != nullptr) cairo_destroy(Cr_);
   if (Surface_ != nullptr) cairo_surface_destroy(Surface_);
@@ -685,10 +724,28 @@ void TRasterSurface::Resize(std::int32_t width, std::int32_t height) {
   Cr_ = cr;
   Width_ = width;
   Height_ = height;
+  Blank_ = surface != nullptr && !drawn;
+}
+
+void TRasterSurface::Paint() const {
+  if (!Blank_) return;
+  Blank_ = false;
+  FillWhite(Surface_);
+}
+
+void TRasterSurface::PaintUnlessCovered(const TRect& fill) {
+  const TRect c = Clip();
+  if (Blank_ && fill.Left <= 0 && fill.Top <= 0 && fill.Right >= Width_ && fill.Bottom >= Height_ &&
+      c.Left <= 0 && c.Top <= 0 && c.Right >= Width_ && c.Bottom >= Height_) {
+    Blank_ = false;  // every pixel gets the fill's colour
+    return;
+  }
+  Paint();
 }
 
 TColor TRasterSurface::Pixel(std::int32_t x, std::int32_t y) const {
   if (Surface_ == nullptr || x < 0 || y < 0 || x >= Width_ || y >= Height_) return clBlack;
+  if (Blank_) return clWhite;
   const std::uint32_t v = ReadArgb(Surface_, x, y);
   const std::uint32_t a = v >> 24;
   auto channel = [a](std::uint32_t premultiplied) {
@@ -699,6 +756,7 @@ TColor TRasterSurface::Pixel(std::int32_t x, std::int32_t y) const {
 }
 
 std::vector<std::uint8_t> TRasterSurface::EncodePng() const {
+  Paint();
   return ::EncodePng(Surface_);
 }
 
@@ -731,6 +789,7 @@ void TRasterSurface::DoLine(TPoint from, TPoint to) {
   // A line without steps draws nothing (dense data gives many).
   if (pen.Style == psClear || (from.X == to.X && from.Y == to.Y)) return;
   ForgetLastShape();
+  Paint();
   TPixels px(Surface_, Clip());
   DrawLine(px, from.X, from.Y, to.X, to.Y, PenWidth(pen), DashOf(pen.Style), ToArgb(pen.Color));
 }
@@ -738,9 +797,14 @@ void TRasterSurface::DoLine(TPoint from, TPoint to) {
 void TRasterSurface::DoRectangle(const TRect& r) {
   if (r.Left >= r.Right || r.Top >= r.Bottom) return;
   if (RepeatsLastShape(kRectangleShape, r, {})) return;
+  const TBrushFill brush(Brush());
+  if (brush.None()) {
+    Paint();
+  } else {
+    PaintUnlessCovered(r);
+  }
   TPixels px(Surface_, Clip());
   const TLogPen& pen = Pen();
-  const TBrushFill brush(Brush());
   for (i64 y = std::max<i64>(r.Top, px.Clip().Top); y < std::min<i64>(r.Bottom, px.Clip().Bottom);
        ++y) {
     px.BrushRow(y, r.Left, i64(r.Right) - 1, brush);
@@ -764,6 +828,7 @@ void TRasterSurface::DoEllipse(const TRect& r) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) return;
   if (RepeatsLastShape(kEllipseShape, r, {})) return;
   const TEllipseSpans shape(r.Left, r.Top, r.Right, r.Bottom);
+  Paint();
   TPixels px(Surface_, Clip());
   if (px.Empty()) return;
   const TRect& c = px.Clip();
@@ -819,6 +884,7 @@ void TRasterSurface::DoEllipse(const TRect& r) {
 
 void TRasterSurface::DoPolygon(std::span<const TPoint> points) {
   if (RepeatsLastShape(kPolygonShape, TRect{}, points)) return;
+  Paint();
   TPixels px(Surface_, Clip());
   if (px.Empty()) return;
   const TBrushFill brush(Brush());
@@ -836,9 +902,11 @@ void TRasterSurface::DoPolygon(std::span<const TPoint> points) {
 
 void TRasterSurface::DoFillRect(const TRect& r) {
   ForgetLastShape();
+  const TBrushFill brush(Brush());
+  if (brush.None()) return;
+  PaintUnlessCovered(r);
   TPixels px(Surface_, Clip());
   if (px.Empty()) return;
-  const TBrushFill brush(Brush());
   const i64 top = std::max<i64>(r.Top, px.Clip().Top);
   const i64 bottom = std::min<i64>(r.Bottom, px.Clip().Bottom);
   for (i64 y = top; y < bottom; ++y) px.BrushRow(y, r.Left, i64(r.Right) - 1, brush);
@@ -849,6 +917,7 @@ void TRasterSurface::DoTextOut(std::int32_t x, std::int32_t y, std::string_view 
   if (Cr_ == nullptr || validUtf8.empty()) return;
   const TRect clip = Clip();
   if (clip.Left >= clip.Right || clip.Top >= clip.Bottom) return;
+  Paint();
   const TLogFont& font = Font();
   const TSize extent = MeasureText(font, validUtf8);
   const long double angle = (long double)font.Escapement * std::numbers::pi_v<long double> / 1800;

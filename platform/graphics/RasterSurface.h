@@ -74,6 +74,13 @@ class TRasterSurface : public TDeviceContext {
   struct TLastShape;
   std::unique_ptr<TLastShape> LastShape_;
   bool RepeatsLastShape(int kind, const TRect& box, std::span<const TPoint> points);
+  /// True while every pixel is white without having been written: the first drawing writes
+  /// the white, or leaves it out when it fills the whole surface itself (a chart's ground).
+  mutable bool Blank_ = false;
+  void Paint() const;  ///< writes the white of a blank surface
+  /// Paint, unless `fill` within the clip covers the whole surface (the caller fills it with
+  /// opaque pixels).
+  void PaintUnlessCovered(const TRect& fill);
   void ForgetLastShape() const;
   TRect Clip() const;  ///< the current clip within the surface
 };

@@ -214,6 +214,12 @@ class TBitWriter {
     std::memcpy(Out_, data, size);
     Out_ += size;
   }
+  // The next `size` bytes, for the caller to write (whole bytes only: after Align).
+  std::uint8_t* Skip(std::size_t size) {
+    std::uint8_t* at = Out_;
+    Out_ += size;
+    return at;
+  }
   std::uint8_t* End() const { return Out_; }
   int Pending() const { return Count_; }
 
@@ -246,26 +252,56 @@ void AddRepeats(std::vector<TLengthCode>& codes, std::uint8_t value, int run) {
   for (; run > 0; --run) codes.push_back({value, 0});
 }
 
+// The deflater's buffers, kept for the thread's next stream, so that a batch of images does
+// not fault in fresh pages for each one. Each is made at its full size when first needed;
+// only what a stream uses is ever touched.
+struct TScratch {
+  std::unique_ptr<TToken[]> Tokens;        // kBlockTokens
+  std::unique_ptr<std::uint8_t[]> Window;  // TRunDeflater::kWindowCapacity
+  std::unique_ptr<std::uint32_t[]> Head;   // 1 << kHashBits, position + 1 of a 4-byte key
+  bool Busy = false;                       // in use by a stream of this thread
+};
+
+TScratch& ThreadScratch() {
+  thread_local TScratch scratch;
+  return scratch;
+}
+
 class TRunDeflater {
  public:
+  // Bytes in memory, looked at where they lie.
   TRunDeflater(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out)
-      : Data_(data), Size_(size), Out_(out) {
-    // A block never holds more tokens than bytes, so the buffer is written without checks.
-    Tokens_ = std::make_unique_for_overwrite<TToken[]>(std::min(kBlockTokens, size + 1));
+      : Window_(data), Size_(size), End_(size), Out_(out) {
+    Adler_ = libdeflate_adler32(1, data, size);
+    Init();
+  }
+  // Bytes of a source, read into a window that slides over them.
+  TRunDeflater(TDeflateSource& source, std::vector<std::uint8_t>& out)
+      : Source_(&source), Size_(source.Size()), Out_(out) {
+    Capacity_ = std::min(kWindowCapacity, Size_);
+    Init();
+    Window_ = Scratch_->Window.get();
   }
 
+  ~TRunDeflater() { Scratch_->Busy = false; }
+  TRunDeflater(const TRunDeflater&) = delete;
+  TRunDeflater& operator=(const TRunDeflater&) = delete;
+
+  std::uint32_t Adler() const { return Adler_; }
+
   void Run() {
-    std::vector<std::uint32_t> head(std::size_t(1) << kHashBits,
-                                    0);  // position + 1 of a 4-byte key
+    std::uint32_t* const head = Scratch_->Head.get();
+    std::fill(head, head + (std::size_t(1) << kHashBits), 0u);
     std::size_t i = 0;
     while (i < Size_) {
       if (TokenCount_ >= kBlockTokens) Block(i, false);
       const std::size_t limit = std::min(kMaxMatch, Size_ - i);
-      if (i > 0 && Data_[i] == Data_[i - 1]) {
+      if (i + limit > End_) Slide(i);
+      const std::uint8_t* p = At(i);
+      if (i > 0 && p[0] == p[-1]) {
         // Most runs are longer than a match: the library's comparison sees that fastest.
-        const std::size_t run = std::memcmp(Data_ + i, Data_ + i - 1, limit) == 0
-                                    ? limit
-                                    : RunLength(Data_ + i, Data_[i - 1], limit);
+        const std::size_t run =
+            std::memcmp(p, p - 1, limit) == 0 ? limit : RunLength(p, p[-1], limit);
         if (run >= 3) {
           Match(run, 1);
           i += run;
@@ -273,27 +309,26 @@ class TRunDeflater {
         }
       }
       if (limit >= 4) {
-        const std::uint32_t key = Load32(Data_ + i);
+        const std::uint32_t key = Load32(p);
         std::uint32_t& slot = head[(key * 2654435761u) >> (32 - kHashBits)];
         const std::size_t candidate = slot;
         slot = std::uint32_t(i + 1);
-        if (candidate != 0 && i - (candidate - 1) <= kWindow &&
-            Load32(Data_ + candidate - 1) == key) {
+        if (candidate != 0 && i - (candidate - 1) <= kWindow && Load32(At(candidate - 1)) == key) {
           const std::size_t from = candidate - 1;
-          const std::size_t length = 4 + CommonLength(Data_ + from + 4, Data_ + i + 4, limit - 4);
+          const std::size_t length = 4 + CommonLength(At(from) + 4, p + 4, limit - 4);
           Match(length, i - from);
           i += length;
           continue;
         }
       }
-      Tokens_[TokenCount_++] = {Data_[i], 0};
+      Tokens_[TokenCount_++] = {p[0], 0};
       ++i;
     }
     Block(i, true);
   }
 
  private:
-  std::span<const TToken> Tokens() const { return {Tokens_.get(), TokenCount_}; }
+  std::span<const TToken> Tokens() const { return {Tokens_, TokenCount_}; }
   void Match(std::size_t length, std::size_t distance) {
     Tokens_[TokenCount_++] = {std::uint16_t(length), std::uint16_t(distance)};
   }
@@ -380,7 +415,7 @@ class TRunDeflater {
         const std::uint8_t lengthBytes[4] = {std::uint8_t(n), std::uint8_t(n >> 8),
                                              std::uint8_t(~n), std::uint8_t(~n >> 8)};
         writer.Bytes(lengthBytes, 4);
-        writer.Bytes(Data_ + from, n);
+        Input(from, n, writer.Skip(n));
         from += n;
         if (from == end) break;
       }
@@ -438,10 +473,68 @@ class TRunDeflater {
     BlockStart_ = end;
   }
 
-  const std::uint8_t* Data_;
+  void Init() {
+    // The thread's buffers; a stream begun within another (none is) gets buffers of its own.
+    TScratch& thread = ThreadScratch();
+    if (thread.Busy) {
+      Own_ = std::make_unique<TScratch>();
+      Scratch_ = Own_.get();
+    } else {
+      Scratch_ = &thread;
+    }
+    // A block never holds more tokens than bytes, so the buffer is written without checks.
+    if (!Scratch_->Tokens)
+      Scratch_->Tokens = std::make_unique_for_overwrite<TToken[]>(kBlockTokens);
+    if (!Scratch_->Head) {
+      Scratch_->Head = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t(1) << kHashBits);
+    }
+    if (Source_ != nullptr && !Scratch_->Window) {
+      Scratch_->Window = std::make_unique_for_overwrite<std::uint8_t[]>(kWindowCapacity);
+    }
+    // Taken only once nothing can fail: the destructor, which gives them back, runs only for
+    // a deflater that was made.
+    Scratch_->Busy = true;
+    Tokens_ = Scratch_->Tokens.get();
+  }
+  // Byte i of the input; within the window (the caller slides it first).
+  const std::uint8_t* At(std::size_t i) const { return Window_ + (i - Base_); }
+  // Moves the window on so that it holds the match window before `i` and a longest match from
+  // `i` on (or all that is left), and reads what follows into the rest of it.
+  void Slide(std::size_t i) {
+    const std::size_t base = i > kWindow ? i - kWindow : 0;
+    std::uint8_t* buffer = Scratch_->Window.get();
+    std::memmove(buffer, At(base), End_ - base);
+    Base_ = base;
+    const std::size_t n = std::min(Capacity_ - (End_ - Base_), Size_ - End_);
+    std::uint8_t* to = buffer + (End_ - Base_);
+    Source_->Read(End_, n, to);
+    Adler_ = libdeflate_adler32(Adler_, to, n);
+    End_ += n;
+  }
+  // Input bytes [from, from + n) to `out`: from the window, or read again.
+  void Input(std::size_t from, std::size_t n, std::uint8_t* out) const {
+    if (n == 0) return;
+    if (from >= Base_ && from + n <= End_) {
+      std::memcpy(out, At(from), n);
+    } else {
+      Source_->Read(from, n, out);
+    }
+  }
+
+  // The match window, a piece to read at a time, and a longest match.
+  static constexpr std::size_t kWindowCapacity = kWindow + 65536 + kMaxMatch;
+
+  TDeflateSource* Source_ = nullptr;
+  std::unique_ptr<TScratch> Own_;  // buffers of its own, when the thread's are in use
+  TScratch* Scratch_ = nullptr;
+  const std::uint8_t* Window_ = nullptr;  // the input from byte Base_ on
   std::size_t Size_;
+  std::size_t Capacity_ = 0;  // of the window, for a source
+  std::size_t Base_ = 0;
+  std::size_t End_ = 0;  // the end of the input in the window
+  std::uint32_t Adler_ = 1;
   std::vector<std::uint8_t>& Out_;
-  std::unique_ptr<TToken[]> Tokens_;
+  TToken* Tokens_ = nullptr;  // the scratch's
   std::size_t TokenCount_ = 0;
   std::size_t BlockStart_ = 0;
   std::uint32_t Pending_ = 0;  // the bits of the last byte begun, not yet in Out_
@@ -450,12 +543,30 @@ class TRunDeflater {
 
 }  // namespace
 
-void RunDeflate(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+namespace {
+
+void Deflate(TRunDeflater&& deflater, std::vector<std::uint8_t>& out) {
+  // After the header, as the deflater appends to `out`.
+  deflater.Run();
+  const std::uint32_t adler = deflater.Adler();
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(adler >> shift));
+}
+
+void PutHeader(std::vector<std::uint8_t>& out) {
   out.push_back(0x78);  // deflate, 32 KiB window
   out.push_back(0x01);  // fastest compression; the check bits make 0x7801 a multiple of 31
-  TRunDeflater(data, size, out).Run();
-  const std::uint32_t adler = libdeflate_adler32(1, data, size);
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(adler >> shift));
+}
+
+}  // namespace
+
+void RunDeflate(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+  PutHeader(out);
+  Deflate(TRunDeflater(data, size, out), out);
+}
+
+void RunDeflate(TDeflateSource& source, std::vector<std::uint8_t>& out) {
+  PutHeader(out);
+  Deflate(TRunDeflater(source, out), out);
 }
 
 }  // namespace plume::detail

@@ -14,7 +14,21 @@
 
 namespace plume::detail {
 
+// Bytes to deflate that are made as they are needed (a PNG's filtered rows), so that they
+// never need to be in memory all at once.
+class TDeflateSource {
+ public:
+  virtual ~TDeflateSource() = default;
+  // How many bytes there are.
+  virtual std::size_t Size() const = 0;
+  // Writes bytes [from, from + n) to `out`. The stream asks for each byte once, in order; a
+  // block that is stored as it stands asks for its bytes again.
+  virtual void Read(std::size_t from, std::size_t n, std::uint8_t* out) = 0;
+};
+
 // Appends the zlib stream of data[0 .. size) to `out`.
 void RunDeflate(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
+// The same stream of the source's bytes, which are read a window of about 100 KiB at a time.
+void RunDeflate(TDeflateSource& source, std::vector<std::uint8_t>& out);
 
 }  // namespace plume::detail

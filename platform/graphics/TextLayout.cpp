@@ -1,15 +1,20 @@
 #include "platform/graphics/TextLayout.h"
 
 #include <pango/pangocairo.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/base/PixelMath.h"
+#include "platform/graphics/NeverDestroyed.h"
 #include "platform/graphics/ScaledFontKeeper.h"
 
 using namespace plume::gdi;  // the Windows-style calls and constants
@@ -217,17 +222,38 @@ struct TFontEntry {
   long double Em = kDefaultEm;  // the size in pixels
   // Widths of short texts measured before: labels are measured again at every layout.
   std::unordered_map<std::string, std::int32_t> Widths;
+  // Layouts of short texts, each holding its text laid out (TTextEngine::ShortLayout).
+  std::unordered_map<std::string, std::unique_ptr<PangoLayout, TGObjectDeleter>> ShortLayouts;
 };
 
-// Texts up to this many bytes have their widths cached, up to this many per font.
+// Texts up to this many bytes have their widths cached, up to this many per font, and their
+// layouts, up to this many per font.
 constexpr std::size_t kMaxCachedText = 64;
 constexpr std::size_t kMaxCachedWidths = 1024;
+constexpr std::size_t kMaxCachedLayouts = 128;
+
+// Set once a font has been loaded: Pango has finished reading the font configuration.
+std::atomic<bool> ConfigurationRead{false};
+
+// Pango reads the font configuration on a thread of its own, started by the process's first
+// font map. A process forked while that thread works would wait for it forever the first time
+// it needs a font: so a fork waits for the reading to end first. A font map of its own asks
+// for it, as the engines belong to their threads.
+void WaitForConfiguration() {
+  if (ConfigurationRead.load(std::memory_order_acquire)) return;
+  PangoFontMap* map = pango_cairo_font_map_new();
+  pango_font_map_get_family(map, "Liberation Sans");  // returns when the reading has ended
+  g_object_unref(map);
+  ConfigurationRead.store(true, std::memory_order_release);
+}
 
 // Pango's objects are not shared between threads: every thread that measures or draws text
 // gets its own font map, context and font cache.
 class TTextEngine {
  public:
   TTextEngine() {
+    static const bool guarded = pthread_atfork(WaitForConfiguration, nullptr, nullptr) == 0;
+    (void)guarded;
     FontMap_.reset(pango_cairo_font_map_new());
     Context_.reset(pango_font_map_create_context(FontMap_.get()));
     PangoContext* context = Context_.get();
@@ -246,12 +272,24 @@ class TTextEngine {
   }
 
   TFontEntry& Font(const TLogFont& font) {
-    TFontKey key{font.Height,    font.Weight,    font.Italic,
-                 font.Underline, font.StrikeOut, font.FaceName};
+    TFontKey key = KeyOf(font);
     auto it = Fonts_.find(key);
     if (it != Fonts_.end()) return it->second;
     if (Fonts_.size() >= kMaxCachedFonts) Fonts_.clear();
     return Fonts_.emplace(std::move(key), MakeEntry(font)).first->second;
+  }
+
+  // Asks Pango for the fonts of the logical font, without waiting for them: fontconfig matches
+  // it on Pango's threads while this thread goes on, and the entry made later finds it ready.
+  // Of a cell height, the font at the reference size that turns it into an em size.
+  void Prefetch(const TLogFont& font) {
+    if (Fonts_.contains(KeyOf(font))) return;
+    if (Prefetched_.size() >= kMaxCachedFonts) Prefetched_.clear();
+    const long double em = font.Height > 0 ? kReferenceEm : GivenEm(font);
+    std::unique_ptr<PangoFontDescription, TDescriptionDeleter> d(NewDescription(font, em));
+    PangoFontset* fonts = pango_font_map_load_fontset(FontMap_.get(), Context_.get(), d.get(),
+                                                      pango_context_get_language(Context_.get()));
+    if (fonts != nullptr) Prefetched_.emplace_back(fonts);
   }
 
   // The entry's layout holding the text: single paragraph, so that line breaks and other
@@ -260,6 +298,7 @@ class TTextEngine {
     return Layout(Font(font), validUtf8);
   }
   PangoLayout* Layout(TFontEntry& entry, std::string_view validUtf8) {
+    if (validUtf8.size() <= kMaxCachedText) return ShortLayout(entry, validUtf8);
     if (validUtf8.size() >= kMinLongText) {
       // A copy keeps the font, the attributes and the settings of the entry's layout.
       if (!entry.LongLayout) entry.LongLayout.reset(pango_layout_copy(entry.Layout.get()));
@@ -274,6 +313,27 @@ class TTextEngine {
       return entry.LongLayout.get();
     }
     PangoLayout* layout = entry.Layout.get();
+    Fill(entry, layout, validUtf8);
+    return layout;
+  }
+
+ private:
+  // A short text (a label) has a layout of its own that keeps it shaped: labels are measured at
+  // every layout of a chart and drawn at every painting, with other texts measured in between,
+  // and the shared layout would shape each of them anew every time.
+  PangoLayout* ShortLayout(TFontEntry& entry, std::string_view validUtf8) {
+    std::string key(validUtf8);
+    auto it = entry.ShortLayouts.find(key);
+    if (it != entry.ShortLayouts.end()) return it->second.get();
+    if (entry.ShortLayouts.size() >= kMaxCachedLayouts) entry.ShortLayouts.clear();
+    // A copy keeps the font, the attributes and the settings of the entry's layout.
+    PangoLayout* layout = pango_layout_copy(entry.Layout.get());
+    entry.ShortLayouts.emplace(std::move(key), layout);
+    Fill(entry, layout, validUtf8);
+    return layout;
+  }
+
+  static void Fill(const TFontEntry& entry, PangoLayout* layout, std::string_view validUtf8) {
     std::string copy;
     // Only a text long for its size can reach the end of a line.
     const long double reach = (long double)validUtf8.size() * entry.Em * kCostlyWeight;
@@ -282,10 +342,8 @@ class TTextEngine {
     } else {
       SetText(layout, Prepared(validUtf8, copy));
     }
-    return layout;
   }
 
- private:
   // Lays out the longest prefix of the text, ending before a cluster, whose glyphs stay within
   // kMaxLineUnits and whose characters within kMaxLineWeight: the whole text when it is
   // narrower and lighter. Prefixes are tried growing towards that
@@ -397,6 +455,7 @@ class TTextEngine {
   // are the font's own extents, read here straight from it.
   std::pair<long double, long double> RawMetrics(const PangoFontDescription* d) const {
     std::unique_ptr<PangoFont, TGObjectDeleter> font(pango_context_load_font(Context_.get(), d));
+    ConfigurationRead.store(true, std::memory_order_release);
     hb_font_t* hb = font != nullptr ? pango_font_get_hb_font(font.get()) : nullptr;
     if (hb != nullptr && CoversSample(font.get())) {
       hb_font_extents_t extents{};
@@ -420,19 +479,28 @@ class TTextEngine {
     return true;
   }
 
+  static TFontKey KeyOf(const TLogFont& font) {
+    return TFontKey{font.Height,    font.Weight,    font.Italic,
+                    font.Underline, font.StrikeOut, font.FaceName};
+  }
+
+  // The em size of a font whose height is not a cell height: its size, or the default size.
+  static long double GivenEm(const TLogFont& font) {
+    const long double em = font.Height < 0 ? -(long double)font.Height : kDefaultEm;
+    return std::clamp(em, kMinEm, kMaxEm);
+  }
+
   TFontEntry MakeEntry(const TLogFont& font) const {
-    long double em = kDefaultEm;
-    if (font.Height < 0) {
-      em = -(long double)font.Height;
-    } else if (font.Height > 0) {
+    long double em = GivenEm(font);
+    if (font.Height > 0) {
       // A cell height: the em size whose ascent plus descent is that height.
       std::unique_ptr<PangoFontDescription, TDescriptionDeleter> reference(
           NewDescription(font, kReferenceEm));
       const auto [ascent, descent] = RawMetrics(reference.get());
       const long double cell = ascent + descent;
       em = cell > 0 ? (long double)font.Height * kReferenceEm / cell : (long double)font.Height;
+      em = std::clamp(em, kMinEm, kMaxEm);
     }
-    em = std::clamp(em, kMinEm, kMaxEm);
 
     TFontEntry entry;
     entry.Em = em;
@@ -464,9 +532,27 @@ class TTextEngine {
   std::unique_ptr<PangoFontMap, TGObjectDeleter> FontMap_;
   std::unique_ptr<PangoContext, TGObjectDeleter> Context_;
   std::unordered_map<TFontKey, TFontEntry, TFontKeyHash> Fonts_;
+  // Font sets asked for ahead (Prefetch), held so that Pango keeps them until they are used.
+  std::vector<std::unique_ptr<PangoFontset, TGObjectDeleter>> Prefetched_;
 };
 
+// The main thread's engine. The exit frees the main thread's own objects before it destroys
+// the static ones and runs the exit handlers, and those (a static canvas, a window) may still
+// measure and draw: so this engine is freed by an exit handler, after every object made since
+// it, and one made during the exit is freed by an exit handler of its own.
+TTextEngine& MainEngine() {
+  static TNeverDestroyed<std::unique_ptr<TTextEngine>> engine;
+  std::unique_ptr<TTextEngine>& main = engine.Get();
+  if (main == nullptr) {
+    main = std::make_unique<TTextEngine>();
+    std::atexit([] { engine.Get().reset(); });
+  }
+  return *main;
+}
+
 TTextEngine& Engine() {
+  thread_local const bool isMain = gettid() == getpid();
+  if (isMain) return MainEngine();
   thread_local TTextEngine engine;
   return engine;
 }
@@ -554,6 +640,15 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   out.reserve(text.size());
   ForEachCharacter(text, [&](char32_t cp, std::size_t, bool) { AppendUtf16(out, cp); });
   return out;
+}
+
+void PrepareText() {
+  Engine();
+}
+
+void PrepareFonts(std::span<const TLogFont> fonts) {
+  TTextEngine& engine = Engine();
+  for (const TLogFont& font : fonts) engine.Prefetch(font);
 }
 
 TTextMetrics GetTextMetrics(const TLogFont& font) {

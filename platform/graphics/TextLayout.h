@@ -6,9 +6,12 @@
 ///
 /// Threads: every function may be called from any thread. Each thread has a Pango font map,
 /// context and font cache of its own (made on its first call, freed when it ends), so threads
-/// never wait for each other here and nothing in the cache is shared.
+/// never wait for each other here and nothing in the cache is shared. The main thread's is
+/// freed by an exit handler instead, so that objects destroyed during the exit can still measure
+/// and draw text.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +39,21 @@ std::string_view LaidOutPart(std::string_view utf8);
 /// How many bytes of the valid UTF-8 text its line lays out: all of them, or the prefix within
 /// the limits LaidOutPart tells; TextAdvances gives the rest no width.
 std::size_t LaidOutLength(const TLogFont& font, std::string_view validUtf8);
+
+/// Sets up the calling thread's text engine now, if it has none yet. The first engine of the
+/// process starts reading the font configuration on a thread of Pango's own, which takes a few
+/// milliseconds; a device context calls this when it is made, so that the reading goes on
+/// while the caller prepares what to draw instead of holding up the first text measured. Cheap
+/// when the thread has its engine. A fork waits until the reading is done, so that a child
+/// process can use text as well.
+void PrepareText();
+
+/// Asks for the fonts ahead of their first use: fontconfig matches them on Pango's threads
+/// together, while the caller goes on, instead of one after the other as each is first
+/// measured. A chart that names its fonts before its layout measures its first texts sooner.
+/// Waits only for the font configuration to be read; changes no measurement, and costs little
+/// for a font that the thread has used already.
+void PrepareFonts(std::span<const TLogFont> fonts);
 
 /// "Arial" and other Windows face names resolve to metric-compatible fonts (Liberation Sans).
 TTextMetrics GetTextMetrics(const TLogFont& font);

@@ -123,26 +123,58 @@ TEST(PngEncoding, ReadsBackAsTheSurface) {
 }
 
 // A surface whose pixels were made translucent by drawing on its Cairo surface directly is
-// written with an alpha channel, as Cairo's own PNG writer writes it.
+// written with an alpha channel, as Cairo's own PNG writer writes it: also when the only such
+// pixel is the last one, long after the rows were first deflated as opaque, and when noise
+// makes the deflater store its rows and read them again.
 TEST(PngEncoding, TranslucentPixelsKeepTheirAlpha) {
-  TRasterSurface surface(40, 30);
-  DrawScene(surface);
-  cairo_t* cr = cairo_create(surface.CairoSurface());
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, 0.2, 0.6, 0.9, 0.5);
-  cairo_rectangle(cr, 5, 5, 20, 10);
-  cairo_fill(cr);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0);
-  cairo_rectangle(cr, 30, 20, 5, 5);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  cairo_surface_t* ours = Decode(surface.EncodePng());
-  cairo_surface_t* theirs = Decode(CairoPng(surface.CairoSurface()));
-  ASSERT_EQ(cairo_surface_status(ours), CAIRO_STATUS_SUCCESS);
-  EXPECT_EQ(cairo_image_surface_get_format(ours), CAIRO_FORMAT_ARGB32);
-  EXPECT_TRUE(Pixels(ours) == Pixels(theirs));
-  cairo_surface_destroy(ours);
-  cairo_surface_destroy(theirs);
+  const auto areas = [](cairo_t* cr, std::int32_t, std::int32_t) {
+    cairo_set_source_rgba(cr, 0.2, 0.6, 0.9, 0.5);
+    cairo_rectangle(cr, 5, 5, 20, 10);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_rectangle(cr, 30, 20, 5, 5);
+    cairo_fill(cr);
+  };
+  const auto last = [](cairo_t* cr, std::int32_t w, std::int32_t h) {
+    cairo_set_source_rgba(cr, 0.2, 0.6, 0.9, 0.5);
+    cairo_rectangle(cr, w - 1, h - 1, 1, 1);
+    cairo_fill(cr);
+  };
+  const auto noise = [](cairo_t* cr, std::int32_t w, std::int32_t h) {
+    std::uint32_t seed = 3;
+    for (std::int32_t y = 0; y < h; ++y) {
+      for (std::int32_t x = 0; x < w; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        const std::uint32_t more = seed * 2891336453u + 1;
+        cairo_set_source_rgba(cr, (seed >> 8 & 255) / 255.0, (seed >> 16 & 255) / 255.0,
+                              (more >> 16 & 255) / 255.0, 0.05 + (seed >> 24) / 300.0);
+        cairo_rectangle(cr, x, y, 1, 1);
+        cairo_fill(cr);
+      }
+    }
+  };
+  const struct {
+    const char* Label;
+    std::int32_t Width, Height;
+    void (*Draw)(cairo_t*, std::int32_t, std::int32_t);
+  } cases[] = {
+      {"areas", 40, 30, +areas}, {"the last pixel", 900, 700, +last}, {"noise", 300, 250, +noise}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TRasterSurface surface(c.Width, c.Height);
+    DrawScene(surface);
+    cairo_t* cr = cairo_create(surface.CairoSurface());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    c.Draw(cr, c.Width, c.Height);
+    cairo_destroy(cr);
+    cairo_surface_t* ours = Decode(surface.EncodePng());
+    cairo_surface_t* theirs = Decode(CairoPng(surface.CairoSurface()));
+    ASSERT_EQ(cairo_surface_status(ours), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_format(ours), CAIRO_FORMAT_ARGB32);
+    EXPECT_TRUE(Pixels(ours) == Pixels(theirs));
+    cairo_surface_destroy(ours);
+    cairo_surface_destroy(theirs);
+  }
 }
 
 // The encoder keeps its buffers for the next image of the thread: what one image leaves in

@@ -1,6 +1,7 @@
 // The run deflater's streams, read back by zlib: the same bytes for data of every shape that
 // reaches its edges (run and match lengths at the limits, the window's end, blocks that split
-// mid-byte, data that only stores).
+// mid-byte, data that only stores). Data made as it is needed, read a window at a time, gives
+// the stream of the same data in memory, byte for byte.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -32,6 +33,37 @@ TBytes Noise(std::size_t n, std::uint32_t seed) {
   for (auto& b : bytes) b = std::uint8_t(random.Next(0, 255));
   return bytes;
 }
+
+// The bytes of a vector, handed out as a source; notes reads that run out of order or past the
+// end (a read again must lie wholly before the stream's next byte).
+class TVectorSource : public plume::detail::TDeflateSource {
+ public:
+  explicit TVectorSource(const TBytes& bytes) : Bytes_(bytes) {}
+  std::size_t Size() const override { return Bytes_.size(); }
+  void Read(std::size_t from, std::size_t n, std::uint8_t* out) override {
+    if (from + n > Bytes_.size() || n == 0) {
+      Faults_ += "read past the end or of nothing; ";
+    } else if (from == Next_) {
+      Next_ += n;
+    } else if (from + n > Next_) {
+      Faults_ += "read out of order at " + std::to_string(from) + "; ";
+    } else {
+      ++Rereads_;
+    }
+    std::copy_n(Bytes_.begin() + std::ptrdiff_t(std::min(from, Bytes_.size())),
+                std::min(n, Bytes_.size() - std::min(from, Bytes_.size())), out);
+  }
+  std::string Faults() const {
+    return Faults_ + (Next_ != Bytes_.size() ? "not every byte read" : "");
+  }
+  int Rereads() const { return Rereads_; }
+
+ private:
+  const TBytes& Bytes_;
+  std::size_t Next_ = 0;
+  std::string Faults_;
+  int Rereads_ = 0;
+};
 
 }  // namespace
 
@@ -113,6 +145,15 @@ TEST(RunDeflate, InflatesToTheSameBytes) {
     EXPECT_TRUE(back == data);
     // Never much larger than the data: stored pieces cost five bytes in 65535.
     EXPECT_LE(stream.size(), data.size() + data.size() / 8000 + 64);
+    TVectorSource source(data);
+    TBytes streamed = {0xAB};
+    plume::detail::RunDeflate(source, streamed);
+    streamed.erase(streamed.begin());
+    EXPECT_EQ(source.Faults(), "");
+    EXPECT_TRUE(streamed == stream);
+    if (std::string(c.Label).starts_with("noise:")) {
+      EXPECT_GT(source.Rereads(), 0);  // its stored blocks reach back past the window
+    }
   }
 }
 

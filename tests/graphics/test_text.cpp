@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -91,6 +92,33 @@ TEST(TextOut, MeasuredWidthMatchesDrawnWidthOfLongText) {
   EXPECT_GT(w, 150);
 }
 
+// Labels keep their laid-out text between measuring and drawing. A label drawn again after
+// other texts in its font (more labels than are kept, a text too long to be kept, a label of
+// the same bytes in another font) is drawn and measured exactly as the first time.
+TEST(TextOut, ALabelDrawnAgainAfterOtherTextsIsDrawnTheSame) {
+  const auto draw = [](const std::string& text, std::int32_t height) {
+    TRasterSurface surface(160, 30);
+    TCanvas canvas(&surface);
+    canvas.Brush().SetColor(clWhite);
+    canvas.FillRect(TRect{0, 0, 160, 30});
+    canvas.Brush().SetStyle(bsClear);
+    canvas.Font().SetHeight(height);
+    canvas.TextOut(4, 4, text);
+    return std::pair(surface.EncodePng(), canvas.TextWidth(text));
+  };
+  const std::string label = "Cum. Cash Flow";
+  const auto first = draw(label, -11);
+  TLogFont font;
+  for (int i = 0; i < 300; ++i) MeasureText(font, "label " + std::to_string(i));
+  EXPECT_EQ(draw(label, -11), first) << "after more labels than are kept";
+  MeasureText(font, std::string(100, 'x') + label);
+  EXPECT_EQ(draw(label, -11), first) << "after a longer text";
+  const auto larger = draw(label, -15);
+  EXPECT_NE(larger, first);
+  EXPECT_EQ(draw(label, -11), first) << "after the label in another size";
+  EXPECT_EQ(draw(label, -15), larger);
+}
+
 TEST(TextOut, BrushColourBehindTextOnlyWithSolidBrush) {
   struct Row {
     const char* Label;
@@ -146,11 +174,8 @@ TEST(TextMeasure, LineHeightIsTheSameForEveryTextAndGrowsWithTheFont) {
   EXPECT_GT(m.Ascent, 2 * m.Descent);
 }
 
-// Ascent and descent as Pango's context metrics give them, for faces that hold the characters
-// of Pango's sample text and for faces that need other fonts for it (a symbol font, a face
-// that is not installed), at the unhinted 96 dpi setting text is measured with.
-TEST(TextMeasure, CellMetricsAreThoseOfPangosContextMetrics) {
-  PangoFontMap* map = pango_cairo_font_map_new();
+// A Pango context of its own with the unhinted 96 dpi setting text is measured with.
+PangoContext* NewMeasuringContext(PangoFontMap* map) {
   PangoContext* context = pango_font_map_create_context(map);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -160,6 +185,15 @@ TEST(TextMeasure, CellMetricsAreThoseOfPangosContextMetrics) {
   cairo_font_options_destroy(options);
   pango_cairo_context_set_resolution(context, 96.0);
   pango_context_set_language(context, pango_language_from_string("en-us"));
+  return context;
+}
+
+// Ascent and descent as Pango's context metrics give them, for faces that hold the characters
+// of Pango's sample text and for faces that need other fonts for it (a symbol font, a face
+// that is not installed), at the unhinted 96 dpi setting text is measured with.
+TEST(TextMeasure, CellMetricsAreThoseOfPangosContextMetrics) {
+  PangoFontMap* map = pango_cairo_font_map_new();
+  PangoContext* context = NewMeasuringContext(map);
   const auto whole = [](int units) {
     return std::max(0, int(std::ceil((long double)units / PANGO_SCALE - 1.0L / 64)));
   };
@@ -186,6 +220,45 @@ TEST(TextMeasure, CellMetricsAreThoseOfPangosContextMetrics) {
           EXPECT_EQ(ours.Descent, whole(pango_font_metrics_get_descent(m)));
           pango_font_metrics_unref(m);
           pango_font_description_free(d);
+        }
+      }
+    }
+  }
+  g_object_unref(context);
+  g_object_unref(map);
+}
+
+// A positive height is a cell height: the em size is the height in the proportion of an em to
+// the ascent plus descent that Pango's context metrics give at 1024 pixels, kept within 1 and
+// 2048 pixels, whatever the face, weight and style, and whatever sizes of the face came first.
+TEST(TextMeasure, ACellHeightGivesTheEmSizeOfThatCell) {
+  PangoFontMap* map = pango_cairo_font_map_new();
+  PangoContext* context = NewMeasuringContext(map);
+  for (const char* face : {"Liberation Sans", "Liberation Serif", "DejaVu Sans", "OpenSymbol"}) {
+    for (const std::int32_t weight : {400, 700}) {
+      for (const bool italic : {false, true}) {
+        PangoFontDescription* d = pango_font_description_new();
+        pango_font_description_set_family(d, face);
+        pango_font_description_set_weight(d, PangoWeight(weight));
+        pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        pango_font_description_set_absolute_size(d, 1024.0 * PANGO_SCALE);
+        PangoFontMetrics* m = pango_context_get_metrics(context, d, nullptr);
+        const long double cell =
+            (long double)(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) /
+            PANGO_SCALE;
+        pango_font_metrics_unref(m);
+        pango_font_description_free(d);
+        for (const std::int32_t height : {1, 7, 13, 20, 33, 100, 5000}) {
+          SCOPED_TRACE(std::string(face) + " " + std::to_string(height) + " " +
+                       std::to_string(weight) + (italic ? " italic" : ""));
+          TLogFont font;
+          font.FaceName = face;
+          font.Height = height;
+          font.Weight = weight;
+          font.Italic = italic;
+          const long double em = std::clamp((long double)height * 1024.0L / cell, 1.0L, 2048.0L);
+          // Pango keeps sizes in whole Pango units, dropping the rest.
+          EXPECT_EQ(PlaceText(font, "x").Size, std::trunc(double(em * PANGO_SCALE)) / PANGO_SCALE);
         }
       }
     }

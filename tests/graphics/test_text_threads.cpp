@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/RasterSurface.h"
+#include "platform/graphics/TextLayout.h"
 
 using namespace plume::gdi;  // the Windows-style calls and constants
 
@@ -51,6 +53,88 @@ std::vector<std::uint8_t> DrawSheet() {
     }
   }
   return surface.EncodePng();
+}
+
+// The demo's fonts measured by threads that all make their first device context at once, while
+// the font configuration is still being read: each gets the widths and cell metrics that the
+// main thread measures afterwards.
+TEST(TextThreads, ThreadsSettingUpTheirFontsTogetherMeasureAlike) {
+  const auto measure = [] {
+    TRasterSurface surface(8, 8);
+    std::string seen;
+    for (const std::int32_t height : {-11, -19}) {
+      for (const std::int32_t weight : {FW_NORMAL, FW_BOLD}) {
+        TLogFont font;
+        font.Height = height;
+        font.Weight = weight;
+        const TTextMetrics m = GetTextMetrics(font);
+        seen += std::to_string(m.Ascent) + "+" + std::to_string(m.Descent);
+        for (const char* text : {"Revenue", "-22500", "Cum. Cash Flow"})
+          seen += " " + std::to_string(MeasureText(font, text).cx);
+        seen += "\n";
+      }
+    }
+    return seen;
+  };
+  std::vector<std::string> seen(Running);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Running; ++t) {
+    threads.emplace_back([&, t] {
+      ready.fetch_add(1);
+      while (ready.load() < Running) std::this_thread::yield();
+      seen[t] = measure();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const std::string expected = measure();
+  for (int t = 0; t < Running; ++t) EXPECT_EQ(seen[t], expected) << "thread " << t;
+}
+
+// Fonts asked for ahead of their first use measure as fonts that are not, on threads of their
+// own so that each starts without fonts: sizes, a cell height, styles, other faces and one that
+// is not installed, asked for once, twice, and after their use.
+TEST(TextThreads, FontsPreparedAheadMeasureAsFontsThatAreNot) {
+  const struct {
+    std::int32_t Height;
+    std::int32_t Weight;
+    bool Italic;
+    bool Underline;
+    const char* Face;
+  } cases[] = {
+      {-11, FW_NORMAL, false, false, "Arial"},   {-11, FW_BOLD, false, false, "Arial"},
+      {-19, FW_NORMAL, false, false, "Arial"},   {0, FW_NORMAL, false, false, "Arial"},
+      {20, FW_NORMAL, false, false, "Arial"},    {-15, FW_NORMAL, true, false, "Arial"},
+      {-11, FW_NORMAL, false, true, "Arial"},    {-30, FW_NORMAL, false, false, "Times"},
+      {-12, FW_NORMAL, false, false, "No Such"}, {14, FW_BOLD, false, false, "OpenSymbol"}};
+  std::vector<TLogFont> fonts;
+  for (const auto& c : cases) {
+    TLogFont font;
+    font.Height = c.Height;
+    font.Weight = c.Weight;
+    font.Italic = c.Italic;
+    font.Underline = c.Underline;
+    font.FaceName = c.Face;
+    fonts.push_back(font);
+  }
+  const auto measure = [&](bool prepare) {
+    std::string seen;
+    std::thread([&] {
+      if (prepare) PrepareFonts(fonts);
+      for (const TLogFont& font : fonts) {
+        const TTextMetrics m = GetTextMetrics(font);
+        std::u16string utf16;
+        const std::vector<std::int32_t> advances = TextAdvances(font, "Revenue 2014", utf16);
+        seen += font.FaceName + " " + std::to_string(font.Height) + ": " +
+                std::to_string(m.Ascent) + "+" + std::to_string(m.Descent) + " " +
+                std::to_string(MeasureText(font, "Cum. Cash Flow").cx) + " " +
+                std::to_string(std::accumulate(advances.begin(), advances.end(), 0)) + "\n";
+        if (prepare) PrepareFonts(fonts);
+      }
+    }).join();
+    return seen;
+  };
+  EXPECT_EQ(measure(true), measure(false));
 }
 
 TEST(TextThreads, ThreadsThatComeAndGoDrawTheSameTextAsOne) {
