@@ -34,13 +34,19 @@ class TLargeBuffer {
   /// be had.
   explicit TLargeBuffer(std::size_t size, TContent content = Zeros);
   ~TLargeBuffer();
+  /// Takes over the other's block; the other is left empty.
+  ///@{
   TLargeBuffer(TLargeBuffer&& other) noexcept;
   TLargeBuffer& operator=(TLargeBuffer&& other) noexcept;
+  ///@}
   TLargeBuffer(const TLargeBuffer&) = delete;
   TLargeBuffer& operator=(const TLargeBuffer&) = delete;
 
+  /// The first byte (nullptr for an empty block) and the size asked for.
+  ///@{
   std::uint8_t* Data() const { return Data_; }
   std::size_t Size() const { return Size_; }
+  ///@}
   /// The bytes reserved for the block: its size, or its mapping's length when mapped.
   std::size_t Reserved() const { return Mapped_ != 0 ? Mapped_ : Size_; }
   /// True when the block is a mapping of its own (LargeSize bytes and more).
@@ -60,6 +66,7 @@ namespace detail {
 /// The call that gives the huge-page advice (madvise by default). A refused advice only costs
 /// the speed of the first touch; tests put a call in its place that refuses it.
 using TAdvise = int (*)(void* address, std::size_t length, int advice);
+/// The advice call in use.
 extern TAdvise AdviseHugePages;
 }  // namespace detail
 
