@@ -188,6 +188,20 @@ PangoContext* NewMeasuringContext(PangoFontMap* map) {
   return context;
 }
 
+// Pango's metrics of the face at the weight, the style and the em size in pixels, as that
+// context gives them; the caller unrefs them.
+PangoFontMetrics* ContextMetrics(PangoContext* context, const char* face, std::int32_t weight,
+                                 bool italic, double em) {
+  PangoFontDescription* d = pango_font_description_new();
+  pango_font_description_set_family(d, face);
+  pango_font_description_set_weight(d, PangoWeight(weight));
+  pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_absolute_size(d, em * PANGO_SCALE);
+  PangoFontMetrics* m = pango_context_get_metrics(context, d, nullptr);
+  pango_font_description_free(d);
+  return m;
+}
+
 // Ascent and descent as Pango's context metrics give them, for faces that hold the characters
 // of Pango's sample text and for faces that need other fonts for it (a symbol font, a face
 // that is not installed), at the unhinted 96 dpi setting text is measured with.
@@ -209,17 +223,11 @@ TEST(TextMeasure, CellMetricsAreThoseOfPangosContextMetrics) {
           font.Height = height;
           font.Weight = weight;
           font.Italic = italic;
-          PangoFontDescription* d = pango_font_description_new();
-          pango_font_description_set_family(d, face);
-          pango_font_description_set_weight(d, PangoWeight(weight));
-          pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-          pango_font_description_set_absolute_size(d, double(-height) * PANGO_SCALE);
-          PangoFontMetrics* m = pango_context_get_metrics(context, d, nullptr);
+          PangoFontMetrics* m = ContextMetrics(context, face, weight, italic, double(-height));
           const TTextMetrics ours = GetTextMetrics(font);
           EXPECT_EQ(ours.Ascent, whole(pango_font_metrics_get_ascent(m)));
           EXPECT_EQ(ours.Descent, whole(pango_font_metrics_get_descent(m)));
           pango_font_metrics_unref(m);
-          pango_font_description_free(d);
         }
       }
     }
@@ -237,17 +245,11 @@ TEST(TextMeasure, ACellHeightGivesTheEmSizeOfThatCell) {
   for (const char* face : {"Liberation Sans", "Liberation Serif", "DejaVu Sans", "OpenSymbol"}) {
     for (const std::int32_t weight : {400, 700}) {
       for (const bool italic : {false, true}) {
-        PangoFontDescription* d = pango_font_description_new();
-        pango_font_description_set_family(d, face);
-        pango_font_description_set_weight(d, PangoWeight(weight));
-        pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-        pango_font_description_set_absolute_size(d, 1024.0 * PANGO_SCALE);
-        PangoFontMetrics* m = pango_context_get_metrics(context, d, nullptr);
+        PangoFontMetrics* m = ContextMetrics(context, face, weight, italic, 1024.0);
         const long double cell =
             (long double)(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) /
             PANGO_SCALE;
         pango_font_metrics_unref(m);
-        pango_font_description_free(d);
         for (const std::int32_t height : {1, 7, 13, 20, 33, 100, 5000}) {
           SCOPED_TRACE(std::string(face) + " " + std::to_string(height) + " " +
                        std::to_string(weight) + (italic ? " italic" : ""));
