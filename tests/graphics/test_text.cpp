@@ -188,6 +188,16 @@ PangoContext* NewMeasuringContext(PangoFontMap* map) {
   return context;
 }
 
+// The logical font of that face, height, weight and style.
+TLogFont LogFont(const char* face, std::int32_t height, std::int32_t weight, bool italic) {
+  TLogFont font;
+  font.FaceName = face;
+  font.Height = height;
+  font.Weight = weight;
+  font.Italic = italic;
+  return font;
+}
+
 // Pango's metrics of the face at the weight, the style and the em size in pixels, as that
 // context gives them; the caller unrefs them.
 PangoFontMetrics* ContextMetrics(PangoContext* context, const char* face, std::int32_t weight,
@@ -218,11 +228,7 @@ TEST(TextMeasure, CellMetricsAreThoseOfPangosContextMetrics) {
         for (const bool italic : {false, true}) {
           SCOPED_TRACE(std::string(face) + " " + std::to_string(height) + " " +
                        std::to_string(weight) + (italic ? " italic" : ""));
-          TLogFont font;
-          font.FaceName = face;
-          font.Height = height;
-          font.Weight = weight;
-          font.Italic = italic;
+          const TLogFont font = LogFont(face, height, weight, italic);
           PangoFontMetrics* m = ContextMetrics(context, face, weight, italic, double(-height));
           const TTextMetrics ours = GetTextMetrics(font);
           EXPECT_EQ(ours.Ascent, whole(pango_font_metrics_get_ascent(m)));
@@ -253,11 +259,7 @@ TEST(TextMeasure, ACellHeightGivesTheEmSizeOfThatCell) {
         for (const std::int32_t height : {1, 7, 13, 20, 33, 100, 5000}) {
           SCOPED_TRACE(std::string(face) + " " + std::to_string(height) + " " +
                        std::to_string(weight) + (italic ? " italic" : ""));
-          TLogFont font;
-          font.FaceName = face;
-          font.Height = height;
-          font.Weight = weight;
-          font.Italic = italic;
+          const TLogFont font = LogFont(face, height, weight, italic);
           const long double em = std::clamp((long double)height * 1024.0L / cell, 1.0L, 2048.0L);
           // Pango keeps sizes in whole Pango units, dropping the rest.
           EXPECT_EQ(PlaceText(font, "x").Size, std::trunc(double(em * PANGO_SCALE)) / PANGO_SCALE);
