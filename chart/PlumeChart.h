@@ -398,12 +398,39 @@ class TPlumeSeries : public TObject {
   TValueLabelPosition ValueLabels_ = vlNone;
   double DonutHole_ = 0.0;
   std::size_t Capacity_ = 0;
-  void Extend(double X, double Y) {
-    if (!std::isfinite(X) || !std::isfinite(Y)) return;
-    if (X < MinX_) MinX_ = X;
-    if (X > MaxX_) MaxX_ = X;
-    if (Y < MinY_) MinY_ = Y;
-    if (Y > MaxY_) MaxY_ = Y;
+  /// The ranges and the X order as they stand after one more value: on the members, or on a
+  /// caller's copies of them kept in registers over many values (NoteValues).
+  struct TValueNotes {
+    double MinX, MaxX, MinY, MaxY, LastX;
+    std::size_t LastDescent;
+    /// The value stored at position At, counted as LastDescent_ is.
+    void Add(std::size_t At, double X, double Y) {
+      if (std::isfinite(X) && std::isfinite(Y)) {
+        if (X < MinX) MinX = X;
+        if (X > MaxX) MaxX = X;
+        if (Y < MinY) MinY = Y;
+        if (Y > MaxY) MaxY = Y;
+      }
+      AddOrder(At, X);
+    }
+    /// The order alone.
+    void AddOrder(std::size_t At, double X) {
+      if (std::isnan(X)) {
+        LastDescent = At + 1;
+      } else if (X < LastX) {
+        LastDescent = At;
+      }
+      LastX = X;
+    }
+  };
+  TValueNotes Notes() const { return {MinX_, MaxX_, MinY_, MaxY_, LastX_, LastDescent_}; }
+  void SetNotes(const TValueNotes& n) {
+    MinX_ = n.MinX;
+    MaxX_ = n.MaxX;
+    MinY_ = n.MinY;
+    MaxY_ = n.MaxY;
+    LastX_ = n.LastX;
+    LastDescent_ = n.LastDescent;
   }
   /// Where the X values last failed to ascend, in positions counted like the names' (Dropped_
   /// plus the index): the position of the last value below the one before it, or the position
@@ -411,18 +438,7 @@ class TPlumeSeries : public TObject {
   /// the first value kept.
   std::size_t LastDescent_ = 0;
   double LastX_ = -HUGE_VAL;
-  // Called with each value in order as it is stored at Index.
-  void NoteX(std::size_t Index, double X) {
-    const std::size_t at = Dropped_ + Index;
-    if (std::isnan(X)) {
-      LastDescent_ = at + 1;
-    } else if (X < LastX_) {
-      LastDescent_ = at;
-    }
-    LastX_ = X;
-  }
-  /// Extend and NoteX over values stored from Index on, in order, with the ranges and the
-  /// order kept in registers on the way.
+  /// The ranges and the X order after the N values stored from Index on, in order.
   void NoteValues(std::size_t Index, const double* X, const double* Y, std::size_t N);
   void RescanOrder();
   bool ShowMarkers_ = true;

@@ -145,9 +145,10 @@ void TPlumeSeries::Append(double X, double Y) {
   TStoredValue& slot = Stored(Count_);
   slot.X = X;
   slot.Y = Y;
-  NoteX(Count_, X);
+  TValueNotes notes = Notes();
+  notes.Add(Dropped_ + Count_, X, Y);
+  SetNotes(notes);
   ++Count_;
-  Extend(X, Y);
 }
 
 void TPlumeSeries::SetVisible(bool value) {
@@ -192,35 +193,13 @@ std::int32_t TPlumeSeries::AddXY(std::span<const double> X, std::span<const doub
   return first;
 }
 
-// As Extend and NoteX for each value in turn. The members are written once at the end: stored
-// through `this` inside the loop, they would be read and written again at every value, as any
-// store of a double might change them.
+// The notes are copied out for the loop and written back once: kept in the members, they would
+// be read and written again at every value, as any store of a double might change them.
 void TPlumeSeries::NoteValues(std::size_t Index, const double* X, const double* Y, std::size_t N) {
-  double minX = MinX_, maxX = MaxX_, minY = MinY_, maxY = MaxY_;
-  double lastX = LastX_;
-  std::size_t lastDescent = LastDescent_;
+  TValueNotes notes = Notes();
   const std::size_t at = Dropped_ + Index;
-  for (std::size_t k = 0; k < N; ++k) {
-    const double x = X[k], y = Y[k];
-    if (std::isfinite(x) && std::isfinite(y)) {
-      if (x < minX) minX = x;
-      if (x > maxX) maxX = x;
-      if (y < minY) minY = y;
-      if (y > maxY) maxY = y;
-    }
-    if (std::isnan(x)) {
-      lastDescent = at + k + 1;
-    } else if (x < lastX) {
-      lastDescent = at + k;
-    }
-    lastX = x;
-  }
-  MinX_ = minX;
-  MaxX_ = maxX;
-  MinY_ = minY;
-  MaxY_ = maxY;
-  LastX_ = lastX;
-  LastDescent_ = lastDescent;
+  for (std::size_t k = 0; k < N; ++k) notes.Add(at + k, X[k], Y[k]);
+  SetNotes(notes);
 }
 
 // The values after the last, into chunks that exist already (Reserve).
@@ -332,9 +311,11 @@ void TPlumeSeries::ClearValues() {
 
 // The order anew after a removal inside the values: the values kept may ascend now.
 void TPlumeSeries::RescanOrder() {
-  LastDescent_ = 0;
-  LastX_ = -HUGE_VAL;
-  for (std::size_t i = 0; i < Count_; ++i) NoteX(i, Stored(i).X);
+  TValueNotes notes = Notes();
+  notes.LastDescent = 0;
+  notes.LastX = -HUGE_VAL;
+  for (std::size_t i = 0; i < Count_; ++i) notes.AddOrder(Dropped_ + i, Stored(i).X);
+  SetNotes(notes);
 }
 
 // The values the current layout placed have moved or gone: a value has no pixels until the
